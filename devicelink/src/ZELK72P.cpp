@@ -1,0 +1,283 @@
+// Device library of the measuring unit: loads the USB bridge driver at run time, opens the
+// unit and runs the command/acknowledge and data-block exchanges. See include/ZELK72P.h.
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "ft_driver.h"
+
+// Only the seven exports of the header are visible outside the library.
+#pragma GCC visibility push(default)
+#include "ZELK72P.h"
+#pragma GCC visibility pop
+
+namespace {
+
+// Name under which the bridge vendor's own Linux driver installs.
+constexpr const char* kDefaultDriver = "libftd2xx.so";
+constexpr const char* kDriverEnv = "VARNELTA_FTD2XX";
+
+constexpr uint32_t kPurgeBoth = FT_PURGE_RX | FT_PURGE_TX;
+constexpr int kPurgeAttempts = 5;
+constexpr uint32_t kReadTimeoutMs = 60000;
+constexpr uint32_t kWriteTimeoutMs = 1000;
+constexpr uint32_t kUsbInTransferSize = 63360;
+constexpr uint32_t kUsbOutTransferSize = 0;  // driver default
+constexpr uint8_t kLatencyMs = 2;
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+constexpr auto kAutoScalePause = std::chrono::milliseconds(2000);
+constexpr int kLongWaitPolls = 6000;   // per acknowledge byte, about 60 s
+constexpr int kShortWaitPolls = 400;   // per acknowledge byte, about 4 s
+constexpr int kMaxAckPasses = 40;      // bytes allowed before the carriage return
+constexpr int kDataBlockPolls = 200;   // about 2 s for a whole data block
+constexpr uint8_t kCarriageReturn = 13;
+
+// The process-wide link state: created zeroed when the library is loaded, never freed.
+struct LinkState {
+  void* module;
+  FT_HANDLE device;
+  PFN_FT_Write write;
+  PFN_FT_Read read;
+  PFN_FT_Open open;
+  PFN_FT_OpenEx openEx;
+  PFN_FT_ListDevices listDevices;
+  PFN_FT_Close close;
+  PFN_FT_ResetDevice resetDevice;
+  PFN_FT_Purge purge;
+  PFN_FT_SetTimeouts setTimeouts;
+  PFN_FT_GetQueueStatus getQueueStatus;
+  PFN_FT_SetLatencyTimer setLatencyTimer;
+  PFN_FT_SetUSBParameters setUsbParameters;
+  std::atomic<bool> driverLoaded;
+  std::atomic<bool> deviceOpen;
+};
+
+LinkState g_link{};
+
+void clearEntryPoints() {
+  g_link.write = nullptr;
+  g_link.read = nullptr;
+  g_link.open = nullptr;
+  g_link.openEx = nullptr;
+  g_link.listDevices = nullptr;
+  g_link.close = nullptr;
+  g_link.resetDevice = nullptr;
+  g_link.purge = nullptr;
+  g_link.setTimeouts = nullptr;
+  g_link.getQueueStatus = nullptr;
+  g_link.setLatencyTimer = nullptr;
+  g_link.setUsbParameters = nullptr;
+}
+
+// Resolves one entry point; returns false when the driver lacks it.
+template <typename Fn>
+bool resolve(Fn& slot, const char* name) {
+  slot = reinterpret_cast<Fn>(dlsym(g_link.module, name));
+  return slot != nullptr;
+}
+
+// Loads the driver named by VARNELTA_FTD2XX (a path or a library name), else the vendor's name,
+// and resolves the twelve calls in a fixed order, stopping at the first one the driver lacks.
+void loadDriver() {
+  clearEntryPoints();
+  const char* name = std::getenv(kDriverEnv);
+  if (name == nullptr || *name == '\0') name = kDefaultDriver;
+  g_link.module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (g_link.module != nullptr) {
+    resolve(g_link.write, "FT_Write") && resolve(g_link.read, "FT_Read") &&
+        resolve(g_link.open, "FT_Open") && resolve(g_link.openEx, "FT_OpenEx") &&
+        resolve(g_link.listDevices, "FT_ListDevices") && resolve(g_link.close, "FT_Close") &&
+        resolve(g_link.resetDevice, "FT_ResetDevice") && resolve(g_link.purge, "FT_Purge") &&
+        resolve(g_link.setTimeouts, "FT_SetTimeouts") &&
+        resolve(g_link.getQueueStatus, "FT_GetQueueStatus") &&
+        resolve(g_link.setLatencyTimer, "FT_SetLatencyTimer") &&
+        resolve(g_link.setUsbParameters, "FT_SetUSBParameters");
+  }
+  g_link.driverLoaded = true;
+}
+
+void releaseDriver() {
+  if (g_link.module != nullptr) dlclose(g_link.module);
+  g_link.module = nullptr;
+  clearEntryPoints();
+  g_link.driverLoaded = false;
+  g_link.deviceOpen = false;
+}
+
+// Forwarding routines: status 1 when the entry point is unset, else the driver's own status.
+FT_STATUS fwdWrite(void* buf, uint32_t len, uint32_t* written) {
+  return g_link.write ? g_link.write(g_link.device, buf, len, written) : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdRead(void* buf, uint32_t len, uint32_t* got) {
+  return g_link.read ? g_link.read(g_link.device, buf, len, got) : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdOpen(int index, FT_HANDLE* handle) {
+  return g_link.open ? g_link.open(index, handle) : VQZ_STATUS_NO_DRIVER;
+}
+[[maybe_unused]] FT_STATUS fwdOpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
+  return g_link.openEx ? g_link.openEx(arg, flags, handle) : VQZ_STATUS_NO_DRIVER;
+}
+[[maybe_unused]] FT_STATUS fwdListDevices(void* arg1, void* arg2, uint32_t flags) {
+  return g_link.listDevices ? g_link.listDevices(arg1, arg2, flags) : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdClose() {
+  return g_link.close ? g_link.close(g_link.device) : VQZ_STATUS_NO_DRIVER;
+}
+[[maybe_unused]] FT_STATUS fwdResetDevice() {
+  return g_link.resetDevice ? g_link.resetDevice(g_link.device) : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdPurge(uint32_t mask) {
+  return g_link.purge ? g_link.purge(g_link.device, mask) : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdSetTimeouts(uint32_t readMs, uint32_t writeMs) {
+  return g_link.setTimeouts ? g_link.setTimeouts(g_link.device, readMs, writeMs)
+                            : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdGetQueueStatus(uint32_t* rxBytes) {
+  return g_link.getQueueStatus ? g_link.getQueueStatus(g_link.device, rxBytes)
+                               : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdSetLatencyTimer(uint8_t ms) {
+  return g_link.setLatencyTimer ? g_link.setLatencyTimer(g_link.device, ms) : VQZ_STATUS_NO_DRIVER;
+}
+FT_STATUS fwdSetUsbParameters(uint32_t inSize, uint32_t outSize) {
+  return g_link.setUsbParameters ? g_link.setUsbParameters(g_link.device, inSize, outSize)
+                                 : VQZ_STATUS_NO_DRIVER;
+}
+
+// A command fits when it is present and no longer than the copy buffer of the function called;
+// anything else is refused before a byte is sent.
+bool commandFits(const uint8_t* cmd, int32_t len, int32_t bufferSize) {
+  return cmd != nullptr && len >= 0 && len <= bufferSize;
+}
+
+// Copies the command into the zeroed buffer and writes it; the write status and count are not
+// examined (a failed write shows up as a time-out of the answer).
+void sendCopy(const uint8_t* cmd, int32_t len, uint8_t* copy) {
+  std::memcpy(copy, cmd, static_cast<size_t>(len));
+  uint32_t written = 0;
+  fwdWrite(copy, static_cast<uint32_t>(len), &written);
+}
+
+// Writes the command, pauses after an auto-scale command and collects the acknowledge one
+// byte at a time, up to and including its carriage return.
+int32_t sendWithAck(const uint8_t* cmd, int32_t len, uint8_t* reply, int pollLimit) {
+  if (!commandFits(cmd, len, VQZ_SENDCMD_MAX) || reply == nullptr) return VQZ_STATUS_CMD_TOO_LONG;
+  uint8_t copy[VQZ_SENDCMD_MAX] = {};
+  sendCopy(cmd, len, copy);
+  if (copy[0] == 'M' && copy[1] == 'S') std::this_thread::sleep_for(kAutoScalePause);
+
+  int stored = 0;
+  int passes = 0;
+  for (;;) {
+    int polls = 0;
+    for (;;) {
+      uint32_t queued = 0;
+      const FT_STATUS st = fwdGetQueueStatus(&queued);
+      if (st != FT_OK) return static_cast<int32_t>(st);
+      if (queued >= 1) break;
+      std::this_thread::sleep_for(kPollInterval);
+      if (++polls > pollLimit) return VQZ_STATUS_TIMEOUT;
+    }
+    uint8_t cell = 0;
+    uint32_t got = 0;
+    const FT_STATUS st = fwdRead(&cell, 1, &got);
+    if (st != FT_OK) return static_cast<int32_t>(st);
+    if (got == 1) {
+      reply[stored++] = cell;
+      if (cell == kCarriageReturn) return VQZ_STATUS_OK;
+    }
+    if (++passes > kMaxAckPasses) return VQZ_STATUS_TIMEOUT;
+  }
+}
+
+// Writes the data command, waits until the whole block is queued and reads it in one go.
+int32_t getBlock(const uint8_t* cmd, int32_t len, uint8_t* data, uint32_t blockSize) {
+  if (!commandFits(cmd, len, VQZ_GETDATA_MAX) || data == nullptr) return VQZ_STATUS_CMD_TOO_LONG;
+  uint8_t copy[VQZ_GETDATA_MAX] = {};
+  sendCopy(cmd, len, copy);
+
+  int polls = 0;
+  for (;;) {
+    uint32_t queued = 0;
+    const FT_STATUS st = fwdGetQueueStatus(&queued);
+    if (st != FT_OK) return static_cast<int32_t>(st);
+    if (queued >= blockSize) break;
+    std::this_thread::sleep_for(kPollInterval);
+    if (++polls > kDataBlockPolls) return VQZ_STATUS_TIMEOUT;
+  }
+  uint32_t got = 0;
+  return static_cast<int32_t>(fwdRead(data, blockSize, &got));
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t VqzUsbOpen(void** handle) {
+  if (!g_link.driverLoaded) loadDriver();
+
+  if (!g_link.deviceOpen) {
+    FT_HANDLE opened = nullptr;
+    const FT_STATUS st = fwdOpen(0, &opened);
+    if (st != FT_OK) {
+      releaseDriver();
+      return static_cast<int32_t>(st);
+    }
+    g_link.device = opened;
+    g_link.deviceOpen = true;
+    if (handle != nullptr) *handle = opened;
+  }
+
+  bool purged = false;
+  for (int i = 0; i < kPurgeAttempts && !purged; ++i) purged = fwdPurge(kPurgeBoth) == FT_OK;
+  if (!purged) {
+    fwdClose();
+    releaseDriver();
+    return VQZ_STATUS_PURGE_FAILED;
+  }
+
+  fwdSetTimeouts(kReadTimeoutMs, kWriteTimeoutMs);
+  fwdSetUsbParameters(kUsbInTransferSize, kUsbOutTransferSize);
+  fwdSetLatencyTimer(kLatencyMs);
+  return VQZ_STATUS_OK;
+}
+
+int32_t VqzUsbClose(void) {
+  if (g_link.driverLoaded && g_link.deviceOpen) {
+    fwdClose();
+    releaseDriver();
+  }
+  return VQZ_STATUS_OK;
+}
+
+int32_t VqzUsbSendOnly(const uint8_t* cmd, int32_t len) {
+  if (!commandFits(cmd, len, VQZ_SENDONLY_MAX)) return VQZ_STATUS_CMD_TOO_LONG;
+  uint8_t copy[VQZ_SENDONLY_MAX] = {};
+  sendCopy(cmd, len, copy);
+  return VQZ_STATUS_OK;
+}
+
+int32_t VqzUsbSendCmd(const uint8_t* cmd, int32_t len, uint8_t* reply) {
+  return sendWithAck(cmd, len, reply, kLongWaitPolls);
+}
+
+int32_t VqzUsbSendCmd_Adv(const uint8_t* cmd, int32_t len, uint8_t* reply, uint8_t longWait) {
+  return sendWithAck(cmd, len, reply, longWait != 0 ? kLongWaitPolls : kShortWaitPolls);
+}
+
+int32_t VqzUsbGetData(const uint8_t* cmd, int32_t len, uint8_t* data) {
+  return getBlock(cmd, len, data, VQZ_DATA_BLOCK);
+}
+
+int32_t VqzUsbGetData_old(const uint8_t* cmd, int32_t len, uint8_t* data) {
+  return getBlock(cmd, len, data, VQZ_DATA_BLOCK_OLD);
+}
+
+}  // extern "C"
