@@ -1,0 +1,104 @@
+#include "AppPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace varnelta {
+
+QString gAppPath;
+
+namespace {
+
+const QString kHomeOption = QStringLiteral("--home");
+
+// Finds the value of --home in args (skipping argv[0]); null string when absent.
+QString homeOptionValue(const QStringList& args)
+{
+    QString value;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == kHomeOption) {
+            if (i + 1 < args.size())
+                value = args.at(i + 1);
+            ++i;
+        } else if (a.startsWith(kHomeOption + QLatin1Char('='))) {
+            value = a.mid(kHomeOption.size() + 1);
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+QString withTrailingSlash(const QString& dir)
+{
+    QString d = dir;
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d;
+}
+
+QString executableDir()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return withTrailingSlash(QDir::currentPath());
+    return withTrailingSlash(QString::fromStdString(exe.parent_path().string()));
+}
+
+QString resolveAppPath(const QStringList& args, const QString& exeDir)
+{
+    QString dir = homeOptionValue(args);
+    if (dir.isEmpty()) {
+        const char* env = std::getenv("VARNELTA_HOME");
+        if (env && *env)
+            dir = QString::fromLocal8Bit(env);
+    }
+    if (dir.isEmpty())
+        dir = exeDir;
+    return withTrailingSlash(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(dir)));
+}
+
+QString initAppPath(const QStringList& args)
+{
+    const QString path = resolveAppPath(args, executableDir());
+    QDir().mkpath(path);
+    gAppPath = path;
+    return path;
+}
+
+QStringList stripHomeOption(const QStringList& args)
+{
+    QStringList out;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (i > 0 && a == kHomeOption) {
+            ++i;
+            continue;
+        }
+        if (i > 0 && a.startsWith(kHomeOption + QLatin1Char('=')))
+            continue;
+        out << a;
+    }
+    return out;
+}
+
+bool isFolderWritable(const QString& dir)
+{
+    QTemporaryFile probe(withTrailingSlash(dir) + QStringLiteral(".writetest-XXXXXX"));
+    if (!probe.open())
+        return false;
+    const bool wrote = probe.write("0", 1) == 1 && probe.flush();
+    probe.close();
+    return wrote && probe.remove();
+}
+
+} // namespace varnelta

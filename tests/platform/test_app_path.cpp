@@ -1,0 +1,110 @@
+#include "AppPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+using namespace varnelta;
+
+namespace {
+
+// Sets or clears an environment variable for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old, m_hadOld = true;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_hadOld)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+} // namespace
+
+TEST(AppPath, ResolvesFolderFromOptionEnvironmentOrExecutable)
+{
+    struct Case {
+        QStringList args;
+        const char* env;
+        QString expected;
+    };
+    const QString cwd = QDir::currentPath();
+    const Case cases[] = {
+        {{"prog"}, nullptr, "/opt/varnelta/bin/"},
+        {{"prog", "--home", "/tmp/h1"}, nullptr, "/tmp/h1/"},
+        {{"prog", "--home=/tmp/h2/"}, nullptr, "/tmp/h2/"},
+        {{"prog"}, "/tmp/h3", "/tmp/h3/"},
+        {{"prog", "--home", "/tmp/h4"}, "/tmp/h3", "/tmp/h4/"},     // command line wins
+        {{"prog", "--home", "rel/dir"}, nullptr, cwd + "/rel/dir/"}, // made absolute
+        {{"prog", "--home"}, nullptr, "/opt/varnelta/bin/"},          // option without a value
+        {{"prog", "-pkYoz", "--home", "/tmp/h5//"}, nullptr, "/tmp/h5/"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env("VARNELTA_HOME", c.env);
+        EXPECT_EQ(resolveAppPath(c.args, "/opt/varnelta/bin/"), c.expected) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(AppPath, InitCreatesHomeFolderAndSetsGlobal)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString home = tmp.path() + "/new/home";
+    ScopedEnv env("VARNELTA_HOME", nullptr);
+    EXPECT_EQ(initAppPath({"prog", "--home", home}), home + "/");
+    EXPECT_EQ(gAppPath, home + "/");
+    EXPECT_TRUE(QDir(home).exists());
+}
+
+TEST(AppPath, ExecutableDirIsTheTestBinaryFolder)
+{
+    const QString dir = executableDir();
+    EXPECT_TRUE(dir.endsWith('/'));
+    EXPECT_TRUE(QFile::exists(dir + "test_platform"));
+}
+
+TEST(AppPath, StripHomeOptionKeepsOtherArguments)
+{
+    EXPECT_EQ(stripHomeOption({"p", "--home", "/x", "-pkYoz"}), QStringList({"p", "-pkYoz"}));
+    EXPECT_EQ(stripHomeOption({"p", "--home=/x", "a", "b"}), QStringList({"p", "a", "b"}));
+    EXPECT_EQ(stripHomeOption({"p", "a"}), QStringList({"p", "a"}));
+    EXPECT_EQ(stripHomeOption({"p", "--home"}), QStringList({"p"}));
+}
+
+TEST(AppPath, WritabilityTest)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    EXPECT_TRUE(isFolderWritable(tmp.path()));
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "the probe file must be removed again";
+    EXPECT_FALSE(isFolderWritable(tmp.path() + "/missing"));
+
+    QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool writable = isFolderWritable(tmp.path());
+    QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() != 0) { // root writes anywhere
+        EXPECT_FALSE(writable);
+    }
+}

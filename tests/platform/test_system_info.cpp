@@ -1,0 +1,64 @@
+#include "SystemInfo.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+using namespace varnelta;
+
+TEST(SystemInfo, CpuCountFromEnvironmentOrHardware)
+{
+    const int hw = std::max(1u, std::thread::hardware_concurrency());
+    struct Case {
+        const char* env;
+        int expected;
+    };
+    for (const Case& c : {Case{"3", 3}, Case{" 12 ", 12}, Case{"abc", hw}, Case{"0", hw}, Case{"-2", hw},
+                          Case{"", hw}, Case{nullptr, hw}}) {
+        if (c.env)
+            ::setenv("NUMBER_OF_PROCESSORS", c.env, 1);
+        else
+            ::unsetenv("NUMBER_OF_PROCESSORS");
+        EXPECT_EQ(cpuCount(), c.expected) << (c.env ? c.env : "(unset)");
+    }
+    ::unsetenv("NUMBER_OF_PROCESSORS");
+}
+
+TEST(SystemInfo, FreeDiskSpace)
+{
+    QTemporaryDir tmp;
+    const auto space = freeDiskSpace(tmp.path());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(*space, 0u);
+    EXPECT_FALSE(freeDiskSpace(tmp.path() + "/no/such/folder").has_value());
+}
+
+TEST(SystemInfo, SuperUserSwitchIsExactAndConfigurable)
+{
+    ::unsetenv("VARNELTA_SUPERUSER_SWITCH");
+    EXPECT_EQ(superUserSwitch(), "-pkYoz");
+    EXPECT_TRUE(isSuperUserArg({"ZELK72P", "-pkYoz"}));
+    EXPECT_FALSE(isSuperUserArg({"ZELK72P", "-PKYOZ"})) << "case differs";
+    EXPECT_FALSE(isSuperUserArg({"ZELK72P", "x", "-pkYoz"})) << "only the first argument counts";
+    EXPECT_FALSE(isSuperUserArg({"ZELK72P"}));
+    EXPECT_FALSE(isSuperUserArg({}));
+
+    ::setenv("VARNELTA_SUPERUSER_SWITCH", "--admin", 1);
+    EXPECT_TRUE(isSuperUserArg({"ZELK72P", "--admin"}));
+    EXPECT_FALSE(isSuperUserArg({"ZELK72P", "-pkYoz"}));
+    ::setenv("VARNELTA_SUPERUSER_SWITCH", "", 1);
+    EXPECT_TRUE(isSuperUserArg({"ZELK72P", "-pkYoz"})) << "an empty setting keeps the default";
+    ::unsetenv("VARNELTA_SUPERUSER_SWITCH");
+}
+
+TEST(SystemInfo, VersionText)
+{
+    EXPECT_EQ(versionText(QString()), "Version 0.0.1");
+    EXPECT_EQ(versionText("2.10.3"), "Version 2.10.3");
+    EXPECT_EQ(versionText(), "Version " + versionNumberText());
+    EXPECT_EQ(versionNumberText().count('.'), 2);
+    EXPECT_EQ(kOsKind, 2);
+}
