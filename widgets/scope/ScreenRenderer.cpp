@@ -1,0 +1,153 @@
+#include "ScreenRenderer.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cstring>
+
+namespace varnelta {
+
+TScreenRenderer::TScreenRenderer()
+    : m_grid(makeGrid()), m_img(kGraphWidth, kGraphHeight, QImage::Format_RGB32)
+{
+    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
+}
+
+QImage TScreenRenderer::makeGrid()
+{
+    QImage g(kGraphWidth, kGraphHeight, QImage::Format_RGB32);
+    g.fill(screen_colour::kBackground);
+    const QRgb grid = screen_colour::kGrid.rgb();
+    const QRgb axis = screen_colour::kGridAxis.rgb();
+    // Division lines, dotted on every other pixel.
+    for (int d = 0; d <= kGraphDivX; ++d) {
+        const int x = d * kColsPerDiv;
+        for (int y = 0; y < kGraphHeight; y += 2)
+            g.setPixel(x, y, grid);
+    }
+    for (int d = 0; d <= kGraphDivY; ++d) {
+        const int y = d * kRowsPerDiv;
+        for (int x = 0; x < kGraphWidth; x += 2)
+            g.setPixel(x, y, grid);
+    }
+    // Solid frame.
+    for (int x = 0; x < kGraphWidth; ++x) {
+        g.setPixel(x, 0, grid);
+        g.setPixel(x, kGraphHeight - 1, grid);
+    }
+    for (int y = 0; y < kGraphHeight; ++y) {
+        g.setPixel(0, y, grid);
+        g.setPixel(kGraphWidth - 1, y, grid);
+    }
+    // Centre axes with small ticks (five per division).
+    const int cx = kGraphDivX / 2 * kColsPerDiv;
+    const int cy = kGraphDivY / 2 * kRowsPerDiv;
+    for (int x = 0; x < kGraphWidth; x += kColsPerDiv / 5)
+        for (int dy = -2; dy <= 2; ++dy)
+            g.setPixel(x, cy + dy, axis);
+    for (int y = 0; y < kGraphHeight; y += kRowsPerDiv / 4)
+        for (int dx = -2; dx <= 2; ++dx)
+            g.setPixel(cx + dx, y, axis);
+    return g;
+}
+
+void TScreenRenderer::setGrid(const QImage& grid)
+{
+    QImage g = grid.convertToFormat(QImage::Format_RGB32);
+    if (g.size() != QSize(kGraphWidth, kGraphHeight))
+        g = g.scaled(kGraphWidth, kGraphHeight);
+    m_grid = g;
+    m_grid.detach();
+}
+
+void TScreenRenderer::drawBackground(const TScreenLines& lines)
+{
+    // Start from a copy of the grid picture (same size and format: one block copy).
+    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
+
+    QPainter p(&m_img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    const bool showX = lines.iCurPat == kCurXOnly || lines.iCurPat == kCurBoth;
+    const bool showY = lines.iCurPat == kCurYOnly || lines.iCurPat == kCurBoth;
+    p.setPen(QPen(screen_colour::kCursor, 0));
+    if (showX) {
+        p.drawLine(lines.x1Col, 0, lines.x1Col, kGraphHeight - 1);
+        p.drawLine(lines.x2Col, 0, lines.x2Col, kGraphHeight - 1);
+    }
+    if (showY) {
+        p.drawLine(0, lines.y1Row, kGraphWidth - 1, lines.y1Row);
+        p.drawLine(0, lines.y2Row, kGraphWidth - 1, lines.y2Row);
+    }
+    if (lines.bTrigLine) {
+        p.setPen(QPen(screen_colour::kTrigLevel, 0));
+        p.drawLine(0, lines.trigRow, kGraphWidth - 1, lines.trigRow);
+    }
+    if (lines.bStaLine) {
+        p.setPen(QPen(screen_colour::kLogStartLevel, 0));
+        p.drawLine(0, lines.staRow, kGraphWidth - 1, lines.staRow);
+    }
+    if (lines.bStoLine) {
+        p.setPen(QPen(screen_colour::kLogStopLevel, 0));
+        p.drawLine(0, lines.stoRow, kGraphWidth - 1, lines.stoRow);
+    }
+}
+
+void TScreenRenderer::drawEmpty(const TScreenLines& lines)
+{
+    drawBackground(lines);
+}
+
+void TScreenRenderer::drawTrace(QPainter& p, const int32_t* v, int rp, const QColor& colour)
+{
+    // Sample rp + i at column i + 1, height h at row 256 - h; 499 joined segments.
+    for (int i = 0; i < kScreenSamples; ++i)
+        m_points[static_cast<size_t>(i)] = QPoint(i + 1, 256 - v[rp + i]);
+    p.setPen(QPen(colour, 0));
+    p.drawPolyline(m_points.data(), kScreenSamples);
+}
+
+bool TScreenRenderer::drawWave(const TScreenLines& lines, const TScreenTraces& traces,
+                               TScreenExtremes* ext)
+{
+    drawBackground(lines);
+    const int rp = clampWindowStart(traces.iRp);
+    QPainter p(&m_img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    const QColor* rawColour[2] = {&screen_colour::kCH1, &screen_colour::kCH2};
+    const QColor* filColour[2] = {&screen_colour::kFilCH1, &screen_colour::kFilCH2};
+
+    const bool haveFiltered = traces.filtered[0] != nullptr || traces.filtered[1] != nullptr;
+    if (haveFiltered && traces.iWaveView != kViewRaw) {
+        for (int ch = 0; ch < 2; ++ch)
+            if (traces.filtered[ch] && channelDisplayed(traces.iDispWave, ch))
+                drawTrace(p, traces.filtered[ch], rp, *filColour[ch]);
+    }
+    if (haveFiltered && traces.iWaveView == kViewFiltered)
+        return false;
+
+    if (ext)
+        ext->reset();
+    for (int ch = 0; ch < 2; ++ch) {
+        const int32_t* v = traces.data[ch];
+        if (!v || !channelDisplayed(traces.iDispWave, ch))
+            continue;
+        drawTrace(p, v, rp, *rawColour[ch]);
+        if (ext) {
+            int32_t mn = ext->min[ch], mx = ext->max[ch], sum = 0;
+            for (int i = 0; i < kScreenSamples; ++i) {
+                const int32_t s = v[rp + i];
+                mn = std::min(mn, s);
+                mx = std::max(mx, s);
+                sum += s;
+            }
+            ext->min[ch] = mn;
+            ext->max[ch] = mx;
+            ext->sum[ch] = sum;
+        }
+    }
+    return true;
+}
+
+}  // namespace varnelta
