@@ -1,0 +1,68 @@
+/* Control calls of the simulated measuring unit (libftd2xx_sim.so), beside the twelve
+ * bridge-driver calls. Tests reach them with dlopen/dlsym on the same library the device
+ * library loaded, so they act on the unit the device library talks to.
+ *
+ * All calls are thread-safe. None of them opens or closes the device.
+ */
+#ifndef VARNELTA_SIM_CONTROL_H
+#define VARNELTA_SIM_CONTROL_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Signals at the unit's inputs, in the syntax of the environment variable VARNELTA_SIM:
+ * ';'-separated items
+ *   ch1=KIND:FREQ_HZ:PEAK_V[:OFFSET_V]   KIND sine, square, triangle, dc or noise
+ *   ch2=...                              (noise: PEAK_V is the rms value; dc: "dc:LEVEL_V")
+ *   ext=ch1 | ch2 | square:FREQ_HZ | off, ext2=...   the digital trigger inputs
+ *   noise=RMS_V                          noise added to both channels
+ *   timescale=FACTOR                     the unit's clock runs FACTOR times faster
+ * The signals start from the defaults (CH1 sine 1 kHz 1.0 V, CH2 square 500 Hz 0.5 V, EXT in
+ * phase with CH1, EXT2 with CH2, 2 mV rms noise, time scale 1) and the items are applied on
+ * top; NULL or "" gives the defaults. Items with bad values are skipped.
+ * Returns the number of skipped items. */
+int SimConfigure(const char* spec);
+
+/* The unit's clock runs `factor` times faster than real time (factor > 0). Returns 0, or -1
+ * for a bad factor (nothing changes). */
+int SimSetTimeScale(double factor);
+
+/* Moves the unit's clock forward by `seconds` at once, as if that time had passed. */
+void SimAdvanceTime(double seconds);
+
+/* Copies the command lines the unit received (without carriage returns, one per line, each
+ * ended by '\n', oldest first) into buf as a NUL-terminated text, truncated to size - 1
+ * characters. buf may be NULL when size is 0. With `clear` nonzero the log is emptied
+ * afterwards. Returns the full length of the text (without the NUL). The log keeps the
+ * latest 4,096 lines. */
+size_t SimCommandLog(char* buf, size_t size, int clear);
+
+/* Faults. A count of -1 applies the fault to every reply until SimReset; 0 switches it off. */
+
+/* After `calls` more driver calls the unit is unplugged: every driver call fails with a
+ * nonzero status, FT_Open too. -1 plugs it in again. */
+void SimFaultUnplugAfter(int calls);
+/* Every reply reaches the receive queue `ms` milliseconds after its command (0 = at once). */
+void SimFaultReplyDelay(unsigned ms);
+/* The next `count` acknowledges come with 48 extra characters before their carriage return;
+ * data blocks come with 100 extra bytes. */
+void SimFaultLongReplies(int count);
+/* The next `count` replies are garbled: same length, acknowledge no longer starting with "Y"
+ * (carriage return kept), data blocks scrambled. */
+void SimFaultGarbledReplies(int count);
+/* With `on` nonzero the unit streams bytes without pause: every queue query or read finds 64
+ * more bytes waiting. */
+void SimFaultStream(int on);
+
+/* Back to power-on: signals from VARNELTA_SIM (or the defaults), time scale, unit state,
+ * queues, log and faults. An open device stays open. */
+void SimReset(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

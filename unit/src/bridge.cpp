@@ -1,0 +1,428 @@
+// The twelve bridge-driver calls around the simulated unit, and the unit's control calls.
+// One device, one mutex: the driver calls and the control calls may come from any thread.
+// A command's reply is queued inside FT_Write, so the caller finds it at the next queue
+// query; only replies the firmware (auto scale) or a fault delays arrive later.
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "firmware.h"
+#include "ft_driver.h"
+#include "sim_control.h"
+#include "unit_clock.h"
+
+#define SIM_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using vsim::Firmware;
+using vsim::SignalConfig;
+using vsim::UnitClock;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kMaxLine = 1100;       // longer lines overflow the unit's line buffer
+constexpr size_t kMaxLogLines = 4096;
+constexpr size_t kLongExtraAck = 48;
+constexpr size_t kLongExtraData = 100;
+constexpr size_t kStreamChunk = 64;
+constexpr uint32_t kListNumberOnly = 0x80000000u;
+constexpr uint32_t kListByIndex = 0x40000000u;
+constexpr uint32_t kOpenBySerial = 1u;
+constexpr uint32_t kOpenByDescription = 2u;
+
+SignalConfig configFromEnvironment(int* skipped = nullptr) {
+  SignalConfig cfg = SignalConfig::defaults();
+  const char* env = std::getenv("VARNELTA_SIM");
+  int n = env ? vsim::applySignalText(cfg, env) : 0;
+  if (skipped) *skipped = n;
+  return cfg;
+}
+
+struct PendingReply {
+  Clock::time_point due;
+  std::string bytes;
+};
+
+class SimDevice {
+ public:
+  SimDevice() : m_firmware(m_clock, configFromEnvironment()) {
+    m_clock.reset(m_firmware.signals().timeScale);
+  }
+
+  std::mutex mutex;
+  std::condition_variable arrived;
+
+  // --- state guarded by mutex ---
+  bool open = false;
+  uint32_t readTimeoutMs = 0;  // 0: a read returns what is queued without waiting
+
+  // Counts one driver call; false when the unit is unplugged.
+  bool plugged() {
+    if (m_unplugAfter < 0) return true;
+    if (m_unplugAfter == 0) return false;
+    --m_unplugAfter;
+    return true;
+  }
+  bool isHandle(FT_HANDLE h) const { return open && h == handle(); }
+  FT_HANDLE handle() const { return const_cast<SimDevice*>(this); }
+
+  void write(const uint8_t* data, uint32_t len) {
+    for (uint32_t i = 0; i < len; ++i) {
+      char c = static_cast<char>(data[i]);
+      if (c == '\r') {
+        if (!m_overflow) runLine();
+        m_line.clear();
+        m_overflow = false;
+      } else if (m_line.size() < kMaxLine) {
+        m_line.push_back(c);
+      } else {
+        m_overflow = true;
+      }
+    }
+  }
+
+  // Moves due replies and streamed bytes into the receive queue; returns its size.
+  size_t pump() {
+    Clock::time_point now = Clock::now();
+    while (!m_pending.empty() && m_pending.front().due <= now) {
+      m_rx.append(m_pending.front().bytes);
+      m_pending.pop_front();
+    }
+    if (m_stream) m_rx.append(kStreamChunk, '\x80');
+    return queued();
+  }
+  size_t queued() const { return m_rx.size() - m_rxHead; }
+  bool hasPending() const { return !m_pending.empty(); }
+  Clock::time_point nextDue() const { return m_pending.front().due; }
+
+  uint32_t take(uint8_t* out, uint32_t want) {
+    uint32_t n = static_cast<uint32_t>(std::min<size_t>(want, queued()));
+    std::memcpy(out, m_rx.data() + m_rxHead, n);
+    m_rxHead += n;
+    if (m_rxHead == m_rx.size()) {
+      m_rx.clear();
+      m_rxHead = 0;
+    } else if (m_rxHead > (1u << 20)) {
+      m_rx.erase(0, m_rxHead);
+      m_rxHead = 0;
+    }
+    return n;
+  }
+  void purgeRx() {
+    m_rx.clear();
+    m_rxHead = 0;
+  }
+  void purgeTx() {
+    m_line.clear();
+    m_overflow = false;
+  }
+
+  // --- control calls ---
+  int configure(const char* spec) {
+    SignalConfig cfg = SignalConfig::defaults();
+    int skipped = spec ? vsim::applySignalText(cfg, spec) : 0;
+    m_firmware.signals() = cfg;
+    m_clock.setScale(cfg.timeScale);
+    return skipped;
+  }
+  bool setTimeScale(double f) {
+    if (!(f > 0.0) || f > 1e9) return false;
+    m_clock.setScale(f);
+    m_firmware.signals().timeScale = f;
+    return true;
+  }
+  void advance(double s) { m_clock.advance(s); }
+  size_t log(char* buf, size_t size, bool clear) {
+    std::string text;
+    for (const std::string& l : m_log) {
+      text += l;
+      text += '\n';
+    }
+    if (buf && size > 0) {
+      size_t n = std::min(size - 1, text.size());
+      std::memcpy(buf, text.data(), n);
+      buf[n] = '\0';
+    }
+    if (clear) m_log.clear();
+    return text.size();
+  }
+  void unplugAfter(int calls) { m_unplugAfter = calls < 0 ? -1 : calls; }
+  void replyDelay(unsigned ms) { m_delay = std::chrono::milliseconds(ms); }
+  void longReplies(int n) { m_long = n; }
+  void garbledReplies(int n) { m_garble = n; }
+  void stream(bool on) { m_stream = on; }
+  void reset() {
+    m_firmware = Firmware(m_clock, configFromEnvironment());
+    m_clock.reset(m_firmware.signals().timeScale);
+    purgeRx();
+    purgeTx();
+    m_pending.clear();
+    m_log.clear();
+    m_unplugAfter = -1;
+    m_delay = {};
+    m_long = m_garble = 0;
+    m_stream = false;
+  }
+
+ private:
+  static bool consume(int& count) {
+    if (count == 0) return false;
+    if (count > 0) --count;
+    return true;
+  }
+
+  void runLine() {
+    m_log.push_back(m_line);
+    if (m_log.size() > kMaxLogLines) m_log.pop_front();
+    vsim::Reply reply = m_firmware.execute(m_line);
+    if (!reply.present) return;
+    bool dataBlock = reply.bytes.empty() || reply.bytes.back() != '\r';
+    if (consume(m_garble)) garble(reply.bytes, dataBlock);
+    if (consume(m_long)) {
+      if (dataBlock) reply.bytes.append(kLongExtraData, '\x55');
+      else reply.bytes.insert(reply.bytes.size() - 1, kLongExtraAck, '#');
+    }
+    Clock::duration delay = m_delay;
+    if (reply.delayUnit > 0.0) delay += m_clock.realSpan(reply.delayUnit);
+    if (delay <= Clock::duration::zero() && m_pending.empty()) {
+      m_rx.append(reply.bytes);
+      return;
+    }
+    Clock::time_point due = Clock::now() + delay;
+    if (!m_pending.empty() && m_pending.back().due > due) due = m_pending.back().due;
+    m_pending.push_back({due, std::move(reply.bytes)});
+  }
+
+  static void garble(std::string& bytes, bool dataBlock) {
+    size_t n = dataBlock ? bytes.size() : bytes.size() - 1;  // keep the carriage return
+    uint32_t x = 0x2545F491u;
+    for (size_t i = 0; i < n; ++i) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      char c = static_cast<char>(dataBlock ? (x & 0xFF) : ('!' + x % 60));  // printable, no CR
+      if (!dataBlock && i == 0 && c == 'Y') c = '?';
+      bytes[i] = c;
+    }
+  }
+
+  UnitClock m_clock;
+  Firmware m_firmware;
+  std::string m_line;
+  bool m_overflow = false;
+  std::string m_rx;
+  size_t m_rxHead = 0;
+  std::deque<PendingReply> m_pending;
+  std::deque<std::string> m_log;
+  int m_unplugAfter = -1;
+  Clock::duration m_delay{};
+  int m_long = 0;
+  int m_garble = 0;
+  bool m_stream = false;
+};
+
+SimDevice& device() {
+  static SimDevice dev;
+  return dev;
+}
+
+// Common start of every call on an open handle.
+#define SIM_LOCK_HANDLE(h)                          \
+  SimDevice& d = device();                          \
+  std::unique_lock<std::mutex> lock(d.mutex);       \
+  if (!d.plugged()) return FT_IO_ERROR;             \
+  if (!d.isHandle(h)) return FT_INVALID_HANDLE
+
+FT_STATUS openDevice(FT_HANDLE* handle) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (!d.plugged()) return FT_DEVICE_NOT_FOUND;
+  if (!handle) return FT_INVALID_PARAMETER;
+  if (d.open) return FT_DEVICE_NOT_OPENED;  // busy: already opened by someone
+  d.open = true;
+  d.readTimeoutMs = 0;
+  *handle = d.handle();
+  return FT_OK;
+}
+
+}  // namespace
+
+SIM_EXPORT FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle) {
+  if (deviceNumber != 0) {  // one unit only
+    SimDevice& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.plugged();
+    return FT_DEVICE_NOT_FOUND;
+  }
+  return openDevice(handle);
+}
+
+// The one unit matches any serial number or description.
+SIM_EXPORT FT_STATUS FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
+  if (!arg || !(flags & (kOpenBySerial | kOpenByDescription))) return FT_INVALID_PARAMETER;
+  return openDevice(handle);
+}
+
+SIM_EXPORT FT_STATUS FT_ListDevices(void* arg1, void* arg2, uint32_t flags) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (!d.plugged()) return FT_IO_ERROR;
+  if (flags & kListNumberOnly) {
+    if (!arg1) return FT_INVALID_PARAMETER;
+    *static_cast<uint32_t*>(arg1) = 1;
+    return FT_OK;
+  }
+  if (flags & kListByIndex) {
+    if (reinterpret_cast<uintptr_t>(arg1) != 0) return FT_DEVICE_NOT_FOUND;
+    if (!arg2) return FT_INVALID_PARAMETER;
+    const char* text = (flags & kOpenByDescription) ? "VARNELTA USB unit (simulated)" : "VQZSIM01";
+    std::strcpy(static_cast<char*>(arg2), text);
+    return FT_OK;
+  }
+  return FT_INVALID_PARAMETER;
+}
+
+SIM_EXPORT FT_STATUS FT_Close(FT_HANDLE h) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  bool plugged = d.plugged();
+  if (!d.isHandle(h)) return plugged ? FT_INVALID_HANDLE : FT_IO_ERROR;
+  // The handle is released even from an unplugged unit, so it can be opened again later.
+  d.open = false;
+  d.purgeRx();
+  d.purgeTx();
+  return plugged ? FT_OK : FT_IO_ERROR;
+}
+
+SIM_EXPORT FT_STATUS FT_ResetDevice(FT_HANDLE h) {
+  SIM_LOCK_HANDLE(h);
+  d.purgeRx();
+  d.purgeTx();
+  return FT_OK;
+}
+
+SIM_EXPORT FT_STATUS FT_Purge(FT_HANDLE h, uint32_t mask) {
+  SIM_LOCK_HANDLE(h);
+  if (mask & FT_PURGE_RX) d.purgeRx();
+  if (mask & FT_PURGE_TX) d.purgeTx();
+  return FT_OK;
+}
+
+SIM_EXPORT FT_STATUS FT_SetTimeouts(FT_HANDLE h, uint32_t readMs, uint32_t /*writeMs*/) {
+  SIM_LOCK_HANDLE(h);
+  d.readTimeoutMs = readMs;
+  return FT_OK;
+}
+
+SIM_EXPORT FT_STATUS FT_SetLatencyTimer(FT_HANDLE h, uint8_t ms) {
+  SIM_LOCK_HANDLE(h);
+  return ms >= 1 ? FT_OK : FT_INVALID_PARAMETER;
+}
+
+SIM_EXPORT FT_STATUS FT_SetUSBParameters(FT_HANDLE h, uint32_t inSize, uint32_t outSize) {
+  SIM_LOCK_HANDLE(h);
+  auto valid = [](uint32_t n) { return n >= 64 && n <= 65536 && n % 64 == 0; };
+  if (!valid(inSize) || (outSize != 0 && !valid(outSize))) return FT_INVALID_PARAMETER;
+  return FT_OK;
+}
+
+SIM_EXPORT FT_STATUS FT_Write(FT_HANDLE h, void* buf, uint32_t len, uint32_t* written) {
+  SIM_LOCK_HANDLE(h);
+  if (!written || (len > 0 && !buf)) return FT_INVALID_PARAMETER;
+  d.write(static_cast<const uint8_t*>(buf), len);
+  *written = len;
+  lock.unlock();
+  d.arrived.notify_all();
+  return FT_OK;
+}
+
+// Returns once `len` bytes are read or the read time-out has passed, like the bridge.
+SIM_EXPORT FT_STATUS FT_Read(FT_HANDLE h, void* buf, uint32_t len, uint32_t* got) {
+  SIM_LOCK_HANDLE(h);
+  if (!got || (len > 0 && !buf)) return FT_INVALID_PARAMETER;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(d.readTimeoutMs);
+  while (d.pump() < len && Clock::now() < deadline) {
+    Clock::time_point until = deadline;
+    if (d.hasPending() && d.nextDue() < until) until = d.nextDue();
+    d.arrived.wait_until(lock, until);
+    if (!d.isHandle(h)) return FT_INVALID_HANDLE;  // closed meanwhile
+  }
+  *got = d.take(static_cast<uint8_t*>(buf), len);
+  return FT_OK;
+}
+
+SIM_EXPORT FT_STATUS FT_GetQueueStatus(FT_HANDLE h, uint32_t* rxBytes) {
+  SIM_LOCK_HANDLE(h);
+  if (!rxBytes) return FT_INVALID_PARAMETER;
+  *rxBytes = static_cast<uint32_t>(d.pump());
+  return FT_OK;
+}
+
+// --- control calls ---
+
+SIM_EXPORT int SimConfigure(const char* spec) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.configure(spec);
+}
+
+SIM_EXPORT int SimSetTimeScale(double factor) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.setTimeScale(factor) ? 0 : -1;
+}
+
+SIM_EXPORT void SimAdvanceTime(double seconds) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.advance(seconds);
+}
+
+SIM_EXPORT size_t SimCommandLog(char* buf, size_t size, int clear) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.log(buf, size, clear != 0);
+}
+
+SIM_EXPORT void SimFaultUnplugAfter(int calls) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.unplugAfter(calls);
+}
+
+SIM_EXPORT void SimFaultReplyDelay(unsigned ms) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.replyDelay(ms);
+}
+
+SIM_EXPORT void SimFaultLongReplies(int count) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.longReplies(count);
+}
+
+SIM_EXPORT void SimFaultGarbledReplies(int count) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.garbledReplies(count);
+}
+
+SIM_EXPORT void SimFaultStream(int on) {
+  SimDevice& d = device();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.stream(on != 0);
+}
+
+SIM_EXPORT void SimReset(void) {
+  SimDevice& d = device();
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.reset();
+  }
+  d.arrived.notify_all();
+}

@@ -1,0 +1,170 @@
+#include "firmware.h"
+
+namespace vsim {
+
+// The unit's 32 command codes. Codes whose handler is empty answer a plain "Y"; the four
+// without acknowledge (LR, LS, PG, MK) answer nothing.
+const Firmware::Command Firmware::kCommands[] = {
+    {"MG", &Firmware::cmdModeQuery, true},
+    {"MO", &Firmware::cmdScopeSettings, true},
+    {"OG", &Firmware::cmdFetch, true},
+    {"OR", &Firmware::cmdRun, true},
+    {"OS", &Firmware::cmdStop, true},
+    {"OO", &Firmware::cmdCalOn, true},
+    {"OL", &Firmware::cmdCalOff, true},
+    {"OT", &Firmware::cmdTrigger, true},
+    {"OP", &Firmware::cmdSinglePoll, true},
+    {"MW", &Firmware::cmdIdle, true},
+    {"ML", nullptr, true},
+    {"LR", nullptr, false},
+    {"MS", &Firmware::cmdAutoScale, true},
+    {"MT", nullptr, true},
+    {"TW", nullptr, true},
+    {"TR", nullptr, true},
+    {"TP", nullptr, true},
+    {"MV", nullptr, true},
+    {"LS", nullptr, false},
+    {"LT", nullptr, true},
+    {"TO", nullptr, true},
+    {"MP", nullptr, true},
+    {"PT", nullptr, true},
+    {"PR", nullptr, true},
+    {"PL", &Firmware::cmdPreTrigProgress, true},
+    {"PG", nullptr, false},
+    {"PS", nullptr, true},
+    {"PK", nullptr, true},
+    {"XV", nullptr, true},
+    {"MX", nullptr, true},
+    {"MK", nullptr, false},
+    {"MR", nullptr, true},
+};
+
+int parseHex(std::string_view s) {
+  if (s.empty() || s.size() > 7) return -1;
+  int v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+Reply Firmware::ack(std::string_view text) {
+  Reply r;
+  r.present = true;
+  r.bytes.assign(text);
+  r.bytes.push_back('\r');
+  return r;
+}
+
+Reply Firmware::refuse() { return ack("N"); }
+
+Reply Firmware::execute(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  while (!line.empty() && line.front() == '\n') line.remove_prefix(1);
+  if (line.empty()) return {};
+  if (line.size() < 2) return refuse();
+  std::string_view code = line.substr(0, 2);
+  for (const Command& c : kCommands) {
+    if (code != c.code) continue;
+    if (c.handler) return (this->*c.handler)(line.substr(2));
+    return c.acknowledged ? ack("Y") : Reply{};
+  }
+  return refuse();
+}
+
+Reply Firmware::cmdModeQuery(std::string_view) {
+  return ack(std::string("Y") + static_cast<char>('0' + m_mode));
+}
+
+// MO: time base (2), coupling (1), range CH1 (1), range CH2 (1), offset CH1 (2), offset CH2 (2).
+Reply Firmware::cmdScopeSettings(std::string_view p) {
+  if (p.size() != 9) return refuse();
+  int rate = rateIndexOfCode(parseHex(p.substr(0, 2)));
+  int coupling = parseHex(p.substr(2, 1));
+  int r1 = parseHex(p.substr(3, 1)), r2 = parseHex(p.substr(4, 1));
+  int o1 = parseHex(p.substr(5, 2)), o2 = parseHex(p.substr(7, 2));
+  if (rate < 0 || coupling < 0 || coupling > 3 || r1 < 0 || r1 > 7 || r2 < 0 || r2 > 7 || o1 < 0 ||
+      o2 < 0)
+    return refuse();
+  ScopeSettings& s = m_scope.settings();
+  s.rateIndex = rate;
+  s.coupling = coupling;
+  s.range = {r1, r2};
+  s.offset = {o1, o2};
+  m_mode = kModeScope;
+  m_scope.restart(m_clock->now());
+  return ack("Y");
+}
+
+// OT: trigger code (1), trigger kind (1), level CH1 (2), level CH2 (2).
+Reply Firmware::cmdTrigger(std::string_view p) {
+  if (p.size() != 6) return refuse();
+  int code = parseHex(p.substr(0, 1)), kind = parseHex(p.substr(1, 1));
+  int l1 = parseHex(p.substr(2, 2)), l2 = parseHex(p.substr(4, 2));
+  if (code < 0 || kind < 0 || kind > 2 || l1 < 0 || l2 < 0) return refuse();
+  ScopeSettings& s = m_scope.settings();
+  s.trigCode = code;
+  s.trigKind = kind;
+  s.level = {l1, l2};
+  m_mode = kModeScope;
+  m_scope.restart(m_clock->now());
+  return ack("Y");
+}
+
+Reply Firmware::cmdFetch(std::string_view) {
+  m_scope.fetch(m_signals, m_clock->now(), m_block);
+  Reply r;
+  r.present = true;
+  r.bytes.assign(reinterpret_cast<const char*>(m_block.bytes.data()), m_block.bytes.size());
+  return r;
+}
+
+Reply Firmware::cmdRun(std::string_view) {
+  m_mode = kModeScope;
+  m_scope.run(m_clock->now());
+  return ack("Y");
+}
+
+Reply Firmware::cmdStop(std::string_view) {
+  m_scope.stop();
+  return ack("Y");
+}
+
+Reply Firmware::cmdCalOn(std::string_view) {
+  m_scope.setCalibration(true, m_clock->now());
+  return ack("Y");
+}
+
+Reply Firmware::cmdCalOff(std::string_view) {
+  m_scope.setCalibration(false, m_clock->now());
+  return ack("Y");
+}
+
+Reply Firmware::cmdSinglePoll(std::string_view) {
+  return ack(m_scope.singleComplete(m_signals, m_clock->now()) ? "Y1" : "Y0");
+}
+
+Reply Firmware::cmdIdle(std::string_view) {
+  m_scope.stop();
+  m_mode = kModeIdle;
+  return ack("Y");
+}
+
+Reply Firmware::cmdAutoScale(std::string_view) {
+  ScopeSettings chosen = chooseAutoScale(m_signals, m_scope.settings(), m_scope.calibration());
+  m_scope.settings() = chosen;
+  m_scope.restart(m_clock->now());
+  Reply r = ack("Y" + settingsBody(chosen));
+  r.delayUnit = kAutoScaleTime;
+  return r;
+}
+
+// No pre-trigger record is held: state 0, progress 0.
+Reply Firmware::cmdPreTrigProgress(std::string_view) { return ack("Y000"); }
+
+}  // namespace vsim
