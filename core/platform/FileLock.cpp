@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -10,7 +12,7 @@ namespace varnelta {
 
 namespace {
 
-int openLocked(const QString& path, int flags, mode_t perms)
+int openLocked(const QString& path, int flags, mode_t perms, int lockOp = LOCK_EX)
 {
     const QByteArray native = path.toLocal8Bit();
     if (native.isEmpty())
@@ -23,7 +25,7 @@ int openLocked(const QString& path, int flags, mode_t perms)
         return -1;
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        rc = ::flock(fd, lockOp | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         ::close(fd);
@@ -41,6 +43,15 @@ bool chkFileLock(const QString& path, int mode)
     if (fd < 0)
         return true;
     ::close(fd); // closing the only descriptor drops the lock
+    return false;
+}
+
+bool chkFileReadLock(const QString& path)
+{
+    const int fd = openLocked(path, O_RDONLY, 0, LOCK_SH);
+    if (fd < 0)
+        return true;
+    ::close(fd);
     return false;
 }
 

@@ -18,6 +18,10 @@ namespace varnelta {
 // The file is closed again at once.
 bool chkFileLock(const QString& path, int mode);
 
+// True when the file cannot be opened for reading or another open file holds its lock (the
+// reading side of the test: a file another program is writing through a HeldFile is refused).
+bool chkFileReadLock(const QString& path);
+
 // Keeps an exclusive flock() on a file for as long as the object lives (or until release()).
 class HeldFile {
 public:

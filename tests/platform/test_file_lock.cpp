@@ -1,4 +1,5 @@
 #include "FileLock.h"
+#include "SafeWrite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,6 +51,8 @@ TEST(FileLock, HeldFileIsReportedAndKeepsItsContents)
         EXPECT_TRUE(chkFileLock(path, 1));
         EXPECT_EQ(readAll(path), QByteArray("English\r\n1\r\n")) << "a held file must not be emptied";
 
+        EXPECT_TRUE(chkFileReadLock(path)) << "a file being written elsewhere is not read";
+
         HeldFile second;
         EXPECT_FALSE(second.hold(path)) << "two holders of one file";
 
@@ -60,6 +63,8 @@ TEST(FileLock, HeldFileIsReportedAndKeepsItsContents)
     }
     EXPECT_FALSE(chkFileLock(path, 0));
     EXPECT_FALSE(chkFileLock(path, 1));
+    EXPECT_FALSE(chkFileReadLock(path));
+    EXPECT_TRUE(chkFileReadLock(path + ".missing"));
     EXPECT_EQ(readAll(path), QByteArray("English\r\n1\r\n")) << "the test does not empty the file";
 }
 
@@ -78,4 +83,16 @@ TEST(FileLock, ReleaseAndRehold)
     EXPECT_TRUE(chkFileLock(b, 0));
     held.release();
     EXPECT_FALSE(chkFileLock(b, 0));
+}
+
+TEST(SafeWrite, ReplacesTheWholeFile)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("f.txt");
+    writeFile(path, "a much longer previous content");
+    ASSERT_TRUE(writeFileReplacing(path, "new"));
+    EXPECT_EQ(readAll(path), QByteArray("new"));
+    QString error;
+    EXPECT_FALSE(writeFileReplacing(tmp.filePath("missing/f.txt"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
 }
