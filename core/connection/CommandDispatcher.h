@@ -1,0 +1,102 @@
+// The main form's command dispatcher propSetCom and the fixed command sequences built on it
+// (connect, presence check, oscilloscope set-up, mode switches, auto scale, timer-tick requests).
+// Everything runs on the main thread; waits go through an injectable function so that the main
+// window can keep its event loop alive and tests can run without real delays.
+#ifndef VARNELTA_COMMAND_DISPATCHER_H
+#define VARNELTA_COMMAND_DISPATCHER_H
+
+#include "CommandSet.h"
+#include "FtdiUSB.h"
+
+#include <functional>
+
+namespace varnelta {
+
+class TCommandDispatcher {
+public:
+    TCommandDispatcher(TFtdiUSB& usb, TScopeSettings& scope, TLoggerParams& logger,
+                       TPreTrigParams& preTrig);
+
+    // Builds command n from the current settings, clears gbComErr, purges the receive queue,
+    // sends by the command's method, and turns a failed exchange into a lost link when no
+    // measurement thread runs. Numbers outside 0..31 are ignored.
+    void propSetCom(int n);
+    void SetpropSetCom(int n) { propSetCom(n); }
+
+    // Main form's switch to disconnected (shows the message and closes the window).
+    std::function<void()> onLinkLost;
+    // Waits the given milliseconds; the default sleeps the calling thread.
+    std::function<void(int ms)> wait;
+    // Fields of the hidden test page, for MX.
+    TTestCommandFields m_testFields;
+
+    const QString& ack() const { return m_usb.ack(); }
+    TFtdiUSB& usb() { return m_usb; }
+
+    // Fixed sequences ---------------------------------------------------------------------------
+
+    enum class ConnectOutcome {
+        Scope,       // MW, presence check done; run the oscilloscope set-up
+        PreTrigger,  // the unit holds or records a pre-trigger record; its settings were read back
+        LinkLost,    // the MG exchange failed
+    };
+    struct ConnectResult {
+        ConnectOutcome outcome = ConnectOutcome::LinkLost;
+        int unitMode = kUnitModeFailed;
+        bool online = false;  // presence check passed (Scope outcome)
+        ReflectResult readBack;  // PK applied (PreTrigger outcome)
+    };
+    // LS; wait 500 ms; MG; mode 6 -> PK applied to the settings; otherwise MW and the presence
+    // check. The oscilloscope set-up (or the pre-trigger resume) is the caller's next step.
+    ConnectResult connectSequence(IReflectView* view = nullptr);
+
+    // MV up to seven times, 500 ms apart, while the first acknowledge byte is not "Y"; the
+    // seventh MV counts as offline without its reply being examined.
+    bool presenceCheck();
+
+    // MO, OT, OR (only when online), then the commands of the trigger kind: AUTO or NORMAL
+    // queue OR as a plain command for the next tick; SINGLE sends OS and OT at once.
+    void oscilloscopeSetup(bool online);
+    void applyTriggerKindCommands(bool online);
+
+    // Mode switches: the command part of each. enterScopeMode: MW and the set-up.
+    void enterScopeMode(bool online);
+    // MW, ML.
+    void enterLoggerMode(bool online);
+    // MW, MP, PT unless the settings were read back at connection; PL; OL. Returns the PL reply.
+    PreTrigStatus enterPreTriggerMode(bool online, bool settingsReadBack);
+
+    struct AutoScaleResult {
+        int msSent = 0;
+        bool applied = false;  // a reply began with "Y" and its body was applied
+        ReflectResult reflect;
+    };
+    // Mode 8: MW, MS (retried as MW, MS up to 5 times while the reply does not start with "Y"),
+    // apply the body, back to mode 2 and the oscilloscope set-up. Offline nothing is sent.
+    AutoScaleResult autoScale(bool online, IReflectView* view = nullptr);
+    // The exchange alone (MS with its retries and the application), as in doAutoScale.
+    AutoScaleResult doAutoScale(IReflectView* view = nullptr);
+
+    // Timer tick: the requested settings commands of the current mode, each request cleared.
+    struct SentRequests {
+        bool settings = false;  // MO / ML / MP
+        bool trigger = false;   // OT / PT
+        bool simple = false;    // the queued plain command
+    };
+    SentRequests sendPendingRequests();
+    // Oscilloscope tick without an armed single capture: OG when running, and once more while
+    // m_iRollF is 1 (clearing it), so that blocks fetched after entering roll are dropped.
+    void fetchScopeBlocks(bool running);
+
+private:
+    bool linkLost() const { return gbLinkLost.load(); }
+
+    TFtdiUSB& m_usb;
+    TScopeSettings& m_scope;
+    TLoggerParams& m_logger;
+    TPreTrigParams& m_preTrig;
+};
+
+}  // namespace varnelta
+
+#endif

@@ -1,0 +1,286 @@
+#include "FtdiUSB.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace varnelta {
+
+FT_HANDLE gFtHandle = nullptr;
+uint8_t gCmdBuf[kCmdBufSize];
+uint8_t gAckBuf[kAckBufSize];
+uint8_t gDataBuf[kDataBlockSize];
+uint16_t gRawCH1[kSamplesPerBlock];
+uint16_t gRawCH2[kSamplesPerBlock];
+int32_t gDataStat = 0;
+uint8_t gRcvBuf[kRcvBufSize];
+uint32_t gRcvCount = 0;
+int32_t gFtStatus = 0;
+
+std::atomic<bool> gbComErr{false};
+std::atomic<bool> gbLinkLost{false};
+std::atomic<bool> gbReadErr{false};
+std::atomic<bool> gbOpenPurgeErr{false};
+std::atomic<bool> gbThreadRun{false};
+
+namespace {
+// The link the process-wide queue routines use: the one of the connection object last created.
+std::atomic<IDeviceLink*> g_rcvLink{nullptr};
+
+constexpr int kPurgeIdlePolls = 10;
+constexpr int kOpenPurgeMaxReads = 10;
+}  // namespace
+
+std::recursive_mutex& rcvQueueMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+FT_STATUS QueryRcvQueue()
+{
+    RcvQueueLock lk(rcvQueueMutex());
+    IDeviceLink* link = g_rcvLink.load();
+    uint32_t n = 0;
+    const FT_STATUS st = link ? link->queueStatus(gFtHandle, &n) : FT_INVALID_HANDLE;
+    gRcvCount = st == FT_OK ? n : 0;
+    return st;
+}
+
+uint32_t ReadRcvQueue(uint32_t n)
+{
+    RcvQueueLock lk(rcvQueueMutex());
+    IDeviceLink* link = g_rcvLink.load();
+    n = std::min<uint32_t>(n, kRcvBufSize);
+    uint32_t got = 0;
+    const FT_STATUS st = link ? link->read(gFtHandle, gRcvBuf, n, &got) : FT_INVALID_HANDLE;
+    gFtStatus = static_cast<int32_t>(st);
+    if (st != FT_OK)
+        gbReadErr = true;
+    return std::min(got, n);
+}
+
+void resetConnectionState()
+{
+    RcvQueueLock lk(rcvQueueMutex());
+    gFtHandle = nullptr;
+    std::memset(gCmdBuf, 0, sizeof gCmdBuf);
+    std::memset(gAckBuf, 0, sizeof gAckBuf);
+    std::memset(gDataBuf, 0, sizeof gDataBuf);
+    std::memset(gRawCH1, 0, sizeof gRawCH1);
+    std::memset(gRawCH2, 0, sizeof gRawCH2);
+    std::memset(gRcvBuf, 0, sizeof gRcvBuf);
+    gDataStat = 0;
+    gRcvCount = 0;
+    gFtStatus = 0;
+    gbComErr = false;
+    gbLinkLost = false;
+    gbReadErr = false;
+    gbOpenPurgeErr = false;
+    gbThreadRun = false;
+}
+
+int buildCommandLine(const QString& s, uint8_t* buf, int bufSize)
+{
+    if (s.size() > kMaxCommandChars || s.size() + 1 > bufSize)
+        return -1;
+    const int n = static_cast<int>(s.size());
+    for (int i = 0; i < n; ++i)
+        buf[i] = static_cast<uint8_t>(s[i].unicode() & 0xFF);
+    buf[n] = 13;
+    return n + 1;
+}
+
+namespace {
+QString ackText(const uint8_t* buf, int size)
+{
+    QString text;
+    for (int i = 0; i < size; ++i) {
+        const uint8_t b = buf[i];
+        if (b == 0 || b == 13)
+            break;
+        text.append(QChar(static_cast<char16_t>(b)));
+    }
+    return text;
+}
+}  // namespace
+
+// TFtdiUSB ---------------------------------------------------------------------------------------
+
+TFtdiUSB::TFtdiUSB(QString& strAck, const int& iRollF, IDeviceLink& link)
+    : m_strAck(strAck), m_iRollF(iRollF), m_link(link)
+{
+    g_rcvLink = &m_link;
+}
+
+TFtdiUSB::~TFtdiUSB()
+{
+    IDeviceLink* mine = &m_link;
+    g_rcvLink.compare_exchange_strong(mine, nullptr);
+}
+
+int TFtdiUSB::Open_USB_Device()
+{
+    g_rcvLink = &m_link;
+    FT_HANDLE h = gFtHandle;
+    const int st = m_link.open(&h);
+    gFtHandle = h;
+    if (st == 0 && !PurgeInValidData_at_FTOpen())
+        gbOpenPurgeErr = true;
+    return st;
+}
+
+int TFtdiUSB::Close_USB_Device()
+{
+    m_link.close();
+    return 0;
+}
+
+void TFtdiUSB::COMMAND_SEND(const QString& S, bool bCntLong)
+{
+    std::memset(gCmdBuf, 0, sizeof gCmdBuf);
+    std::memset(gAckBuf, 0, sizeof gAckBuf);
+    const int len = buildCommandLine(S, gCmdBuf, kCmdBufSize);
+    if (len < 0)
+        return;
+    const int32_t st = m_link.sendCmdAdv(gCmdBuf, len, gAckBuf, bCntLong);
+    if (st != 0) {
+        gbComErr = true;
+        return;
+    }
+    m_strAck = ackText(gAckBuf, kAckBufSize);
+}
+
+void TFtdiUSB::COMMAND_SEND_noACK(const QString& S)
+{
+    std::memset(gCmdBuf, 0, sizeof gCmdBuf);
+    const int len = buildCommandLine(S, gCmdBuf, kCmdBufSize);
+    if (len < 0)
+        return;
+    m_link.sendOnly(gCmdBuf, len);
+}
+
+void TFtdiUSB::DataGet(const QString& S)
+{
+    std::memset(gCmdBuf, 0, sizeof gCmdBuf);
+    std::memset(gDataBuf, 0, sizeof gDataBuf);
+    const int len = buildCommandLine(S, gCmdBuf, kCmdBufSize);
+    if (len < 0)
+        return;
+    const int32_t st = m_link.getData(gCmdBuf, len, gDataBuf);
+    if (st != 0) {
+        gbComErr = true;
+        return;
+    }
+    gDataStat = gDataBuf[kDataBlockSize - 1];
+    if (gDataStat == 1 && m_iRollF == 0) {
+        for (int i = 0; i < kSamplesPerBlock; ++i) {
+            gRawCH1[i] = gDataBuf[i];
+            gRawCH2[i] = gDataBuf[kSamplesPerBlock + i];
+        }
+    }
+}
+
+void TFtdiUSB::PurgeInValidData()
+{
+    RcvQueueLock lk(rcvQueueMutex());
+    int idle = 0;
+    while (idle < kPurgeIdlePolls) {
+        QueryRcvQueue();
+        if (gRcvCount == 0) {
+            ++idle;
+            continue;
+        }
+        const uint32_t got = ReadRcvQueue(gRcvCount);
+        // A read that fails or brings nothing would repeat forever against a queue that reports
+        // bytes it cannot deliver: stop draining; the next exchange shows whether the link holds.
+        if (gFtStatus != 0 || got == 0)
+            return;
+        idle = 0;
+    }
+}
+
+bool TFtdiUSB::PurgeInValidData_at_FTOpen()
+{
+    RcvQueueLock lk(rcvQueueMutex());
+    int idle = 0;
+    int reads = 0;
+    while (idle < kPurgeIdlePolls) {
+        QueryRcvQueue();
+        if (gRcvCount == 0) {
+            ++idle;
+            continue;
+        }
+        ReadRcvQueue(gRcvCount);
+        if (++reads >= kOpenPurgeMaxReads)
+            return false;
+        idle = 0;
+    }
+    return true;
+}
+
+// Maintenance tool variant -------------------------------------------------------------------------
+
+namespace util {
+
+TFtdiUSB::TFtdiUSB(std::function<void(const QString&)> ackSink, IDeviceLink& link)
+    : m_ackSink(std::move(ackSink)), m_link(link)
+{
+}
+
+int TFtdiUSB::Open_USB_Device()
+{
+    return m_link.open(&m_handle);
+}
+
+int TFtdiUSB::Close_USB_Device()
+{
+    m_link.close();
+    return 0;
+}
+
+void TFtdiUSB::COMMAND_SEND(const QString& S)
+{
+    try {
+        std::memset(m_cmdBuf, 0, sizeof m_cmdBuf);
+        std::memset(m_ackBuf, 0, sizeof m_ackBuf);
+        const int len = buildCommandLine(S, m_cmdBuf, kCmdBufSize);
+        if (len < 0)
+            return;
+        const int32_t st = m_link.sendCmd(m_cmdBuf, len, m_ackBuf);
+        if (st != 0) {
+            m_bUSBErr = true;
+            return;
+        }
+        if (m_ackSink)
+            m_ackSink(ackText(m_ackBuf, kAckBufSize));
+    } catch (...) {
+        m_bUSBErr = true;
+    }
+}
+
+void TFtdiUSB::COMMAND_SEND_noACK(const QString& S)
+{
+    std::memset(m_cmdBuf, 0, sizeof m_cmdBuf);
+    const int len = buildCommandLine(S, m_cmdBuf, kCmdBufSize);
+    if (len < 0)
+        return;
+    m_link.sendOnly(m_cmdBuf, len);
+}
+
+void TFtdiUSB::DataGet(const QString& S)
+{
+    std::memset(m_cmdBuf, 0, sizeof m_cmdBuf);
+    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
+    const int len = buildCommandLine(S, m_cmdBuf, kCmdBufSize);
+    if (len < 0)
+        return;
+    m_link.getData(m_cmdBuf, len, m_dataBuf);  // status ignored: the block is shown as it came
+    for (int i = 0; i < kSamplesPerBlock; ++i) {
+        m_RawCH1[i] = m_dataBuf[i];
+        m_RawCH2[i] = m_dataBuf[kSamplesPerBlock + i];
+    }
+}
+
+}  // namespace util
+
+}  // namespace varnelta
