@@ -21,6 +21,19 @@ constexpr int kScreenSamples = 500;   // samples shown per screen
 constexpr int kRecordSamples = 1024;  // samples per channel in one data block
 constexpr int kTriggerIndex = 512;    // record index of the trigger point
 
+// Cursor patterns (`m_iCurPat`).
+enum CursorPattern { kCurInvisible = 0, kCurXOnly = 1, kCurYOnly = 2, kCurBoth = 3 };
+// Displayed channels (`m_iDispWave`); 3 locks the display without changing the choice.
+enum DispWave { kDispCH1 = 0, kDispCH2 = 1, kDispBoth = 2, kDispLocked = 3 };
+// Waveform view of the filtered-signal panel: raw only, filtered only, both.
+enum WaveView { kViewRaw = 0, kViewFiltered = 1, kViewBoth = 2 };
+
+// Whether channel `ch` is drawn for a display choice.
+constexpr bool channelDisplayed(int iDispWave, int ch)
+{
+    return iDispWave == kDispBoth || iDispWave == ch;
+}
+
 // Where the main form places the screen image (client coordinates).
 constexpr int kGraphLeft = 92;
 constexpr int kGraphTop = 17;

@@ -30,13 +30,6 @@ inline const QColor kGrid{80, 80, 80};
 inline const QColor kGridAxis{128, 128, 128};
 }  // namespace screen_colour
 
-// Cursor patterns (`m_iCurPat`).
-enum CursorPattern { kCurInvisible = 0, kCurXOnly = 1, kCurYOnly = 2, kCurBoth = 3 };
-// Displayed channels (`m_iDispWave`); 3 locks the display without changing the choice.
-enum DispWave { kDispCH1 = 0, kDispCH2 = 1, kDispBoth = 2, kDispLocked = 3 };
-// Waveform view of the filtered-signal panel: raw only, filtered only, both.
-enum WaveView { kViewRaw = 0, kViewFiltered = 1, kViewBoth = 2 };
-
 // The lines drawn over the grid, in screen-image coordinates (reference rows and columns of the
 // knobs). A row or column outside the image is simply not visible.
 struct TScreenLines {
@@ -103,12 +96,6 @@ private:
 constexpr int clampWindowStart(int rp)
 {
     return std::clamp(rp, 0, kRecordSamples - kScreenSamples);
-}
-
-// Whether channel `ch` is drawn for a display choice.
-constexpr bool channelDisplayed(int iDispWave, int ch)
-{
-    return iDispWave == kDispBoth || iDispWave == ch;
 }
 
 }  // namespace varnelta
