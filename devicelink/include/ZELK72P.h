@@ -7,9 +7,10 @@
  *   98      the unit was opened but purging its queues failed five times
  *   99      time-out: no byte or not enough bytes in the allowed time, or an
  *           acknowledge longer than 40 bytes before its carriage return
- *   VQZ_STATUS_CMD_TOO_LONG  a command longer than the function's copy buffer;
- *           nothing is sent
- * Byte buffers always belong to the caller. Not thread-safe: one exchange at a time.
+ *   VQZ_STATUS_CMD_TOO_LONG  a command longer than the function's copy buffer, a
+ *           negative length, or a missing command, reply or data buffer; nothing is sent
+ * Byte buffers always belong to the caller. An acknowledge writes at most 41 bytes (40 and its
+ * carriage return) into the reply buffer. Not thread-safe: one exchange at a time.
  */
 #ifndef ZELK72P_H
 #define ZELK72P_H
