@@ -8,7 +8,14 @@
 namespace varnelta {
 
 TScreenRenderer::TScreenRenderer()
-    : m_grid(makeGrid()), m_img(kGraphWidth, kGraphHeight, QImage::Format_RGB32)
+    : m_grid(makeGrid()),
+      m_img(kGraphWidth, kGraphHeight, QImage::Format_RGB32),
+      m_penCursor(screen_colour::kCursor, 0),
+      m_penTrig(screen_colour::kTrigLevel, 0),
+      m_penSta(screen_colour::kLogStartLevel, 0),
+      m_penSto(screen_colour::kLogStopLevel, 0),
+      m_penRaw{QPen(screen_colour::kCH1, 0), QPen(screen_colour::kCH2, 0)},
+      m_penFil{QPen(screen_colour::kFilCH1, 0), QPen(screen_colour::kFilCH2, 0)}
 {
     std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
 }
@@ -60,17 +67,12 @@ void TScreenRenderer::setGrid(const QImage& grid)
     m_grid.detach();
 }
 
-void TScreenRenderer::drawBackground(const TScreenLines& lines)
+void TScreenRenderer::drawBackground(QPainter& p, const TScreenLines& lines)
 {
-    // Start from a copy of the grid picture (same size and format: one block copy).
-    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
-
-    QPainter p(&m_img);
-    p.setRenderHint(QPainter::Antialiasing, false);
 
     const bool showX = lines.iCurPat == kCurXOnly || lines.iCurPat == kCurBoth;
     const bool showY = lines.iCurPat == kCurYOnly || lines.iCurPat == kCurBoth;
-    p.setPen(QPen(screen_colour::kCursor, 0));
+    p.setPen(m_penCursor);
     if (showX) {
         p.drawLine(lines.x1Col, 0, lines.x1Col, kGraphHeight - 1);
         p.drawLine(lines.x2Col, 0, lines.x2Col, kGraphHeight - 1);
@@ -80,49 +82,49 @@ void TScreenRenderer::drawBackground(const TScreenLines& lines)
         p.drawLine(0, lines.y2Row, kGraphWidth - 1, lines.y2Row);
     }
     if (lines.bTrigLine) {
-        p.setPen(QPen(screen_colour::kTrigLevel, 0));
+        p.setPen(m_penTrig);
         p.drawLine(0, lines.trigRow, kGraphWidth - 1, lines.trigRow);
     }
     if (lines.bStaLine) {
-        p.setPen(QPen(screen_colour::kLogStartLevel, 0));
+        p.setPen(m_penSta);
         p.drawLine(0, lines.staRow, kGraphWidth - 1, lines.staRow);
     }
     if (lines.bStoLine) {
-        p.setPen(QPen(screen_colour::kLogStopLevel, 0));
+        p.setPen(m_penSto);
         p.drawLine(0, lines.stoRow, kGraphWidth - 1, lines.stoRow);
     }
 }
 
 void TScreenRenderer::drawEmpty(const TScreenLines& lines)
 {
-    drawBackground(lines);
+    // Start from a copy of the grid picture (same size and format: one block copy).
+    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
+    QPainter p(&m_img);
+    drawBackground(p, lines);
 }
 
-void TScreenRenderer::drawTrace(QPainter& p, const int32_t* v, int rp, const QColor& colour)
+void TScreenRenderer::drawTrace(QPainter& p, const int32_t* v, int rp, const QPen& pen)
 {
     // Sample rp + i at column i + 1, height h at row 256 - h; 499 joined segments.
     for (int i = 0; i < kScreenSamples; ++i)
         m_points[static_cast<size_t>(i)] = QPoint(i + 1, 256 - v[rp + i]);
-    p.setPen(QPen(colour, 0));
+    p.setPen(pen);
     p.drawPolyline(m_points.data(), kScreenSamples);
 }
 
 bool TScreenRenderer::drawWave(const TScreenLines& lines, const TScreenTraces& traces,
                                TScreenExtremes* ext)
 {
-    drawBackground(lines);
-    const int rp = clampWindowStart(traces.iRp);
+    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
     QPainter p(&m_img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-
-    const QColor* rawColour[2] = {&screen_colour::kCH1, &screen_colour::kCH2};
-    const QColor* filColour[2] = {&screen_colour::kFilCH1, &screen_colour::kFilCH2};
+    drawBackground(p, lines);
+    const int rp = clampWindowStart(traces.iRp);
 
     const bool haveFiltered = traces.filtered[0] != nullptr || traces.filtered[1] != nullptr;
     if (haveFiltered && traces.iWaveView != kViewRaw) {
         for (int ch = 0; ch < 2; ++ch)
             if (traces.filtered[ch] && channelDisplayed(traces.iDispWave, ch))
-                drawTrace(p, traces.filtered[ch], rp, *filColour[ch]);
+                drawTrace(p, traces.filtered[ch], rp, m_penFil[ch]);
     }
     if (haveFiltered && traces.iWaveView == kViewFiltered)
         return false;
@@ -133,7 +135,7 @@ bool TScreenRenderer::drawWave(const TScreenLines& lines, const TScreenTraces& t
         const int32_t* v = traces.data[ch];
         if (!v || !channelDisplayed(traces.iDispWave, ch))
             continue;
-        drawTrace(p, v, rp, *rawColour[ch]);
+        drawTrace(p, v, rp, m_penRaw[ch]);
         if (ext) {
             int32_t mn = ext->min[ch], mx = ext->max[ch], sum = 0;
             for (int i = 0; i < kScreenSamples; ++i) {

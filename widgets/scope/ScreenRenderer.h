@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QPoint>
 
 #include <array>
@@ -83,11 +85,13 @@ public:
     const QImage& image() const { return m_img; }
 
 private:
-    void drawBackground(const TScreenLines& lines);
-    void drawTrace(class QPainter& p, const int32_t* v, int rp, const QColor& colour);
+    void drawBackground(QPainter& p, const TScreenLines& lines);
+    void drawTrace(QPainter& p, const int32_t* v, int rp, const QPen& pen);
 
     QImage m_grid;
     QImage m_img;
+    // Pens made once (a pen made per line would allocate on every drawing).
+    QPen m_penCursor, m_penTrig, m_penSta, m_penSto, m_penRaw[2], m_penFil[2];
     std::array<QPoint, kScreenSamples> m_points{};  // reused for every polyline, no allocation
 };
 
