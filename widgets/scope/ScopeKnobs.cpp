@@ -247,7 +247,7 @@ void TScopeKnobs::levelsFollowOffset(int ch, int d, TKnobEffect& fx)
     }
 }
 
-TKnobEffect TScopeKnobs::applyOffsetPos(int ch, int pos)
+TKnobEffect TScopeKnobs::applyOffsetPos(int ch, int pos, bool request)
 {
     TKnobEffect fx;
     if (ch != 0 && ch != 1)
@@ -257,17 +257,32 @@ TKnobEffect TScopeKnobs::applyOffsetPos(int ch, int pos)
     const int top = m_pos[knob].top;
     const int d = top - preOfs(m_PreOfsPos, ch);
     m_s.m_iOfsPos[ch] = knobValue(knob);
-    m_s.m_UseObjName = QString::fromLatin1(kKnobNames[knob]);
-    m_s.m_iM_ComF = 1;
-    fx.requestedMO = true;
+    if (request) {
+        m_s.m_UseObjName = QString::fromLatin1(kKnobNames[knob]);
+        m_s.m_iM_ComF = 1;
+        fx.requestedMO = true;
+    }
     levelsFollowOffset(ch, d, fx);
     fx.recompute = true;
     setPreOfs(m_PreOfsPos, ch, top);
-    if (m_s.m_icmbTrigCH == ch) {
+    if (request && m_s.m_icmbTrigCH == ch) {
         m_s.m_iOTComF = 1;
         fx.requestedOT = true;
     }
     return fx;
+}
+
+void TScopeKnobs::applyLevel(int ch, int value)
+{
+    if (ch != 0 && ch != 1)
+        return;
+    const int v = std::clamp(value, 0, 255);
+    TKnobPoint& mem = memory(kLevelTrig, ch);
+    mem.left = m_pos[kKnobTrigLV].left;
+    mem.top = topOfLevel(v, m_g);
+    m_s.m_iTrigLVtbl.m_iLVPos[ch] = v;
+    if (levelKnobChannel(kLevelTrig) == ch)
+        placeKnob(kKnobTrigLV, mem.top);
 }
 
 TKnobEffect TScopeKnobs::releaseKnob(int knob)

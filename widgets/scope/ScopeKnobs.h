@@ -123,9 +123,13 @@ public:
     TKnobEffect releaseKnob(int knob);
 
     // Offset of a channel set to `pos` (0..255) by other means than a drag (offset reset,
-    // settings reply): the knob goes there and the levels follow as for a drag; requests MO, and
-    // OT when the channel is the trigger source.
-    TKnobEffect applyOffsetPos(int ch, int pos);
+    // settings reply): the knob goes there and the levels follow as for a drag. With `request`
+    // it also requests MO (and OT when the channel is the trigger source) as a drag does; a
+    // settings reply passes false, since the oscilloscope set-up that follows sends both.
+    TKnobEffect applyOffsetPos(int ch, int pos, bool request = true);
+    // Trigger level of a channel from a settings reply: the channel's remembered trigger-level
+    // knob goes to the row of `value` and, when the channel is the source, the knob with it.
+    void applyLevel(int ch, int value);
     // "Offset reset" of a channel: offset position 127 (reference row 128).
     TKnobEffect resetOffset(int ch) { return applyOffsetPos(ch, 127); }
 

@@ -328,12 +328,18 @@ TKnobEffect TScopeScreen::resetOffset(int ch)
     return fx;
 }
 
-TKnobEffect TScopeScreen::applyOffsetPos(int ch, int pos)
+TKnobEffect TScopeScreen::applyOffsetPos(int ch, int pos, bool request)
 {
-    const TKnobEffect fx = m_knobs.applyOffsetPos(ch, pos);
+    const TKnobEffect fx = m_knobs.applyOffsetPos(ch, pos, request);
     syncKnobs();
     emitEffect(fx);
     return fx;
+}
+
+void TScopeScreen::applyLevel(int ch, int value)
+{
+    m_knobs.applyLevel(ch, value);
+    syncKnobs();
 }
 
 void TScopeScreen::placeInitialKnobs()

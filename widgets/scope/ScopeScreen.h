@@ -114,8 +114,11 @@ public:
     // Offset reset of a channel: knob to reference row 128, offset 127, levels follow, MO (and
     // OT for the source channel) requested, empty screen drawn.
     TKnobEffect resetOffset(int ch);
-    // Offset of a channel from the settings (settings reply): knob and levels follow.
-    TKnobEffect applyOffsetPos(int ch, int pos);
+    // Offset of a channel from the settings (settings reply): knob and levels follow, nothing is
+    // requested (see TScopeKnobs::applyOffsetPos).
+    TKnobEffect applyOffsetPos(int ch, int pos, bool request = false);
+    // Trigger level of a channel from a settings reply (see TScopeKnobs::applyLevel).
+    void applyLevel(int ch, int value);
     // Start-up / Initialization placement of every knob.
     void placeInitialKnobs();
     // Trigger-time knob placed from m_iTrigT (after the roll rule moved it).

@@ -205,6 +205,36 @@ TEST_F(KnobsTest, OffsetResetGoesToRow128AndLevelsFollow)
     EXPECT_TRUE(fx.recompute);
 }
 
+TEST_F(KnobsTest, SettingsReplyMovesKnobsWithoutRequests)
+{
+    // Offsets "40" (CH1) and "C0" (CH2): knob reference rows 256 - code, levels follow the
+    // displacement; the oscilloscope set-up sends the commands afterwards.
+    s.m_icmbTrigCH = kTrigCH1;
+    const TKnobEffect fx = k.applyOffsetPos(0, 255 - 0x40, false);
+    k.applyOffsetPos(1, 255 - 0xC0, false);
+    EXPECT_EQ(k.knobRef(kKnobOfsCH1), 256 - 0x40);
+    EXPECT_EQ(k.knobRef(kKnobOfsCH2), 256 - 0xC0);
+    EXPECT_EQ(s.m_iOfsPos[0], 0xBF);
+    EXPECT_EQ(k.m_PreOfsPos.CH1, k.knobPos(kKnobOfsCH1).top);
+    EXPECT_EQ(s.m_iTrigLVtbl.m_iLVPos[0], 128 - (0xBF - 127));
+    EXPECT_EQ(k.propTrigLVtop(), s.m_iTrigLVtbl.m_iLVPos[0]);
+    EXPECT_EQ(k.m_KnobInfoTbl.Trig[1].top, topOfLevel(128 + (127 - 0x3F)));
+    EXPECT_EQ(s.m_iM_ComF, 0);
+    EXPECT_EQ(s.m_iOTComF, 0);
+    EXPECT_FALSE(fx.requestedMO || fx.requestedOT);
+    EXPECT_TRUE(fx.recompute);
+
+    // Levels: the source's knob moves, the other channel's only in memory.
+    k.applyLevel(0, 0x30);
+    k.applyLevel(1, 0xE0);
+    EXPECT_EQ(k.propTrigLVtop(), 0x30);
+    EXPECT_EQ(s.m_iTrigLVtbl.m_iLVPos[1], 0xE0);
+    EXPECT_EQ(k.m_KnobInfoTbl.Trig[1].top, topOfLevel(0xE0));
+    s.m_icmbTrigCH = kTrigCH2;
+    k.triggerSourceChanged();
+    EXPECT_EQ(k.propTrigLVtop(), 0xE0);
+}
+
 TEST_F(KnobsTest, TriggerLevelReleaseRequestsOTExceptInRoll)
 {
     struct {
