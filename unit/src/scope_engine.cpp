@@ -13,6 +13,7 @@ namespace {
 constexpr int64_t kScanLimit = 4096;       // samples searched one by one for a trigger
 constexpr int kAnalyticPeriods = 4;        // periods tried back from the newest crossing
 constexpr int kRefine = 3;                 // samples either side of a computed crossing
+constexpr int kMaxRefine = 2048;           // further samples either side for noisy crossings
 constexpr double kMinSamplesPerPeriod = 8; // below this the computed crossings alias
 
 int64_t floorSample(double t, double rate) { return static_cast<int64_t>(std::floor(t * rate)); }
@@ -112,13 +113,22 @@ bool Sampler::analyticTrigger(int64_t kLo, int64_t kHi, bool rising,
   auto phase = crossingPhase(w, ac, lv, rising);
   if (!phase) return m_source >= 2 || m_noise[m_source] <= 0.0;  // never crosses
 
+  // Noise blurs a slow crossing over several samples: search as far as 4 sigma reach.
+  int64_t refine = kRefine;
+  if (m_source < 2 && m_noise[m_source] > 0.0) {
+    double t0 = *phase / w.freqHz, dt = 1.0 / m_rate;
+    double slope = std::fabs(waveValue(w, t0 + dt, ac) - waveValue(w, t0 - dt, ac)) / 2.0;
+    double reach = 4.0 * m_noise[m_source] / std::max(slope, 1e-12);
+    refine += static_cast<int64_t>(std::min(reach, static_cast<double>(kMaxRefine)));
+  }
+
   double tMax = static_cast<double>(kHi) / m_rate;
   double n = std::floor(w.freqHz * tMax - *phase);
   for (int i = 0; i < kAnalyticPeriods; ++i) {
     double t = (n - i + *phase) / w.freqHz;
     int64_t k0 = ceilSample(t, m_rate);
-    if (k0 + kRefine < kLo) return true;
-    for (int64_t k = k0 + kRefine; k >= k0 - kRefine; --k) {
+    if (k0 + refine < kLo) return true;
+    for (int64_t k = k0 + refine; k >= k0 - refine; --k) {
       if (k >= kLo && k <= kHi && crossesAt(k, rising)) {
         found = k;
         return true;
