@@ -38,10 +38,8 @@ constexpr int kMaxAckPasses = 40;      // bytes allowed before the carriage retu
 constexpr int kDataBlockPolls = 200;   // about 2 s for a whole data block
 constexpr uint8_t kCarriageReturn = 13;
 
-// The process-wide link state: created zeroed when the library is loaded, never freed.
-struct LinkState {
-  void* module;
-  FT_HANDLE device;
+// The twelve driver entry points; each stays unset when the driver lacks it.
+struct EntryPoints {
   PFN_FT_Write write;
   PFN_FT_Read read;
   PFN_FT_Open open;
@@ -54,26 +52,20 @@ struct LinkState {
   PFN_FT_GetQueueStatus getQueueStatus;
   PFN_FT_SetLatencyTimer setLatencyTimer;
   PFN_FT_SetUSBParameters setUsbParameters;
+};
+
+// The process-wide link state: created zeroed when the library is loaded, never freed.
+struct LinkState {
+  void* module;
+  FT_HANDLE device;
+  EntryPoints fn;
   std::atomic<bool> driverLoaded;
   std::atomic<bool> deviceOpen;
 };
 
 LinkState g_link{};
 
-void clearEntryPoints() {
-  g_link.write = nullptr;
-  g_link.read = nullptr;
-  g_link.open = nullptr;
-  g_link.openEx = nullptr;
-  g_link.listDevices = nullptr;
-  g_link.close = nullptr;
-  g_link.resetDevice = nullptr;
-  g_link.purge = nullptr;
-  g_link.setTimeouts = nullptr;
-  g_link.getQueueStatus = nullptr;
-  g_link.setLatencyTimer = nullptr;
-  g_link.setUsbParameters = nullptr;
-}
+void clearEntryPoints() { g_link.fn = EntryPoints{}; }
 
 // Resolves one entry point; returns false when the driver lacks it.
 template <typename Fn>
@@ -90,14 +82,14 @@ void loadDriver() {
   if (name == nullptr || *name == '\0') name = kDefaultDriver;
   g_link.module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (g_link.module != nullptr) {
-    resolve(g_link.write, "FT_Write") && resolve(g_link.read, "FT_Read") &&
-        resolve(g_link.open, "FT_Open") && resolve(g_link.openEx, "FT_OpenEx") &&
-        resolve(g_link.listDevices, "FT_ListDevices") && resolve(g_link.close, "FT_Close") &&
-        resolve(g_link.resetDevice, "FT_ResetDevice") && resolve(g_link.purge, "FT_Purge") &&
-        resolve(g_link.setTimeouts, "FT_SetTimeouts") &&
-        resolve(g_link.getQueueStatus, "FT_GetQueueStatus") &&
-        resolve(g_link.setLatencyTimer, "FT_SetLatencyTimer") &&
-        resolve(g_link.setUsbParameters, "FT_SetUSBParameters");
+    resolve(g_link.fn.write, "FT_Write") && resolve(g_link.fn.read, "FT_Read") &&
+        resolve(g_link.fn.open, "FT_Open") && resolve(g_link.fn.openEx, "FT_OpenEx") &&
+        resolve(g_link.fn.listDevices, "FT_ListDevices") && resolve(g_link.fn.close, "FT_Close") &&
+        resolve(g_link.fn.resetDevice, "FT_ResetDevice") && resolve(g_link.fn.purge, "FT_Purge") &&
+        resolve(g_link.fn.setTimeouts, "FT_SetTimeouts") &&
+        resolve(g_link.fn.getQueueStatus, "FT_GetQueueStatus") &&
+        resolve(g_link.fn.setLatencyTimer, "FT_SetLatencyTimer") &&
+        resolve(g_link.fn.setUsbParameters, "FT_SetUSBParameters");
   }
   g_link.driverLoaded = true;
 }
@@ -112,42 +104,42 @@ void releaseDriver() {
 
 // Forwarding routines: status 1 when the entry point is unset, else the driver's own status.
 FT_STATUS fwdWrite(void* buf, uint32_t len, uint32_t* written) {
-  return g_link.write ? g_link.write(g_link.device, buf, len, written) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.write ? g_link.fn.write(g_link.device, buf, len, written) : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdRead(void* buf, uint32_t len, uint32_t* got) {
-  return g_link.read ? g_link.read(g_link.device, buf, len, got) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.read ? g_link.fn.read(g_link.device, buf, len, got) : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdOpen(int index, FT_HANDLE* handle) {
-  return g_link.open ? g_link.open(index, handle) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.open ? g_link.fn.open(index, handle) : VQZ_STATUS_NO_DRIVER;
 }
 [[maybe_unused]] FT_STATUS fwdOpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
-  return g_link.openEx ? g_link.openEx(arg, flags, handle) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.openEx ? g_link.fn.openEx(arg, flags, handle) : VQZ_STATUS_NO_DRIVER;
 }
 [[maybe_unused]] FT_STATUS fwdListDevices(void* arg1, void* arg2, uint32_t flags) {
-  return g_link.listDevices ? g_link.listDevices(arg1, arg2, flags) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.listDevices ? g_link.fn.listDevices(arg1, arg2, flags) : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdClose() {
-  return g_link.close ? g_link.close(g_link.device) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.close ? g_link.fn.close(g_link.device) : VQZ_STATUS_NO_DRIVER;
 }
 [[maybe_unused]] FT_STATUS fwdResetDevice() {
-  return g_link.resetDevice ? g_link.resetDevice(g_link.device) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.resetDevice ? g_link.fn.resetDevice(g_link.device) : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdPurge(uint32_t mask) {
-  return g_link.purge ? g_link.purge(g_link.device, mask) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.purge ? g_link.fn.purge(g_link.device, mask) : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdSetTimeouts(uint32_t readMs, uint32_t writeMs) {
-  return g_link.setTimeouts ? g_link.setTimeouts(g_link.device, readMs, writeMs)
+  return g_link.fn.setTimeouts ? g_link.fn.setTimeouts(g_link.device, readMs, writeMs)
                             : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdGetQueueStatus(uint32_t* rxBytes) {
-  return g_link.getQueueStatus ? g_link.getQueueStatus(g_link.device, rxBytes)
+  return g_link.fn.getQueueStatus ? g_link.fn.getQueueStatus(g_link.device, rxBytes)
                                : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdSetLatencyTimer(uint8_t ms) {
-  return g_link.setLatencyTimer ? g_link.setLatencyTimer(g_link.device, ms) : VQZ_STATUS_NO_DRIVER;
+  return g_link.fn.setLatencyTimer ? g_link.fn.setLatencyTimer(g_link.device, ms) : VQZ_STATUS_NO_DRIVER;
 }
 FT_STATUS fwdSetUsbParameters(uint32_t inSize, uint32_t outSize) {
-  return g_link.setUsbParameters ? g_link.setUsbParameters(g_link.device, inSize, outSize)
+  return g_link.fn.setUsbParameters ? g_link.fn.setUsbParameters(g_link.device, inSize, outSize)
                                  : VQZ_STATUS_NO_DRIVER;
 }
 
