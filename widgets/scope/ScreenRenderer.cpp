@@ -119,6 +119,9 @@ bool TScreenRenderer::drawWave(const TScreenLines& lines, const TScreenTraces& t
     QPainter p(&m_img);
     drawBackground(p, lines);
     const int rp = clampWindowStart(traces.iRp);
+    // The accumulators start afresh with every drawing of traces.
+    if (ext)
+        ext->reset();
 
     const bool haveFiltered = traces.filtered[0] != nullptr || traces.filtered[1] != nullptr;
     if (haveFiltered && traces.iWaveView != kViewRaw) {
@@ -129,8 +132,6 @@ bool TScreenRenderer::drawWave(const TScreenLines& lines, const TScreenTraces& t
     if (haveFiltered && traces.iWaveView == kViewFiltered)
         return false;
 
-    if (ext)
-        ext->reset();
     for (int ch = 0; ch < 2; ++ch) {
         const int32_t* v = traces.data[ch];
         if (!v || !channelDisplayed(traces.iDispWave, ch))
