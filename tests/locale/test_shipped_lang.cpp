@@ -1,0 +1,156 @@
+// The language files shipped in lang/: English.lang gives back the built-in texts, Japanese.lang
+// translates every key of it, and both fit the windows' control tables.
+#include "LocaleTestUtil.h"
+#include "locale/Relabel.h"
+#include "locale/TLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+const QString kLangDir = QStringLiteral(VARNELTA_LANG_SOURCE_DIR);
+
+QByteArray ReadShipped(const QString& name)
+{
+    QFile f(kLangDir + u'/' + name + QStringLiteral(".lang"));
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing " << name.toStdString();
+    return f.readAll();
+}
+
+// Ids whose built-in text differs between programs: a language file can hold only one of them.
+std::set<QString> VariantIds()
+{
+    std::map<QString, QString> first;
+    std::set<QString> variants;
+    for (const TBuiltinMsg& b : TLocale::BuiltinTexts()) {
+        const QString id = QString::fromLatin1(b.id);
+        const auto [it, fresh] = first.emplace(id, QString::fromUtf8(b.text));
+        if (!fresh && it->second != QString::fromUtf8(b.text))
+            variants.insert(id);
+    }
+    return variants;
+}
+
+}  // namespace
+
+TEST(ShippedLanguageFiles, EnglishHoldsEveryBuiltinText)
+{
+    const TLangFile english = TLangFile::FromBytes(ReadShipped("English"));
+    std::set<QString> inFile;
+    for (const char* sec : {"MSG", "MSG_HEADERINFO"})
+        if (const TLangSection* s = english.Section(QString::fromLatin1(sec)))
+            for (const TLangEntry& e : s->Entries()) {
+                EXPECT_TRUE(inFile.insert(e.key).second) << "twice: " << e.key.toStdString();
+            }
+    std::set<QString> builtin;
+    for (const TBuiltinMsg& b : TLocale::BuiltinTexts())
+        builtin.insert(QString::fromLatin1(b.id));
+    EXPECT_EQ(inFile, builtin);
+}
+
+TEST(ShippedLanguageFiles, EnglishRoundTripsToTheBuiltinTexts)
+{
+    const std::set<QString> variants = VariantIds();
+    for (auto program : {TProgramKind::Main, TProgramKind::Analyzer, TProgramKind::PointDetector,
+                         TProgramKind::Maintenance}) {
+        SCOPED_TRACE(static_cast<int>(program));
+        TProgramFolder folder;
+        folder.Settings(TLocale::SettingsFileName(program).toUtf8(), "English");
+        folder.Language("English", ReadShipped("English"));
+        TLocale builtin(program);
+        builtin.SetLangTable();
+        TLocale loaded(program);
+        loaded.SetLangTable();
+        bool right = true;
+        ASSERT_TRUE(loaded.GetLangFile(folder.Path(), &right).bExist);
+        EXPECT_TRUE(right);
+        ASSERT_EQ(loaded.gTblFastMsg.size(), builtin.gTblFastMsg.size());
+        for (size_t i = 0; i < builtin.gTblFastMsg.size(); ++i) {
+            const TFastMsg& b = builtin.gTblFastMsg[i];
+            if (variants.count(b.ID))
+                continue;
+            EXPECT_EQ(loaded.gTblFastMsg[i].Msg, b.Msg) << b.ID.toStdString();
+        }
+    }
+}
+
+TEST(ShippedLanguageFiles, JapaneseTranslatesEveryKeyInTheSameOrder)
+{
+    const TLangFile english = TLangFile::FromBytes(ReadShipped("English"));
+    const QByteArray jaBytes = ReadShipped("Japanese");
+    const TLangFile japanese = TLangFile::FromBytes(jaBytes);
+    EXPECT_FALSE(QString::fromUtf8(jaBytes).contains(QChar::ReplacementCharacter));
+    ASSERT_FALSE(english.IsEmpty());
+    int translated = 0;
+    for (const TLangSection& en : english.Sections()) {
+        const TLangSection* ja = japanese.Section(en.name);
+        ASSERT_TRUE(ja) << en.name.toStdString();
+        ASSERT_EQ(ja->KeyCount(), en.KeyCount()) << en.name.toStdString();
+        for (int i = 0; i < en.KeyCount(); ++i) {
+            const TLangEntry& e = en.Entries()[static_cast<size_t>(i)];
+            const TLangEntry& j = ja->Entries()[static_cast<size_t>(i)];
+            EXPECT_EQ(j.key, e.key) << en.name.toStdString();
+            EXPECT_FALSE(LangText(j.value).isEmpty()) << e.key.toStdString();
+            if (!en.name.startsWith(u"MSG")) {  // window sections: lists keep their length
+                EXPECT_EQ(LangItems(j.value).size(), LangItems(e.value).size())
+                    << e.key.toStdString();
+            }
+            translated += j.value != e.value;
+        }
+    }
+    EXPECT_GT(translated, 200);
+}
+
+TEST(ShippedLanguageFiles, FitTheWindowTables)
+{
+    for (const char* lang : {"English", "Japanese"}) {
+        SCOPED_TRACE(lang);
+        const TLangFile f = TLangFile::FromBytes(ReadShipped(QString::fromLatin1(lang)));
+        const auto count = [&](const char* sec) {
+            const TLangSection* s = f.Section(QString::fromLatin1(sec));
+            return s ? s->KeyCount() : -1;
+        };
+        EXPECT_EQ(count("MAIN_MEAS_TAB"), 12);
+        EXPECT_EQ(count("MAIN_INFO_TAB"), 12);
+        EXPECT_EQ(count("FFT_FORM"), 5);
+        EXPECT_EQ(count("PRTPREVIEW_FORM"), 6);
+        EXPECT_EQ(count("SNAPSHOT_FORM"), 7);
+        EXPECT_GE(count("MAIN_SENSOR"), 7);
+
+        // every program's menu sequence ends on its language menu
+        const char* const mainMenu[] = {
+            "mnuMode", "mnuOscillo", "mnuLogger", "mnuPrint", "mnuPrtNormal", "mnuPrtInverse",
+            "mnuPreT", "mnuPointDetector", "mnuExit", "mnuDisp", "mnuDispCh1", "mnuDispCh2",
+            "mnuDispBoth", "mnuAutoM", "mnuAMNone", "mnuAMCH1", "mnuAMCH2", "mnuAMBoth",
+            "mnuCalcW", "mnuCalcNone", "mnuFFT", "mnuXY", "mnuSpectro", "mnuReset", "mnuOfs",
+            "mnuOfsResetCH1", "mnuOfsResetCH2", "mnuResetAll", "mnuLang"};
+        const char* const analyzerMenu[] = {
+            "menuDataFile", "menuFileOpen", "mnuPrint", "mnuExit", "mnuPrtNormal",
+            "mnuPrtInverse", "mnuCSV", "menuWavDisp", "mnuDispCh1", "mnuDispCh2", "mnuDispBoth",
+            "menuAutoMeasure", "mnuAMNone", "mnuAMCh1", "mnuAMCh2", "mnuAMBoth", "menuWavCalc",
+            "mnuWCNone", "mnuFFT1", "mnuXY1", "mnuLang", "menuRepeatAnalysis"};
+        const QString language = LangText(*f.Section(u"MAIN_MENU")->Value(u"MNUL0001"));
+        const QString analysis = LangText(*f.Section(u"MAIN_MENU")->Value(u"MNUK0001"));
+        TFakeControls m;
+        for (const char* n : mainMenu)
+            m.Add(n, TCtrlKind::MenuItem);
+        relabel::SetLangMenu(m, f, TProgramKind::Main);
+        EXPECT_EQ(m.Caption("mnuLang"), language);
+        EXPECT_EQ(m.Caption("mnuResetAll"),
+                  LangText(*f.Section(u"MAIN_MENU")->Value(u"MNUR0005")));
+        for (auto program : {TProgramKind::Analyzer, TProgramKind::PointDetector}) {
+            TFakeControls a;
+            for (const char* n : analyzerMenu)
+                a.Add(n, TCtrlKind::MenuItem);
+            relabel::SetLangMenu(a, f, program);
+            EXPECT_EQ(a.Caption("mnuXY1"), LangText(*f.Section(u"MAIN_MENU")->Value(u"MNUC0004")));
+            EXPECT_EQ(a.Caption("mnuLang"), language);
+            EXPECT_EQ(a.Caption("menuRepeatAnalysis"),
+                      program == TProgramKind::PointDetector ? analysis : QStringLiteral("old"));
+        }
+    }
+}
