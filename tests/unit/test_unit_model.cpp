@@ -163,6 +163,31 @@ TEST(SimScopeEngine, SamplesFollowRangeOffsetCouplingAndClip) {
   }
 }
 
+// A captured record computes its samples in bulk; they must be the samples the trigger
+// search looked at, one by one.
+TEST(SimScopeEngine, BulkCaptureAgreesWithSingleSamples) {
+  for (const char* spec : {"", "ch1=triangle:333:1.3:0.1;ch2=dc:0.2", "ch1=sine:49999:2;ch2=noise:0:0.3",
+                           "ch1=square:1234.5:0.7;ch2=sine:7:1.9:-0.5;noise=0.01"}) {
+    SignalConfig cfg = signals(spec);
+    for (int rateIndex : {0, 10, 22}) {
+      ScopeSettings s = scope(rateIndex, 2);
+      s.range = {6, 5};
+      Sampler sampler(cfg, s, false);
+      uint8_t ch[2][1024];
+      const int64_t first = 1234567;
+      sampler.capture(first, ch[0], ch[1]);
+      int differ = 0;
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1024; ++i) {
+          int d = std::abs(ch[c][i] - sampler.sample(c, first + i));
+          EXPECT_LE(d, 1) << spec << " tb " << rateIndex << " ch " << c << " i " << i;
+          differ += d != 0;
+        }
+      EXPECT_LE(differ, 4) << spec << " tb " << rateIndex;
+    }
+  }
+}
+
 TEST(SimScopeEngine, AutoFreeRunsNormalWaitsSingleCapturesOnce) {
   SignalConfig cfg = signals("noise=0");
   DataBlock b;

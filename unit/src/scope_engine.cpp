@@ -65,12 +65,67 @@ Sampler::Sampler(const SignalConfig& cfg, const ScopeSettings& s, bool calibrati
   }
 }
 
+namespace {
+
+inline uint8_t quantise(double counts) {
+  double c = counts + 0.5;
+  if (c < 1.0) return 0;
+  if (c >= 255.0) return 255;
+  return static_cast<uint8_t>(c);  // c > 0: truncation is floor
+}
+
+}  // namespace
+
 uint8_t Sampler::sample(int ch, int64_t k) const {
   double t = static_cast<double>(k) / m_rate;
   double v = waveValue(m_wave[ch], t, m_ac[ch]);
   if (m_noise[ch] > 0.0) v += m_noise[ch] * unitNoise(k, static_cast<uint64_t>(ch) + 1);
-  double c = std::floor(m_zero[ch] + v * m_countsPerVolt[ch] + 0.5);
-  return static_cast<uint8_t>(std::clamp(c, 0.0, 255.0));
+  return quantise(m_zero[ch] + v * m_countsPerVolt[ch]);
+}
+
+// 1,024 consecutive samples at once, the sine by rotation instead of one sine per sample.
+// Agrees with sample() to rounding.
+void Sampler::fill(int ch, int64_t kFirst, uint8_t* out) const {
+  const Wave& w = m_wave[ch];
+  const double dc = m_ac[ch] ? 0.0 : w.offsetV;
+  double v[kRecordLength];
+  double cycles = w.freqHz * (static_cast<double>(kFirst) / m_rate);
+  double phase = cycles - std::floor(cycles);
+  double step = w.freqHz / m_rate;
+  step -= std::floor(step);
+  switch (w.kind) {
+    case WaveKind::Sine: {
+      double s = std::sin(2.0 * std::numbers::pi * phase), c = std::cos(2.0 * std::numbers::pi * phase);
+      const double ss = std::sin(2.0 * std::numbers::pi * step), cs = std::cos(2.0 * std::numbers::pi * step);
+      for (int i = 0; i < kRecordLength; ++i) {
+        v[i] = dc + w.peakV * s;
+        double ns = s * cs + c * ss;
+        c = c * cs - s * ss;
+        s = ns;
+      }
+      break;
+    }
+    case WaveKind::Square:
+    case WaveKind::Triangle:
+      // The phase as waveValue() computes it, so edges fall on the same samples.
+      for (int i = 0; i < kRecordLength; ++i) {
+        double cyc = w.freqHz * (static_cast<double>(kFirst + i) / m_rate);
+        double p = cyc - std::floor(cyc);
+        if (w.kind == WaveKind::Square) v[i] = dc + (p < 0.5 ? w.peakV : -w.peakV);
+        else v[i] = dc + w.peakV * (p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p);
+      }
+      break;
+    default:
+      for (int i = 0; i < kRecordLength; ++i) v[i] = dc;
+      break;
+  }
+  const double zero = m_zero[ch], cpv = m_countsPerVolt[ch], noise = m_noise[ch];
+  const uint64_t seed = static_cast<uint64_t>(ch) + 1;
+  for (int i = 0; i < kRecordLength; ++i) {
+    double x = v[i];
+    if (noise > 0.0) x += noise * unitNoise(kFirst + i, seed);
+    out[i] = quantise(zero + x * cpv);
+  }
 }
 
 int Sampler::triggerValue(int64_t k) const {
@@ -166,9 +221,13 @@ std::optional<int64_t> Sampler::findTrigger(int64_t kLo, int64_t kHi) const {
 }
 
 void Sampler::capture(int64_t kFirst, uint8_t* ch1, uint8_t* ch2) const {
-  for (int i = 0; i < kRecordLength; ++i) {
-    ch1[i] = sample(0, kFirst + i);
-    ch2[i] = sample(1, kFirst + i);
+  fill(0, kFirst, ch1);
+  fill(1, kFirst, ch2);
+  // The trigger decision was taken on sample(); the samples around the trigger point come
+  // from it too, so a last-bit difference can never move the crossing.
+  if (m_source < 2) {
+    uint8_t* s = m_source == 0 ? ch1 : ch2;
+    for (int i = kTriggerIndex - 1; i <= kTriggerIndex; ++i) s[i] = sample(m_source, kFirst + i);
   }
 }
 

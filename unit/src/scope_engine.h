@@ -50,6 +50,7 @@ class Sampler {
 
  private:
   bool crossesAt(int64_t k, bool rising) const;
+  void fill(int ch, int64_t kFirst, uint8_t* out) const;
   // Crossing found from the wave's shape; false when the shape does not tell (noise, DC,
   // aliasing, a level the wave only grazes), so the samples must be searched one by one.
   bool analyticTrigger(int64_t kLo, int64_t kHi, bool rising, std::optional<int64_t>& k) const;
