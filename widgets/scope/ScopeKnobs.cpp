@@ -43,7 +43,7 @@ TScopeKnobs::TScopeKnobs(TScopeSettings& settings, GraphOrigin origin) : m_s(set
         else
             m_pos[k].top = defaultFixedPos(k, m_g);
     }
-    placeInitialKnobs();
+    placeKnobsFromSettings();
 }
 
 int TScopeKnobs::knobMovingPos(int knob) const
@@ -198,6 +198,32 @@ void TScopeKnobs::placeInitialKnobs()
     m_s.m_iTrigT = 250;
     m_s.m_Rp = m_s.m_RpBk = windowStartOfTrigT(250);
     m_tblCurPos = {knobValue(kKnobX1), knobValue(kKnobX2), knobValue(kKnobY1), knobValue(kKnobY2)};
+}
+
+void TScopeKnobs::placeKnobsFromSettings()
+{
+    placeKnobAtValue(kKnobX1, 0);
+    placeKnobAtValue(kKnobX2, 500);
+    placeKnobAtValue(kKnobY1, 256);
+    placeKnobAtValue(kKnobY2, 0);
+    const TTrigLVtbl& lv = m_s.m_iTrigLVtbl;
+    for (int ch = 0; ch < 2; ++ch) {
+        for (int i = kLCurX1; i <= kLCurY2; ++i)
+            m_KnobInfoTbl.LCur[ch][i] = m_pos[lcurKnob(i)];
+        const int left = m_pos[kKnobTrigLV].left;
+        m_KnobInfoTbl.Trig[ch] = {left, clampKnobPos(kKnobTrigLV, topOfLevel(lv.m_iLVPos[ch], m_g), m_g)};
+        m_KnobInfoTbl.StaTrig[ch] = {left, clampKnobPos(kKnobTrigLV, topOfLevel(lv.m_iStaLVPos[ch], m_g), m_g)};
+        m_KnobInfoTbl.StoTrig[ch] = {left, clampKnobPos(kKnobTrigLV, topOfLevel(lv.m_iStoLVPos[ch], m_g), m_g)};
+    }
+    m_tblCurPos = {knobValue(kKnobX1), knobValue(kKnobX2), knobValue(kKnobY1), knobValue(kKnobY2)};
+    syncOffsetKnobs();
+    const int src = levelKnobChannel(kLevelTrig);
+    placeKnob(kKnobTrigLV, m_KnobInfoTbl.Trig[src < 0 ? 0 : src].top);
+    const int sta = levelKnobChannel(kLevelStart);
+    placeKnob(kKnobTrigStaLV, m_KnobInfoTbl.StaTrig[sta < 0 ? 0 : sta].top);
+    const int sto = levelKnobChannel(kLevelStop);
+    placeKnob(kKnobTrigStoLV, m_KnobInfoTbl.StoTrig[sto < 0 ? 0 : sto].top);
+    syncTrigTKnob();
 }
 
 void TScopeKnobs::syncTrigTKnob()

@@ -74,6 +74,8 @@ struct TKnobEffect {
 
 class TScopeKnobs {
 public:
+    // The knobs start where the settings put them (placeKnobsFromSettings); the settings are not
+    // changed. `settings` must outlive this object.
     explicit TScopeKnobs(TScopeSettings& settings, GraphOrigin origin = {});
 
     TScopeSettings& settings() { return m_s; }
@@ -115,6 +117,11 @@ public:
     // channels; offsets 127, all trigger levels 128, m_Rp = m_RpBk = 262, cursor values from the
     // knobs.
     void placeInitialKnobs();
+    // Knobs placed for the present settings without changing them: offset knobs at m_iOfsPos,
+    // level knobs and their memories at the levels of CH1/CH2 (the visible ones at the source's
+    // and the start/stop channels' levels), the trigger-time knob at m_iTrigT; cursor knobs at
+    // their initial places, remembered for both channels.
+    void placeKnobsFromSettings();
 
     // Dragging (the knob follows the pointer, clamped). Only the trigger-time knob changes
     // settings while it moves: m_iTrigT and m_Rp = m_RpBk = 512 - m_iTrigT follow it.

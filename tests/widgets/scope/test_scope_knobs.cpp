@@ -102,6 +102,31 @@ TEST_F(KnobsTest, InitialPlacementMatchesTheStoredDefaults)
     }
 }
 
+TEST(ScopeKnobs, StartFromThePresentSettingsWithoutChangingThem)
+{
+    TScopeSettings s;
+    s.m_iOfsPos[0] = 40;
+    s.m_iOfsPos[1] = 200;
+    s.m_iTrigLVtbl.m_iLVPos[0] = 10;
+    s.m_iTrigLVtbl.m_iLVPos[1] = 250;
+    s.m_icmbTrigCH = kTrigCH2;
+    s.m_iTrigT = 0;
+    s.m_Rp = 512;
+    s.m_RpBk = 300;
+    const TScopeKnobs k{s};
+    EXPECT_EQ(k.knobValue(kKnobOfsCH1), 40);
+    EXPECT_EQ(k.knobValue(kKnobOfsCH2), 200);
+    EXPECT_EQ(k.m_PreOfsPos.CH2, topOfOfsPos(200));
+    EXPECT_EQ(k.propTrigLVtop(), 250);
+    EXPECT_EQ(k.m_KnobInfoTbl.Trig[0].top, topOfLevel(10));
+    EXPECT_EQ(k.knobValue(kKnobTrigT), 0);
+    EXPECT_EQ(s.m_iOfsPos[0], 40);
+    EXPECT_EQ(s.m_iTrigLVtbl.m_iLVPos[0], 10);
+    EXPECT_EQ(s.m_Rp, 512);
+    EXPECT_EQ(s.m_RpBk, 300);
+    EXPECT_EQ(s.m_iM_ComF, 0);
+}
+
 TEST_F(KnobsTest, TriggerTimeKnobExtremesGiveTheWindowEnds)
 {
     struct {

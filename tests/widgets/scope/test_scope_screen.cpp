@@ -190,6 +190,15 @@ void TestScopeScreen::windowFollowsTheTriggerTime()
         // The trigger sample (index 512) lies under the knob's reference column.
         QVERIFY(isColour(scr.image(), scr.knobs().knobRef(kKnobTrigT), 256 - 512 / 4, screen_colour::kCH1));
     }
+    // A window start outside the record (a damaged value) draws the nearest whole window
+    // instead of reading past the samples.
+    for (int rp : {-40, 100000}) {
+        s.m_Rp = rp;
+        QVERIFY(scr.GRAPHDISP(ramp.data(), none.data()));
+        const int first = rp < 0 ? 0 : kRecordSamples - kScreenSamples;
+        QVERIFY(isColour(scr.image(), 1, 256 - first / 4, screen_colour::kCH1));
+        QVERIFY(isColour(scr.image(), 500, 256 - (first + 499) / 4, screen_colour::kCH1));
+    }
 }
 
 void TestScopeScreen::displayedChannelsOnly()
