@@ -111,6 +111,34 @@ constexpr int leftOfCursorX(int cx, GraphOrigin g = {}) { return leftOfRefCol(cx
 constexpr int cursorYOfTop(int top, GraphOrigin g = {}) { return 256 - refRowOfTop(top, g); }
 constexpr int topOfCursorY(int cy, GraphOrigin g = {}) { return topOfRefRow(256 - cy, g); }
 
+// How each knob's value follows from its reference point r (row or column inside the image):
+// value = sign * r + bias, within min..max.
+struct KnobScale {
+    int sign;
+    int bias;
+    int min;
+    int max;
+};
+constexpr KnobScale knobScale(int knob)
+{
+    switch (knob) {
+    case kKnobOfsCH1:
+    case kKnobOfsCH2:
+        return {1, -1, 0, 255};  // offset position = row - 1
+    case kKnobTrigLV:
+    case kKnobTrigStaLV:
+    case kKnobTrigStoLV:
+        return {-1, 256, 0, 255};  // level = 256 - row
+    case kKnobTrigT:
+        return {1, -1, 0, 499};  // m_iTrigT = column - 1
+    case kKnobX1:
+    case kKnobX2:
+        return {1, 0, 0, 500};  // CX = column
+    default:
+        return {-1, 256, 0, 256};  // CY = 256 - row
+    }
+}
+
 // Value range of each knob's value.
 struct ValueRange {
     int min;
@@ -118,63 +146,24 @@ struct ValueRange {
 };
 constexpr ValueRange knobValueRange(int knob)
 {
-    switch (knob) {
-    case kKnobOfsCH1:
-    case kKnobOfsCH2:
-    case kKnobTrigLV:
-    case kKnobTrigStaLV:
-    case kKnobTrigStoLV:
-        return {0, 255};
-    case kKnobTrigT:
-        return {0, 499};
-    case kKnobX1:
-    case kKnobX2:
-        return {0, 500};
-    default:
-        return {0, 256};
-    }
+    const KnobScale k = knobScale(knob);
+    return {k.min, k.max};
 }
 
 // Value a knob at moving coordinate `pos` (its top or left) stands for.
 constexpr int knobValueOfPos(int knob, int pos, GraphOrigin g = {})
 {
-    switch (knob) {
-    case kKnobOfsCH1:
-    case kKnobOfsCH2:
-        return ofsPosOfTop(pos, g);
-    case kKnobTrigLV:
-    case kKnobTrigStaLV:
-    case kKnobTrigStoLV:
-        return levelOfTop(pos, g);
-    case kKnobTrigT:
-        return trigTOfLeft(pos, g);
-    case kKnobX1:
-    case kKnobX2:
-        return cursorXOfLeft(pos, g);
-    default:
-        return cursorYOfTop(pos, g);
-    }
+    const KnobScale k = knobScale(knob);
+    const int ref = knobMovesVertically(knob) ? refRowOfTop(pos, g) : refColOfLeft(pos, g);
+    return k.sign * ref + k.bias;
 }
 
 // Moving coordinate (top or left) of a knob standing for `value`.
 constexpr int knobPosOfValue(int knob, int value, GraphOrigin g = {})
 {
-    switch (knob) {
-    case kKnobOfsCH1:
-    case kKnobOfsCH2:
-        return topOfOfsPos(value, g);
-    case kKnobTrigLV:
-    case kKnobTrigStaLV:
-    case kKnobTrigStoLV:
-        return topOfLevel(value, g);
-    case kKnobTrigT:
-        return leftOfTrigT(value, g);
-    case kKnobX1:
-    case kKnobX2:
-        return leftOfCursorX(value, g);
-    default:
-        return topOfCursorY(value, g);
-    }
+    const KnobScale k = knobScale(knob);
+    const int ref = k.sign * (value - k.bias);
+    return knobMovesVertically(knob) ? topOfRefRow(ref, g) : leftOfRefCol(ref, g);
 }
 
 // Limits of a knob's moving coordinate (the positions of its value range, lowest first).

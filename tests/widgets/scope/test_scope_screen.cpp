@@ -43,6 +43,28 @@ void releaseKnobMouse(QWidget* knob, QPoint at, Qt::MouseButton b = Qt::LeftButt
     QTest::mouseRelease(knob, b, {}, at - knob->pos());
 }
 
+// Press a knob at its reference point, move the pointer by `delta` and release it there.
+void dragKnobMouse(QWidget* knob, QPoint delta, Qt::MouseButton b = Qt::LeftButton)
+{
+    const QPoint grab(kKnobRef, kKnobRef);
+    const QPoint to = knob->pos() + grab + delta;
+    QTest::mousePress(knob, b, {}, grab);
+    moveKnobMouse(knob, to);
+    releaseKnobMouse(knob, to, b);
+}
+
+// A main-form-sized window with the screen on it, shown.
+struct ShownScreen {
+    QWidget form;
+    TScopeSettings s;
+    TScopeScreen scr{s, &form};
+    ShownScreen()
+    {
+        form.resize(857, 646);
+        form.show();
+    }
+};
+
 }  // namespace
 
 class TestScopeScreen : public QObject {
@@ -348,122 +370,92 @@ void TestScopeScreen::loggerModeDrawsVisibleLevelLines()
 
 void TestScopeScreen::dragTriggerTimeKnobWithTheMouse()
 {
-    QWidget form;
-    form.resize(857, 646);
-    TScopeSettings s;
-    TScopeScreen scr(s, &form);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy moving(&scr, &TScopeScreen::trigTimeMoving);
-    QSignalSpy moved(&scr, &TScopeScreen::trigTimeMoved);
-    QSignalSpy recompute(&scr, &TScopeScreen::recomputeRequested);
+    ShownScreen w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QSignalSpy moving(&w.scr, &TScopeScreen::trigTimeMoving);
+    QSignalSpy moved(&w.scr, &TScopeScreen::trigTimeMoved);
+    QSignalSpy recompute(&w.scr, &TScopeScreen::recomputeRequested);
 
-    TKnobImage* k = scr.knob(kKnobTrigT);
+    TKnobImage* k = w.scr.knob(kKnobTrigT);
     QCOMPARE(k->pos(), QPoint(337, kTrigTTop));
-    // Grab the knob at its reference point and drag it fully to the left.
+    // Grab the knob at its reference point and drag it past the left end, by way of a stop.
     QTest::mousePress(k, Qt::LeftButton, {}, QPoint(6, 6));
     moveKnobMouse(k, QPoint(200, 10));
     moveKnobMouse(k, QPoint(20, 10));
     releaseKnobMouse(k, QPoint(20, 10));
-    QCOMPARE(s.m_iTrigT, 0);
-    QCOMPARE(s.m_Rp, 512);
+    QCOMPARE(w.s.m_iTrigT, 0);
+    QCOMPARE(w.s.m_Rp, 512);
     QCOMPARE(k->x(), 87);
-    QVERIFY(moving.count() >= 1);
+    QCOMPARE(moving.count(), 3);
+    QCOMPARE(moving.at(0).at(0).toInt(), 200 - kGraphLeft - 1);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.at(0).at(0).toInt(), 0);
     QCOMPARE(recompute.count(), 1);
 
-    // And fully to the right.
-    QTest::mousePress(k, Qt::LeftButton, {}, QPoint(6, 6));
-    moveKnobMouse(k, QPoint(800, 10));
-    releaseKnobMouse(k, QPoint(800, 10));
-    QCOMPARE(s.m_iTrigT, 499);
-    QCOMPARE(s.m_Rp, 13);
-    QCOMPARE(s.m_RpBk, 13);
+    // And past the right end.
+    dragKnobMouse(k, QPoint(1000, 0));
+    QCOMPARE(w.s.m_iTrigT, 499);
+    QCOMPARE(w.s.m_Rp, 13);
+    QCOMPARE(w.s.m_RpBk, 13);
     QCOMPARE(k->x(), 586);
 }
 
 void TestScopeScreen::dragOffsetKnobMovesTriggerLevel()
 {
-    QWidget form;
-    form.resize(857, 646);
-    TScopeSettings s;
-    TScopeScreen scr(s, &form);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy ofs(&scr, &TScopeScreen::offsetMoved);
-    TKnobImage* k = scr.knob(kKnobOfsCH1);
-    const QPoint grab(6, 6);
-    const QPoint start = k->pos() + grab;
-    QTest::mousePress(k, Qt::LeftButton, {}, grab);
-    moveKnobMouse(k, start + QPoint(0, 10));
-    releaseKnobMouse(k, start + QPoint(0, 10));
+    ShownScreen w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QSignalSpy ofs(&w.scr, &TScopeScreen::offsetMoved);
+    TKnobImage* k = w.scr.knob(kKnobOfsCH1);
+    dragKnobMouse(k, QPoint(0, 10));
     QCOMPARE(k->y(), 149);
-    QCOMPARE(s.m_iOfsPos[0], 137);
-    QCOMPARE(scr.knob(kKnobTrigLV)->y(), 149);
-    QCOMPARE(s.m_iTrigLVtbl.m_iLVPos[0], 118);
-    QCOMPARE(s.m_iM_ComF, 1);
-    QCOMPARE(s.m_iOTComF, 1);
+    QCOMPARE(w.s.m_iOfsPos[0], 137);
+    QCOMPARE(w.scr.knob(kKnobTrigLV)->y(), 149);
+    QCOMPARE(w.s.m_iTrigLVtbl.m_iLVPos[0], 118);
+    QCOMPARE(w.s.m_iM_ComF, 1);
+    QCOMPARE(w.s.m_iOTComF, 1);
     QCOMPARE(ofs.count(), 1);
     QCOMPARE(ofs.at(0).at(0).toInt(), 0);
     // The line follows on the next drawing.
-    scr.DrawEmptyScreen();
-    QVERIFY(isColour(scr.image(), 60, 138, screen_colour::kTrigLevel));
+    w.scr.DrawEmptyScreen();
+    QVERIFY(isColour(w.scr.image(), 60, 138, screen_colour::kTrigLevel));
 }
 
 void TestScopeScreen::offsetKnobDoesNotDragWhenGated()
 {
-    QWidget form;
-    form.resize(857, 646);
-    TScopeSettings s;
-    TScopeScreen scr(s, &form);
+    ShownScreen w;
     bool running = false;
-    scr.setOffsetDragGate([&running] { return running; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy ofs(&scr, &TScopeScreen::offsetMoved);
-    TKnobImage* k = scr.knob(kKnobOfsCH2);
-    const QPoint start = k->pos() + QPoint(6, 6);
-    QTest::mousePress(k, Qt::LeftButton, {}, QPoint(6, 6));
-    moveKnobMouse(k, start + QPoint(0, 40));
-    releaseKnobMouse(k, start + QPoint(0, 40));
+    w.scr.setOffsetDragGate([&running] { return running; });
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QSignalSpy ofs(&w.scr, &TScopeScreen::offsetMoved);
+    TKnobImage* k = w.scr.knob(kKnobOfsCH2);
+    dragKnobMouse(k, QPoint(0, 40));
     QCOMPARE(k->y(), 139);
-    QCOMPARE(s.m_iOfsPos[1], 127);
-    QCOMPARE(s.m_iM_ComF, 0);
+    QCOMPARE(w.s.m_iOfsPos[1], 127);
+    QCOMPARE(w.s.m_iM_ComF, 0);
     QCOMPARE(ofs.count(), 0);
     // The other knobs still drag while stopped.
-    QVERIFY(scr.canStartDrag(kKnobTrigLV));
+    QVERIFY(w.scr.canStartDrag(kKnobTrigLV));
     running = true;
-    QTest::mousePress(k, Qt::LeftButton, {}, QPoint(6, 6));
-    moveKnobMouse(k, start + QPoint(0, 40));
-    releaseKnobMouse(k, start + QPoint(0, 40));
-    QCOMPARE(s.m_iOfsPos[1], 167);
+    dragKnobMouse(k, QPoint(0, 40));
+    QCOMPARE(w.s.m_iOfsPos[1], 167);
     QCOMPARE(ofs.count(), 1);
 }
 
 void TestScopeScreen::cursorKnobDragUpdatesCursorValues()
 {
-    QWidget form;
-    form.resize(857, 646);
-    TScopeSettings s;
-    TScopeScreen scr(s, &form);
-    scr.selectCursorPattern(kCurBoth);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy cur(&scr, &TScopeScreen::cursorMoved);
-    TKnobImage* y2 = scr.knob(kKnobY2);
-    const QPoint start = y2->pos() + QPoint(6, 6);
-    QTest::mousePress(y2, Qt::LeftButton, {}, QPoint(6, 6));
-    moveKnobMouse(y2, start - QPoint(0, 64));
-    releaseKnobMouse(y2, start - QPoint(0, 64));
-    QCOMPARE(scr.knobs().m_tblCurPos.CY2, 64);
-    QCOMPARE(scr.knobs().m_KnobInfoTbl.LCur[0][kLCurY2].top, 267 - 64);
+    ShownScreen w;
+    w.scr.selectCursorPattern(kCurBoth);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QSignalSpy cur(&w.scr, &TScopeScreen::cursorMoved);
+    TKnobImage* y2 = w.scr.knob(kKnobY2);
+    dragKnobMouse(y2, QPoint(0, -64));
+    QCOMPARE(w.scr.knobs().m_tblCurPos.CY2, 64);
+    QCOMPARE(w.scr.knobs().m_KnobInfoTbl.LCur[0][kLCurY2].top, 267 - 64);
     QCOMPARE(cur.count(), 1);
     // A right-button press does not drag.
-    QTest::mousePress(y2, Qt::RightButton, {}, QPoint(6, 6));
-    moveKnobMouse(y2, start - QPoint(0, 100));
-    releaseKnobMouse(y2, start - QPoint(0, 100), Qt::RightButton);
-    QCOMPARE(scr.knobs().m_tblCurPos.CY2, 64);
+    dragKnobMouse(y2, QPoint(0, -40), Qt::RightButton);
+    QCOMPARE(w.scr.knobs().m_tblCurPos.CY2, 64);
+    QCOMPARE(cur.count(), 1);
 }
 
 void TestScopeScreen::dispWaveShowsKnobsAndLocks()
