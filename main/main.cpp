@@ -1,13 +1,22 @@
+// The main program: digital storage oscilloscope on the measuring unit.
 #include <QApplication>
 
-#include "LiveScope.h"
+#include "DeviceLink.h"
+#include "MainServices.h"
+#include "ProgramEntry.h"
+#include "QtUiServices.h"
+#include "StartupWindows.h"
+#include "frmMain.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("VARNELTA"));
-    LiveScope w;
-    w.setWindowTitle(QStringLiteral("VARNELTA"));
-    w.show();
-    return app.exec();
+    varnelta::TQtUiServices ui;
+    varnelta::mainwin::ProgramHooks hooks;
+    hooks.makeServices = [](varnelta::TUiServices& u) -> varnelta::mainwin::MainServices* {
+        return new varnelta::mainwin::QtMainServices(u, varnelta::deviceLibraryLink());
+    };
+    hooks.selectLanguage = [&ui](const QString& appPath) { varnelta::mainwin::showLanguageSelection(appPath, ui); };
+    hooks.onWindow = [&ui](varnelta::mainwin::TfrmMain& w) { ui.setParent(&w); };
+    return varnelta::mainwin::runMainProgram(QApplication::arguments(), ui, hooks);
 }

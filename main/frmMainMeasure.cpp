@@ -1,0 +1,39 @@
+// Drawing of the screen and the value labels derived from the settings and the samples.
+#include "frmMain.h"
+
+#include <QLabel>
+
+#include "FtdiUSB.h"
+#include "MainGlobals.h"
+#include "ScopeScreen.h"
+
+namespace varnelta::mainwin {
+
+void TfrmMain::GRAPHDISP()
+{
+    TGraphDispInput in;
+    // Traces only for a valid block, when no single capture was interrupted, SINGLE was not
+    // chosen without a capture, and the unit is online.
+    in.bTraces = gDataStat != 0 && m_iInterruptSng == 0 && !m_bStartSingle && m_bOnline;
+    const bool drawn = m_screen->GRAPHDISP(gRawCH1, gRawCH2, in);
+    if (drawn) ++m_iTraceDraws;
+    if (drawn && m_iInterruptSng == 0 && m_iAutoMeasure != 3 && !m_bStartSingle) updateMeasurements();
+}
+
+void TfrmMain::DrawEmptyScreen()
+{
+    m_screen->DrawEmptyScreen();
+    ++m_iEmptyDraws;
+    clearMeasurementLabels();
+}
+
+void TfrmMain::clearMeasurementLabels()
+{
+    for (QLabel* l : m_ui.lblMeas) l->clear();
+}
+
+void TfrmMain::CALCULATION() {}
+
+void TfrmMain::updateMeasurements() {}
+
+}  // namespace varnelta::mainwin

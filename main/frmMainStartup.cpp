@@ -1,0 +1,499 @@
+// Creation, first showing, modes, message boxes, hints, the input filter, close and destroy.
+#include "frmMain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "AppPath.h"
+#include "CommandSet.h"
+#include "FileLock.h"
+#include "MainGlobals.h"
+#include "MainServices.h"
+#include "ScopeScreen.h"
+#include "SystemInfo.h"
+#include "UiServices.h"
+
+namespace varnelta::mainwin {
+
+namespace {
+
+struct HintEntry {
+    const char* control;
+    const char* msgId;
+};
+
+// Controls that show a hint in the status bar while the mouse is over them.
+const HintEntry kHints[] = {
+    {"btnRun", "MSGI0150"},        {"btnStop", "MSGI0151"},       {"btnAutoScale", "MSGI0152"},
+    {"btnCal", "MSGI0153"},        {"btnSnap", "MSGI0154"},       {"btnCSV", "MSGI0155"},
+    {"btnExp", "MSGI0156"},        {"btnImp", "MSGI0157"},        {"btnRise", "MSGI0158"},
+    {"btnstaTRise", "MSGI0158"},   {"btnstoTRise", "MSGI0158"},   {"btnFall", "MSGI0159"},
+    {"btnstaTFall", "MSGI0159"},   {"btnstoTFall", "MSGI0159"},   {"btnBoth", "MSGI0160"},
+    {"btnstaTBoth", "MSGI0160"},   {"btnstoTBoth", "MSGI0160"},   {"ImgCAL", "MSGI0161"},
+    {"cmbCh1V", "MSGI0162"},       {"cmbCh2V", "MSGI0162"},       {"cmbProbeScale1", "MSGI0163"},
+    {"cmbProbeScale2", "MSGI0163"}, {"cmbACDC1", "MSGI0164"},     {"cmbACDC2", "MSGI0164"},
+    {"cmbSamp", "MSGI0165"},       {"cmbTrigCH", "MSGI0166"},     {"cmbTrigKind", "MSGI0167"},
+    {"cmbCurDispCH", "MSGI0168"},  {"cmbCurDispPat", "MSGI0169"}, {"cmbAttachSensor", "MSGI0172"},
+    {"btnRec", "MSGI0250"},        {"btnLogStop", "MSGI0251"},    {"cmbLogSamp", "MSGI0254"},
+    {"btnPreTRead", "MSGI0350"},   {"btnPreTStart", "MSGI0351"},  {"btnPreTInterr", "MSGI0352"},
+    {"btnAdjStart", "MSGI0550"},   {"btnAdjEnd", "MSGI0551"},
+};
+
+QPixmap hintIcon(bool on)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(255, 200, 0) : QColor(150, 150, 150));
+    p.drawEllipse(2, 2, 12, 12);
+    if (on) {
+        p.setPen(Qt::black);
+        p.drawText(QRect(2, 2, 12, 12), Qt::AlignCenter, QStringLiteral("i"));
+    }
+    return pm;
+}
+
+constexpr int kComMW = kCmdMW;
+
+}  // namespace
+
+TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent) : QMainWindow(parent), m_svc(services)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* client = new QWidget(this);
+    buildMainControls(client, menuBar(), m_ui);
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    m_set.m_bSuperU = superUser;
+    m_usb = std::make_unique<TFtdiUSB>(m_strAck, m_set.m_iRollF, m_svc.link());
+    m_screen = new TScopeScreen(m_set, client);
+    m_screen->setOffsetDragGate([this] { return m_RunStop == 0 && m_iQuerySingle == 0; });
+    m_timerGraph.setObjectName(QStringLiteral("TimerGraph"));
+    m_timerGraph.setInterval(66);
+    m_strPrmFPath = gAppPath + QStringLiteral("PRM.vqz");
+    m_strVerInfo = QStringLiteral(" - ") + versionText();
+    connectSignals();
+    installHints();
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    qApp->removeEventFilter(this);
+    FormDestroy();
+}
+
+// ---- message boxes and hints --------------------------------------------------------------------
+
+TMessageBoxes TfrmMain::msgBoxes() const
+{
+    return TMessageBoxes(m_svc.ui(), [this](const QString& id) { return m_svc.lookupMsg(id); });
+}
+
+void TfrmMain::SendInfoMsg(int iKind) { msgBoxes().SendInfoMsg(iKind); }
+void TfrmMain::SendErrMsg(int iKind) { msgBoxes().SendErrMsg(iKind); }
+void TfrmMain::SendAlertMsg(int iKind) { msgBoxes().SendAlertMsg(iKind); }
+void TfrmMain::SendInfoAlertMsg(int iKind) { msgBoxes().SendInfoAlertMsg(iKind); }
+
+void TfrmMain::propObjHint(bool on)
+{
+    m_ui.StatIcon->setPixmap(hintIcon(on));
+    if (!on) m_ui.StatText->clear();
+    m_ui.Statbar->repaint();
+}
+
+void TfrmMain::propHintStr(const QString& text)
+{
+    m_ui.StatText->setText(text);
+}
+
+void TfrmMain::installHints()
+{
+    for (const HintEntry& h : kHints) {
+        if (QWidget* w = findChild<QWidget*>(QLatin1String(h.control))) {
+            w->setProperty("hintMsgId", QLatin1String(h.msgId));
+            w->installEventFilter(this);
+        }
+    }
+    propObjHint(false);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave: {
+        const QVariant id = watched->property("hintMsgId");
+        if (id.isValid() && watched->isWidgetType()) {
+            if (e->type() == QEvent::Enter) {
+                propObjHint(true);
+                propHintStr(m_svc.lookupMsg(id.toString()));
+            } else {
+                propObjHint(false);
+            }
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        // Keys do nothing while a user command runs; Escape never closes or cancels anything here.
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+            (gbUiBusy || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
+            return true;
+        break;
+    }
+    case QEvent::NonClientAreaMouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) return true;
+        break;
+    }
+    case QEvent::WhatsThis:
+    case QEvent::QueryWhatsThis:
+        return true;  // no help system
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- captions -------------------------------------------------------------------------------------
+
+void TfrmMain::SetOnlineCaption()
+{
+    const QString caption = m_svc.lookupMsg(QStringLiteral("CAPT0001"));
+    setWindowTitle(caption + m_strVerInfo);
+    QApplication::setApplicationName(caption);
+    m_ui.lblMsgUp->clear();
+}
+
+void TfrmMain::SetOfflineCaption()
+{
+    const QString caption = m_svc.lookupMsg(QStringLiteral("CAPT0002"));
+    setWindowTitle(caption + m_strVerInfo);
+    QApplication::setApplicationName(caption);
+    m_ui.lblMsgUp->clear();
+}
+
+// ---- user-interface switches ----------------------------------------------------------------------
+
+void TfrmMain::ImgObjEnable(bool b)
+{
+    static const char* const names[] = {"imgOfsCH1", "imgOfsCH2", "imgTrigStaLV", "imgTrigStoLV", "imgTrigT", "imgX1",
+                                        "imgX2", "imgY1", "imgY2", "cmbSamp", "cmbLogSamp", "cmbTrigCH", "cmbTrigKind",
+                                        "cmbCurDispCH", "cmbCurDispPat", "cmbTrigSet"};
+    for (const char* n : names)
+        if (QWidget* w = findChild<QWidget*>(QLatin1String(n))) w->setEnabled(b);
+}
+
+void TfrmMain::propBtnVisible(int v)
+{
+    const bool scope = v == 2, logger = v == 3;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnRun, m_ui.btnStop, m_ui.btnAutoScale, m_ui.btnCal, m_ui.btnSnap,
+                                                      m_ui.btnCSV, m_ui.btnExp, m_ui.btnImp, m_ui.cmbTrigCH, m_ui.cmbTrigKind})
+        w->setVisible(scope);
+    m_ui.btnRec->setVisible(logger);
+    m_ui.btnLogStop->setVisible(logger);
+}
+
+void TfrmMain::propTabs(int v)
+{
+    if (v == 2) {
+        showTabs(m_ui, {kTabMeasurement, kTabMarkers});
+        m_ui.PageControl->setCurrentIndex(std::clamp(m_ActiveTab, 0, 1));
+    } else if (v == 3) {
+        showTabs(m_ui, {kTabLogger});
+    } else if (v == 6) {
+        showTabs(m_ui, {kTabPreT});
+    } else {
+        return;
+    }
+    if (m_bStartup && m_ui.PageControl->currentWidget()) m_ui.PageControl->currentWidget()->setFocus();
+}
+
+void TfrmMain::propChkModeMnu(int v)
+{
+    if (v != 2 && v != 3 && v != 6) return;
+    m_ui.mnuOscillo->setChecked(v == 2);
+    m_ui.mnuLogger->setChecked(v == 3);
+    m_ui.mnuPreT->setChecked(v == 6);
+}
+
+void TfrmMain::propMainteMenu(bool b)
+{
+    m_ui.mnuDisp->setEnabled(b);
+    m_ui.mnuCalcW->setEnabled(b);
+    m_ui.mnuAutoM->setEnabled(b);
+    m_ui.mnuReset->setEnabled(b);
+    m_ui.mnuLang->setEnabled(b);
+    // Printing and the point detector stay disabled until their windows exist.
+}
+
+void TfrmMain::CloseAuxWindows()
+{
+    gbFFTWnd = 0;
+    gbXYWnd = 0;
+    gbSpectroWnd = 0;
+    m_ui.mnuFFT->setChecked(false);
+    m_ui.mnuXY->setChecked(false);
+    m_ui.mnuSpectro->setChecked(false);
+    m_ui.mnuCalcNone->setChecked(true);
+    m_ui.mnuCalcW->setEnabled(false);
+}
+
+// ---- modes --------------------------------------------------------------------------------------
+
+void TfrmMain::propMode(int mode)
+{
+    SetpropGTimer(false);
+    gbEdgeBusy = false;
+    const int previous = m_set.m_iMode;
+    if (mode == kModeAutoScale) {
+        m_timerGraph.setInterval(50);
+        m_set.m_iMode = kModeAutoScale;
+        if (m_bOnline) propSetCom(kComMW);
+        if (m_bOnline) doAutoScale();
+        m_timerGraph.setInterval(1);
+        if (m_bStartup && !m_bClosing) SetpropGTimer(true);
+        return;
+    }
+    if (mode != kModeScope) {
+        // Logger and pre-trigger modes are not offered by this window yet.
+        if (m_bStartup && !m_bClosing) SetpropGTimer(true);
+        return;
+    }
+    if (m_bStartup) m_timerGraph.setInterval(1);
+    m_set.m_iMode = kModeScope;
+    ImgObjEnable(true);
+    propMainteMenu(true);
+    propBtnVisible(2);
+    propTabs(2);
+    propChkModeMnu(2);
+    m_ui.cmbSamp->show();
+    m_ui.cmbLogSamp->hide();
+    SetLCursor(m_iLCursorInfo);
+    SetTrigInfo();
+    m_screen->knob(kKnobTrigStaLV)->hide();
+    m_screen->knob(kKnobTrigStoLV)->hide();
+    m_screen->knob(kKnobTrigT)->show();
+    propTEdgeVisible(true);
+    propTEdgeEnable(true);
+    DispLCurLabel();
+    m_ui.mnuCalcW->setEnabled(true);
+    m_ui.ImgCAL->hide();
+    m_Cal = 0;
+    m_ui.lblPreT_Caution->hide();
+    CALCULATION();
+    if (m_bOnline) {
+        propSetCom(kComMW);
+        OscilloSetup();
+    } else {
+        OscilloSetup();
+    }
+    if (m_bClosing) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2}) w->setEnabled(true);
+    m_ui.cmbProbeScale1->setEnabled(m_set.m_iSensor == 0);
+    m_ui.cmbProbeScale2->setEnabled(m_set.m_iSensor == 0);
+    if (m_bStartup) {
+        waitMs(100);
+        m_set.applySensor();
+        refreshSelectorsFromSettings();
+        if (previous != kModeScope) propAutoMeasure(m_iAutoMeasureBk);
+        m_ui.cmbAttachSensor->show();
+        if (m_set.m_iSensor != 0) propDispWave(m_set.m_iSensor >= 5 ? 0 : 2);
+        CALCULATION();
+        SetpropGTimer(true);
+    }
+}
+
+void TfrmMain::mnuOscilloClick()
+{
+    if (gbThreadRun || gbUiBusy) return;
+    gbUiBusy = true;
+    propMode(kModeScope);
+    applyRollToKnob(m_set.applyRollRule(false));
+    m_set.updateRollF();
+    gbUiBusy = false;
+}
+
+// ---- creation -----------------------------------------------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    gOsKind = kOsKind;
+    gCpuCount = cpuCount();
+    bool prmFRight = true;
+    m_LocaleKind = m_svc.loadLanguage(gAppPath, &prmFRight);
+    if (!prmFRight) m_bPrmFRight = false;
+    if (!m_bPrmFRight) {
+        SendErrMsg(6);
+        m_bFileErr = true;
+        return;
+    }
+    m_svc.relabel(this);
+    buildLanguageMenu();
+    m_screen->placeInitialKnobs();
+
+    // The program folder must admit writing: the grid picture is saved there and read back.
+    {
+        const QString bmp = gAppPath + QStringLiteral("Back.bmp");
+        const QImage grid = m_screen->renderer().grid();
+        QImage back;
+        const bool ok = grid.save(bmp, "BMP") && back.load(bmp, "BMP") && QFile::remove(bmp);
+        if (!ok) {
+            QFile::remove(bmp);
+            SendErrMsg(7);
+            m_bFileErr = true;
+            return;
+        }
+        m_screen->setGridPicture(back);
+    }
+
+    LoadPrmFile(m_strPrmFPath, 0);
+    if (!m_bPrmFRight) return;
+    // Keep the settings file held while the program runs, so other programs see it in use.
+    m_heldPrm.hold(m_strPrmFPath);
+    SetTrigCH();
+    refreshAfterSettings();
+    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
+        l->clear();
+    propMode(kModeScope);
+    CALCULATION();
+    propTabs(2);
+}
+
+void TfrmMain::buildLanguageMenu()
+{
+    const QStringList names = m_svc.languageNames(gAppPath);
+    m_ui.mnuLang->clear();
+    if (names.isEmpty()) {
+        m_ui.mnuLang->menuAction()->setVisible(false);
+        return;
+    }
+    auto* group = new QActionGroup(m_ui.mnuLang);
+    for (const QString& name : names) {
+        QAction* a = m_ui.mnuLang->addAction(name);
+        a->setObjectName(QStringLiteral("mnu") + name);
+        a->setCheckable(true);
+        a->setChecked(name == m_LocaleKind);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, name] {
+            m_LocaleKind = name;
+            SendInfoMsg(104);
+        });
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (m_bShown) return;
+    m_bShown = true;
+    QTimer::singleShot(0, this, &TfrmMain::FormShowOnce);
+}
+
+void TfrmMain::progressWait(int ms, int from, const QString& message)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        const int elapsed = int(std::min<qint64>(t.elapsed(), ms));
+        m_svc.splashProgress(from + (m_svc.fastWaits ? ms : elapsed), message);
+        if (m_svc.fastWaits) break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (t.elapsed() < ms);
+}
+
+void TfrmMain::FormShowOnce()
+{
+    if (m_bFileErr || !m_bPrmFRight) {
+        close();
+        return;
+    }
+    if (m_bStartup || m_bClosing) return;
+    m_svc.splashShow(versionText());
+    const QString first = m_svc.lookupMsg(QStringLiteral("MSGI0000"));
+    progressWait(2000, 0, first);
+    const QString second = m_svc.lookupMsg(QStringLiteral("MSGI0001"));
+    progressWait(1000, 2000, second);
+    m_svc.splashProgress(3000, second);
+    if (m_bClosing) {
+        m_svc.splashClose();
+        return;
+    }
+    // Connect at start-up.
+    const int status = m_usb->Open_USB_Device();
+    m_bUnitOpen = status == 0;
+    m_svc.splashClose();
+    SetConnectState(status == 0 && !gbOpenPurgeErr);
+    if (m_bClosing || !m_bOnline) return;
+    m_bStartup = true;
+    m_timerGraph.setInterval(1);
+    SetpropGTimer(true);
+    // Window position from the settings file; off-screen positions go to (0, 0).
+    const QScreen* scr = QWidget::screen();
+    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1280, 1024);
+    int left = m_prm[105], top = m_prm[106];
+    if (left <= 20 - width() || top <= -height() || left >= avail.width() - 20 || top >= avail.height()) left = top = 0;
+    top = std::clamp(top, 0, std::max(0, avail.height() - 50));
+    move(left, top);
+}
+
+// ---- closing ------------------------------------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    const bool alreadyClosing = m_bClosing;
+    m_bClosing = true;
+    if (m_bOnline && !m_bDestroyed && !alreadyClosing) {
+        SetpropGTimer(false);
+        m_heldPrm.release();
+        if (chkFileLock(m_strPrmFPath, 1)) {
+            SendAlertMsg(5);
+        } else {
+            WritePrmFile(m_strPrmFPath);
+        }
+    }
+    FormDestroy();
+    e->accept();
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (m_bDestroyed) return;
+    m_bDestroyed = true;
+    m_bClosing = true;
+    m_timerGraph.stop();
+    if (m_bOnline && m_set.m_iMode != kModePreTrigger && !gbReadErr) propSetCom(kComMW);
+    m_bOnline = false;
+    m_heldPrm.release();
+    if (m_bUnitOpen && m_usb) {
+        m_usb->Close_USB_Device();
+        m_bUnitOpen = false;
+    }
+}
+
+}  // namespace varnelta::mainwin
