@@ -222,6 +222,25 @@ TEST_F(SimBridge, DelayedReplyArrivesWithinTheReadTimeout) {
   EXPECT_EQ(got, 0u);
 }
 
+TEST_F(SimBridge, AutoScaleReplyComesLaterAndKeepsItsPlace) {
+  ASSERT_EQ(sim.SimSetTimeScale(1e-9), 0);  // even a crawling unit answers within a second
+  ASSERT_EQ(sim.FT_SetTimeouts(h, 5000, 1000), FT_OK);
+  send("MS\r");
+  send("MG\r");
+  EXPECT_EQ(queued(), 0u) << "the unit is still measuring";
+  std::string both(17 + 3, '\0');
+  uint32_t got = 0;
+  ASSERT_EQ(sim.FT_Read(h, both.data(), both.size(), &got), FT_OK);
+  EXPECT_EQ(both.substr(0, got), "Y130548080208080\rY1\r") << "replies in command order";
+}
+
+TEST_F(SimBridge, OverlongLineIsRefused) {
+  std::string line(2000, 'A');
+  line += "\r";
+  EXPECT_EQ(exchange(line), "N\r");
+  EXPECT_EQ(exchange("MV\r"), "Y\r") << "the next line is read normally";
+}
+
 TEST_F(SimBridge, StreamingUnitDefeatsADrain) {
   sim.SimFaultStream(1);
   ASSERT_EQ(sim.FT_Purge(h, 3), FT_OK);

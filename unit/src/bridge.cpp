@@ -29,6 +29,7 @@ constexpr size_t kMaxLogLines = 4096;
 constexpr size_t kLongExtraAck = 48;
 constexpr size_t kLongExtraData = 100;
 constexpr size_t kStreamChunk = 64;
+constexpr double kMaxFirmwareDelaySeconds = 1.0;
 constexpr uint32_t kListNumberOnly = 0x80000000u;
 constexpr uint32_t kListByIndex = 0x40000000u;
 constexpr uint32_t kOpenBySerial = 1u;
@@ -74,7 +75,8 @@ class SimDevice {
     for (uint32_t i = 0; i < len; ++i) {
       char c = static_cast<char>(data[i]);
       if (c == '\r') {
-        if (!m_overflow) runLine();
+        if (m_overflow) enqueue("N\r", m_delay);  // the unit's line buffer overflowed
+        else runLine();
         m_line.clear();
         m_overflow = false;
       } else if (m_line.size() < kMaxLine) {
@@ -187,14 +189,24 @@ class SimDevice {
       else reply.bytes.insert(reply.bytes.size() - 1, kLongExtraAck, '#');
     }
     Clock::duration delay = m_delay;
-    if (reply.delayUnit > 0.0) delay += m_clock.realSpan(reply.delayUnit);
+    // The firmware's own work takes unit time; at a crawling time scale it still answers
+    // within a second, well inside the wait the device library allows.
+    if (reply.delayUnit > 0.0) {
+      double seconds = std::min(reply.delayUnit / m_clock.scale(), kMaxFirmwareDelaySeconds);
+      delay += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    }
+    enqueue(std::move(reply.bytes), delay);
+  }
+
+  // Replies leave in the order of their commands, a delayed one holding back those after it.
+  void enqueue(std::string bytes, Clock::duration delay) {
     if (delay <= Clock::duration::zero() && m_pending.empty()) {
-      m_rx.append(reply.bytes);
+      m_rx.append(bytes);
       return;
     }
     Clock::time_point due = Clock::now() + delay;
     if (!m_pending.empty() && m_pending.back().due > due) due = m_pending.back().due;
-    m_pending.push_back({due, std::move(reply.bytes)});
+    m_pending.push_back({due, std::move(bytes)});
   }
 
   static void garble(std::string& bytes, bool dataBlock) {
