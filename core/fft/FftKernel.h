@@ -28,9 +28,17 @@ struct Slot {
 inline Ext load(const Slot& s) { return Ext(s.hi) + Ext(s.lo); }
 inline void store(Slot& s, Ext x)
 {
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+    // Straight from the x87 stack into memory: a plain conversion to double goes through an
+    // SSE register and a stack slot first.
+    asm("fstl %0" : "=m"(s.hi) : "t"(x));
+    const Ext lo = x - Ext(s.hi);
+    asm("fstpl %0" : "=m"(s.lo) : "t"(lo) : "st");
+#else
     const double h = double(x);
     s.hi = h;
     s.lo = double(x - Ext(h));
+#endif
 }
 #else
 // Platforms whose long double is not the x87 format keep plain extended values.
