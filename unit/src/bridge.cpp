@@ -376,58 +376,51 @@ SIM_EXPORT FT_STATUS FT_GetQueueStatus(FT_HANDLE h, uint32_t* rxBytes) {
 
 // --- control calls ---
 
-SIM_EXPORT int SimConfigure(const char* spec) {
+namespace {
+
+template <typename F>
+auto withDevice(F f) {
   SimDevice& d = device();
   std::lock_guard<std::mutex> lock(d.mutex);
-  return d.configure(spec);
+  return f(d);
+}
+
+}  // namespace
+
+SIM_EXPORT int SimConfigure(const char* spec) {
+  return withDevice([&](SimDevice& d) { return d.configure(spec); });
 }
 
 SIM_EXPORT int SimSetTimeScale(double factor) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  return d.setTimeScale(factor) ? 0 : -1;
+  return withDevice([&](SimDevice& d) { return d.setTimeScale(factor) ? 0 : -1; });
 }
 
 SIM_EXPORT void SimAdvanceTime(double seconds) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.advance(seconds);
+  withDevice([&](SimDevice& d) { d.advance(seconds); });
 }
 
 SIM_EXPORT size_t SimCommandLog(char* buf, size_t size, int clear) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  return d.log(buf, size, clear != 0);
+  return withDevice([&](SimDevice& d) { return d.log(buf, size, clear != 0); });
 }
 
 SIM_EXPORT void SimFaultUnplugAfter(int calls) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.unplugAfter(calls);
+  withDevice([&](SimDevice& d) { d.unplugAfter(calls); });
 }
 
 SIM_EXPORT void SimFaultReplyDelay(unsigned ms) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.replyDelay(ms);
+  withDevice([&](SimDevice& d) { d.replyDelay(ms); });
 }
 
 SIM_EXPORT void SimFaultLongReplies(int count) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.longReplies(count);
+  withDevice([&](SimDevice& d) { d.longReplies(count); });
 }
 
 SIM_EXPORT void SimFaultGarbledReplies(int count) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.garbledReplies(count);
+  withDevice([&](SimDevice& d) { d.garbledReplies(count); });
 }
 
 SIM_EXPORT void SimFaultStream(int on) {
-  SimDevice& d = device();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.stream(on != 0);
+  withDevice([&](SimDevice& d) { d.stream(on != 0); });
 }
 
 SIM_EXPORT void SimReset(void) {
