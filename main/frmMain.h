@@ -181,6 +181,7 @@ private:
     QTimer m_timerGraph;
     PrmLines m_prm;
     HeldFile m_heldPrm;
+    std::unique_ptr<class MeasureGlue> m_meas;
 
     // Acquisition cycle.
     bool m_bOnline = false;

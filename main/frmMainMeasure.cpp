@@ -5,6 +5,7 @@
 
 #include "FtdiUSB.h"
 #include "MainGlobals.h"
+#include "MeasureGlue.h"
 #include "ScopeScreen.h"
 
 namespace varnelta::mainwin {
@@ -32,8 +33,22 @@ void TfrmMain::clearMeasurementLabels()
     for (QLabel* l : m_ui.lblMeas) l->clear();
 }
 
-void TfrmMain::CALCULATION() {}
+void TfrmMain::CALCULATION()
+{
+    const TScopeKnobs& k = m_screen->knobs();
+    CursorInput c;
+    c.CX1 = k.m_tblCurPos.CX1;
+    c.CX2 = k.m_tblCurPos.CX2;
+    c.CY1 = k.m_tblCurPos.CY1;
+    c.CY2 = k.m_tblCurPos.CY2;
+    c.channel = k.m_iCurCH;
+    c.pattern = k.m_iCurPat;
+    m_meas->derivedLabels(m_set, c, m_ui);
+}
 
-void TfrmMain::updateMeasurements() {}
+void TfrmMain::updateMeasurements()
+{
+    m_meas->measure(m_set, gRawCH1, gRawCH2, m_iAutoMeasure, m_RunStop == 0, m_ui);
+}
 
 }  // namespace varnelta::mainwin

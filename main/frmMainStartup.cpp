@@ -24,6 +24,7 @@
 #include "FileLock.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
+#include "MeasureGlue.h"
 #include "ScopeScreen.h"
 #include "SystemInfo.h"
 #include "UiServices.h"
@@ -89,6 +90,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent) : QM
     setPalette(pal);
 
     m_set.m_bSuperU = superUser;
+    m_meas = std::make_unique<MeasureGlue>();
     m_usb = std::make_unique<TFtdiUSB>(m_strAck, m_set.m_iRollF, m_svc.link());
     m_screen = new TScopeScreen(m_set, client);
     m_screen->setOffsetDragGate([this] { return m_RunStop == 0 && m_iQuerySingle == 0; });
