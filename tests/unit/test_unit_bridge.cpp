@@ -241,6 +241,23 @@ TEST_F(SimBridge, OverlongLineIsRefused) {
   EXPECT_EQ(exchange("MV\r"), "Y\r") << "the next line is read normally";
 }
 
+TEST_F(SimBridge, PowerOnSignalsComeFromTheEnvironment) {
+  setenv("VARNELTA_SIM", "ch1=dc:0.5;ch2=sine:oops:1;noise=0;timescale=1e-9", 1);
+  sim.SimReset();
+  unsetenv("VARNELTA_SIM");
+  EXPECT_EQ(exchange("MO210778080\r"), "Y\r");
+  EXPECT_EQ(exchange("OT208080\r"), "Y\r");
+  EXPECT_EQ(exchange("OR\r"), "Y\r");
+  sim.SimAdvanceTime(0.2);
+  std::string block = exchange("OG\r");
+  ASSERT_EQ(block.size(), 2049u);
+  EXPECT_EQ(block[2048], 1);
+  EXPECT_EQ(static_cast<uint8_t>(block[100]), 136) << "CH1 at 0.5 V DC";
+  int high = 0;  // CH2 kept the default square: the bad item was skipped
+  for (int i = 1024; i < 2048; ++i) high += static_cast<uint8_t>(block[i]) == 136;
+  EXPECT_NEAR(high, 512, 60);
+}
+
 TEST_F(SimBridge, StreamingUnitDefeatsADrain) {
   sim.SimFaultStream(1);
   ASSERT_EQ(sim.FT_Purge(h, 3), FT_OK);
