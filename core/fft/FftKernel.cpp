@@ -205,20 +205,54 @@ Ext realForward(const Ext* in, const Slot* weight, int log2n, Slot* zr, Slot* zi
         return sum;
     }
     const int h = n / 2;
-    // Pack even samples into the real and odd samples into the imaginary part.
-    for (int m = 0; m < h; ++m) {
-        Ext e = in[2 * m];
-        Ext o = in[2 * m + 1];
-        sum += e;
-        sum += o;
-        if (weight) {
-            e *= load(weight[2 * m]);
-            o *= load(weight[2 * m + 1]);
+    const int log2h = log2n - 1;
+    // Pack even samples into the real and odd samples into the imaginary part: z[m] = x[2m] +
+    // i x[2m+1], m < h.
+    if (log2h % 2 == 1) {
+        // An odd number of radix-2 stages: do the first one (decimation in frequency) right
+        // here, so that the rest is two radix-4 transforms of h/2 points and the data are
+        // stored once less. z[m] = a + b, z[m + h/2] = (a - b) W_h^m for a = z[m], b = z[m + h/2].
+        const int q = h / 2;
+        const Slot* root = rootTable(log2n);  // W_h^m = W_n^2m
+        Ext sumLow = 0.0L, sumHigh = 0.0L;
+        for (int m = 0; m < q; ++m) {
+            Ext ar = in[2 * m], ai = in[2 * m + 1];
+            Ext br = in[2 * m + h], bi = in[2 * m + h + 1];
+            sumLow += ar;
+            sumLow += ai;
+            sumHigh += br;
+            sumHigh += bi;
+            if (weight) {
+                ar *= load(weight[2 * m]);
+                ai *= load(weight[2 * m + 1]);
+                br *= load(weight[2 * m + h]);
+                bi *= load(weight[2 * m + h + 1]);
+            }
+            store(zr[m], ar + br);
+            store(zi[m], ai + bi);
+            const Ext dr = ar - br, di = ai - bi;
+            const Ext c = load(root[4 * m]), s = load(root[4 * m + 1]);
+            store(zr[m + q], dr * c - di * s);
+            store(zi[m + q], dr * s + di * c);
         }
-        store(zr[m], e);
-        store(zi[m], o);
+        sum = sumLow + sumHigh;
+        transformForward(zr, zi, log2h - 1);
+        transformForward(zr + q, zi + q, log2h - 1);
+    } else {
+        for (int m = 0; m < h; ++m) {
+            Ext e = in[2 * m];
+            Ext o = in[2 * m + 1];
+            sum += e;
+            sum += o;
+            if (weight) {
+                e *= load(weight[2 * m]);
+                o *= load(weight[2 * m + 1]);
+            }
+            store(zr[m], e);
+            store(zi[m], o);
+        }
+        transformForward(zr, zi, log2h);
     }
-    transformForward(zr, zi, log2n - 1);
     const int32_t* rev = bitReverseTable(log2n - 1);
     const Slot* root = rootTable(log2n);
     const Ext inv2n = ldexpl(1.0L, -(log2n + 1));  // 1 / (2n), exact
@@ -273,21 +307,13 @@ void realInverseRealPart(const Slot* xr, const Slot* xi, const uint8_t* pass, in
     // half size of E[k] + i O[k], E[k] = H[k] + H[k+h], O[k] = (H[k] - H[k+h]) e^(+2*pi*i*k/n),
     // where H[k+h] = conj H[h-k].
     const Slot* root = rootTable(log2n);
-    {
-        const Ext h0 = factor(0) * load(xr[0]);
-        const Ext hh = factor(h) * load(xr[h]);
-        store(zr[0], h0 + hh);
-        store(zi[0], h0 - hh);
-    }
-    for (int k = 1; k <= h / 2; ++k) {
+    // Z[k] and Z[h-k] for 1 <= k <= h/2.
+    auto pair = [&](int k, Ext& kr, Ext& ki, Ext& mr, Ext& mi) {
         const int m = h - k;
         const Ext fk = factor(k), fm = factor(m);
         if (fk == 0.0L && fm == 0.0L) {
-            store(zr[k], 0.0L);
-            store(zi[k], 0.0L);
-            store(zr[m], 0.0L);
-            store(zi[m], 0.0L);
-            continue;
+            kr = ki = mr = mi = 0.0L;
+            return;
         }
         const Ext hkr = fk * load(xr[k]), hki = fk * load(xi[k]);
         const Ext hmr = fm * load(xr[m]), hmi = fm * load(xi[m]);
@@ -296,11 +322,21 @@ void realInverseRealPart(const Slot* xr, const Slot* xi, const uint8_t* pass, in
         const Ext c = load(root[2 * k]), s = load(root[2 * k + 1]);  // e^(+i a) = c - i s
         const Ext orr = dr * c + di * s;
         const Ext oi = di * c - dr * s;
-        store(zr[k], er - oi);
-        store(zi[k], ei + orr);
-        if (m != k) {
-            store(zr[m], er + oi);
-            store(zi[m], orr - ei);
+        kr = er - oi;
+        ki = ei + orr;
+        mr = er + oi;
+        mi = orr - ei;
+    };
+    store(zr[0], factor(0) * load(xr[0]) + factor(h) * load(xr[h]));
+    store(zi[0], factor(0) * load(xr[0]) - factor(h) * load(xr[h]));
+    for (int k = 1; k <= h / 2; ++k) {
+        Ext kr, ki, mr, mi;
+        pair(k, kr, ki, mr, mi);
+        store(zr[k], kr);
+        store(zi[k], ki);
+        if (h - k != k) {
+            store(zr[h - k], mr);
+            store(zi[h - k], mi);
         }
     }
     transformInverse(zr, zi, log2n - 1);
