@@ -46,7 +46,7 @@ std::optional<double> crossingPhase(const Wave& w, bool ac, double lv, bool risi
 Wave calibrationWave() { return Wave{WaveKind::Square, 1000.0, 0.5, 0.5}; }
 
 Sampler::Sampler(const SignalConfig& cfg, const ScopeSettings& s, bool calibration)
-    : m_cfg(cfg), m_rate(s.rate()) {
+    : m_rate(s.rate()) {
   for (int ch = 0; ch < 2; ++ch) {
     m_wave[ch] = calibration ? calibrationWave() : cfg.ch[ch];
     m_ac[ch] = s.acCoupled(ch);

@@ -56,7 +56,6 @@ class Sampler {
   bool analyticTrigger(int64_t kLo, int64_t kHi, bool rising, std::optional<int64_t>& k) const;
   bool canCross() const;
 
-  const SignalConfig& m_cfg;
   double m_rate;
   Wave m_wave[2];
   bool m_ac[2];

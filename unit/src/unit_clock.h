@@ -33,12 +33,6 @@ class UnitClock {
     m_unitBase = 0.0;
     m_scale = scale;
   }
-  // Real time that a span of unit time takes.
-  Real::duration realSpan(double unitSeconds) const {
-    return std::chrono::duration_cast<Real::duration>(
-        std::chrono::duration<double>(unitSeconds / m_scale));
-  }
-
  private:
   Real::time_point m_realBase;
   double m_unitBase = 0.0;
