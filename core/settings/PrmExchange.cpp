@@ -4,14 +4,26 @@
 
 namespace varnelta {
 
+namespace {
+
+// Tests the lock of path (creating it when missing), then writes the record. The message for a
+// held file, for a failed write, or done (Kind::None when nothing is to be said).
+PrmMessage writeUnlessHeld(const QString& path, const TPrmRecord& rec, PrmMessage held, PrmMessage failed,
+                           PrmMessage done)
+{
+    if (chkFileLock(path, 1))
+        return held;
+    if (!WritePrmFile(path, rec, &failed.detail))
+        return failed;
+    return done;
+}
+
+} // namespace
+
 PrmMessage exportPrmFile(const QString& file, const TPrmRecord& rec)
 {
-    if (chkFileLock(file, 1))
-        return {PrmMessage::Kind::Alert, 102, {}};
-    QString error;
-    if (!WritePrmFile(file, rec, &error))
-        return {PrmMessage::Kind::Error, 102, error};
-    return {PrmMessage::Kind::Info, 102, {}};
+    return writeUnlessHeld(file, rec, {PrmMessage::Kind::Alert, 102, {}}, {PrmMessage::Kind::Error, 102, {}},
+                           {PrmMessage::Kind::Info, 102, {}});
 }
 
 PrmImportResult importPrmFile(const QString& file, TPrmRecord& rec, const PrmReadOptions& opt)
@@ -35,12 +47,7 @@ PrmImportResult importPrmFile(const QString& file, TPrmRecord& rec, const PrmRea
 
 PrmMessage savePrmFileAtExit(const QString& path, const TPrmRecord& rec)
 {
-    if (chkFileLock(path, 1))
-        return {PrmMessage::Kind::Alert, 5, {}};
-    QString error;
-    if (!WritePrmFile(path, rec, &error))
-        return {PrmMessage::Kind::Alert, 5, error};
-    return {};
+    return writeUnlessHeld(path, rec, {PrmMessage::Kind::Alert, 5, {}}, {PrmMessage::Kind::Alert, 5, {}}, {});
 }
 
 } // namespace varnelta

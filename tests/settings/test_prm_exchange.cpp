@@ -1,5 +1,6 @@
 #include "FileLock.h"
 #include "PrmExchange.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,22 +10,8 @@
 using namespace varnelta;
 using Kind = PrmMessage::Kind;
 
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-} // namespace
+using testfiles::readAll;
+using testfiles::writeFile;
 
 TEST(PrmExchange, ExportWritesTheLanguageLineAndReportsCompletion)
 {

@@ -1,6 +1,7 @@
 #include "DefaultSettings.h"
 #include "FileLock.h"
 #include "PrmFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,18 +13,8 @@ using namespace varnelta;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
-}
+using testfiles::readAll;
+using testfiles::writeFile;
 
 // The default settings text with some lines replaced.
 QByteArray settingsText(std::initializer_list<std::pair<int, QByteArray>> changes = {},
