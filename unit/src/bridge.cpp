@@ -29,6 +29,7 @@ constexpr size_t kMaxLogLines = 4096;
 constexpr size_t kLongExtraAck = 48;
 constexpr size_t kLongExtraData = 100;
 constexpr size_t kStreamChunk = 64;
+constexpr size_t kStreamBufferLimit = 1u << 20;
 constexpr double kMaxFirmwareDelaySeconds = 1.0;
 constexpr uint32_t kListNumberOnly = 0x80000000u;
 constexpr uint32_t kListByIndex = 0x40000000u;
@@ -94,7 +95,8 @@ class SimDevice {
       m_rx.append(m_pending.front().bytes);
       m_pending.pop_front();
     }
-    if (m_stream) m_rx.append(kStreamChunk, '\x80');
+    // A streaming unit fills the bridge's buffer; beyond it the unit is held back.
+    if (m_stream && queued() < kStreamBufferLimit) m_rx.append(kStreamChunk, '\x80');
     return queued();
   }
   size_t queued() const { return m_rx.size() - m_rxHead; }
