@@ -266,6 +266,15 @@ TCommandDispatcher::SentRequests TCommandDispatcher::sendPendingRequests()
     return sent;
 }
 
+void TCommandDispatcher::exitSequence(bool online)
+{
+    if (!online)
+        return;
+    if (m_scope.m_iMode != kModePreTrigger && !gbReadErr && !linkLost())
+        propSetCom(kCmdMW);
+    m_usb.Close_USB_Device();
+}
+
 void TCommandDispatcher::fetchScopeBlocks(bool running)
 {
     if (running)

@@ -88,6 +88,10 @@ public:
     // m_iRollF is 1 (clearing it), so that blocks fetched after entering roll are dropped.
     void fetchScopeBlocks(bool running);
 
+    // Closing the main form while connected: MW unless in pre-trigger mode (a capture in the
+    // unit goes on) or after a bulk-read error; then the unit is closed.
+    void exitSequence(bool online);
+
 private:
     bool linkLost() const { return gbLinkLost.load(); }
 

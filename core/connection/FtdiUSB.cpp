@@ -79,6 +79,17 @@ void resetConnectionState()
     gbThreadRun = false;
 }
 
+QString disconnectMessageId(bool preTriggerMode)
+{
+    if (gbOpenPurgeErr)
+        return QStringLiteral("MSGE0004");
+    if (!gbLinkLost)
+        return QStringLiteral("MSGE0001");
+    if (preTriggerMode)
+        return QStringLiteral("MSGI0305");
+    return QStringLiteral("MSGE0002");
+}
+
 int buildCommandLine(const QString& s, uint8_t* buf, int bufSize)
 {
     if (s.size() > kMaxCommandChars || s.size() + 1 > bufSize)

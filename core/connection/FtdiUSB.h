@@ -55,6 +55,11 @@ uint32_t ReadRcvQueue(uint32_t n);
 // Resets the process-wide buffers and flags (start of a program run, and between tests).
 void resetConnectionState();
 
+// Message shown when the main form switches to disconnected, by precedence: the open-time purge
+// failed ("MSGE0004"), the unit was never reached ("MSGE0001"), pre-trigger mode ("MSGI0305",
+// an information), otherwise "MSGE0002".
+QString disconnectMessageId(bool preTriggerMode);
+
 // Builds a command line in a buffer: low bytes of the string's code units, then a carriage
 // return. Returns the length to send, or -1 when the string is longer than 1,024 characters.
 int buildCommandLine(const QString& s, uint8_t* buf, int bufSize);

@@ -497,3 +497,29 @@ TEST_F(Dispatch, TickSendsMergedRequests)
     EXPECT_EQ(link.sent[0].line.substr(0, 2), "MP");
     EXPECT_EQ(link.sent[1].line.substr(0, 2), "PT");
 }
+
+TEST_F(Dispatch, ExitAndDisconnectMessage)
+{
+    struct Case { int mode; bool readErr; bool mwSent; };
+    const Case cases[] = {{kModeScope, false, true}, {kModeLogger, false, true},
+                          {kModePreTrigger, false, false}, {kModeScope, true, false}};
+    for (const auto& c : cases) {
+        link.sent.clear();
+        gbReadErr = c.readErr;
+        scope.m_iMode = c.mode;
+        const int closes = link.closes;
+        disp.exitSequence(true);
+        EXPECT_EQ(link.count("MW"), c.mwSent ? 1 : 0) << c.mode << c.readErr;
+        EXPECT_EQ(link.closes, closes + 1);
+    }
+    gbReadErr = false;
+
+    struct Msg { bool purgeErr; bool lost; bool preTrig; const char* id; };
+    const Msg msgs[] = {{true, true, true, "MSGE0004"}, {false, false, true, "MSGE0001"},
+                        {false, true, true, "MSGI0305"}, {false, true, false, "MSGE0002"}};
+    for (const auto& m : msgs) {
+        gbOpenPurgeErr = m.purgeErr;
+        gbLinkLost = m.lost;
+        EXPECT_EQ(disconnectMessageId(m.preTrig), QLatin1String(m.id));
+    }
+}
