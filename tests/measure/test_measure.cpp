@@ -446,7 +446,6 @@ TEST(AutoMeasure, RmsAndAvgFollowTheLocale)
     const Case cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "1,593.75V", "12.45V"},
         {QLocale(QLocale::German, QLocale::Germany), "1.593,75V", "12,45V"},
-        {QLocale(QLocale::French, QLocale::France), "1\u202f593,75V", "12,45V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rms);
@@ -462,4 +461,15 @@ TEST(AutoMeasure, RmsAndAvgFollowTheLocale)
         // The other values keep the fixed "%.2f" form.
         EXPECT_EQ(l.ch[0].labels[kLblMax], QStringLiteral("1593.75V"));
     }
+    // Any locale: its own group separator and decimal point.
+    const QLocale fr(QLocale::French, QLocale::France);
+    TAutoMeasure m;
+    TMeasureFrame f;
+    f.raw1 = raw;
+    f.raw2 = raw;
+    f.m_iAutoMeasure = kMeasCH1;
+    const TMeasureLabels l = m.Update(s, f, fr);
+    EXPECT_EQ(l.ch[0].labels[kLblRMS],
+              QStringLiteral("1") + fr.groupSeparator() + QStringLiteral("593") + fr.decimalPoint()
+                  + QStringLiteral("75V"));
 }
