@@ -1,0 +1,414 @@
+// The main window against the simulated unit: the acquisition cycle, triggering, auto scale,
+// knobs, the settings file, a lost link and the program entry.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+#include "CommandSet.h"
+#include "FileLock.h"
+#include "FtdiUSB.h"
+#include "MainGlobals.h"
+#include "MainWinFixture.h"
+#include "ProgramEntry.h"
+#include "ScopeScreen.h"
+#include "SignalCloser.h"
+#include "SingleInstance.h"
+
+using namespace varnelta;
+using namespace varnelta::mainwin;
+using namespace varnelta::mainwin::testing;
+
+class TestMainWin : public QObject {
+    Q_OBJECT
+private slots:
+    void startupConnectsAndRuns();
+    void rangeChangesBetweenTicksSendOneMO();
+    void singleArmsAndShowsEmptyScreenUntilCapture();
+    void normalWithoutTriggerDrawsEmptyScreen();
+    void slowTimeBaseInAutoDropsTwoBlocks();
+    void trigTimeKnobExtremeWindows();
+    void offsetDragMovesLevelOfSourceOnly();
+    void edgeIsRememberedPerSource();
+    void rollDisplaySendsNoOTForEdgeChange();
+    void autoScaleGivesUpAfterSixReplies();
+    void autoScaleAppliesReply();
+    void closeWhileConnectedWritesSettings();
+    void damagedSettingsFileEndsProgram();
+    void heldSettingsFileEndsProgram();
+    void unplugEndsProgramWithMessage();
+    void terminateSignalClosesWindow();
+    void secondInstanceIsRefused();
+};
+
+void TestMainWin::startupConnectsAndRuns()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    QVERIFY(w.ConnectState());
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
+    QVERIFY(w.windowTitle().startsWith(QStringLiteral("VARNELTA - Version")));
+    QVERIFY(f.ui().messages.isEmpty());
+    const int before = w.traceDrawCount();
+    w.TimerGraphTimer();
+    QCOMPARE(Sim::get().takeLog(), QStringList{QStringLiteral("OG")});
+    // Running in AUTO, every valid block is drawn with its traces.
+    QVERIFY(QTest::qWaitFor([&] {
+        w.TimerGraphTimer();
+        return w.traceDrawCount() > before;
+    }, 5000));
+    QVERIFY(!w.ui().lblOfsCH1->text().isEmpty());
+    // Client area and screen placement keep the pixel geometry the settings file relies on.
+    QCOMPARE(w.centralWidget()->size(), QSize(857, 646));
+    QWidget* graph = w.findChild<QWidget*>(QStringLiteral("ImgGraph"));
+    QVERIFY(graph);
+    QCOMPARE(graph->geometry(), QRect(92, 17, 501, 257));
+    for (const char* name : {"btnRun", "btnStop", "cmbSamp", "cmbTrigCH", "lblCH1Max", "lblCH2FMax", "lblMsgUp", "lblMsgDown"})
+        QVERIFY2(w.findChild<QWidget*>(QLatin1String(name)), name);
+}
+
+void TestMainWin::rangeChangesBetweenTicksSendOneMO()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbVSelect(0, 3);
+    w.cmbVSelect(0, 5);
+    w.cmbVSelect(0, 6);
+    QVERIFY(!w.ui().cmbCh1V->isEnabled());
+    w.TimerGraphTimer();
+    const QStringList log = Sim::get().takeLog();
+    QCOMPARE(countCommand(log, QStringLiteral("MO")), 1);
+    const QString mo = log.filter(QRegularExpression(QStringLiteral("^MO"))).first();
+    QCOMPARE(mo, commandMO(w.settings()));
+    QCOMPARE(mo.at(5), QLatin1Char('6'));  // MO, time base (2), coupling (1), range CH1
+    QVERIFY(w.ui().cmbCh1V->isEnabled());
+    // MO goes before the fetch of the same tick.
+    QVERIFY(log.indexOf(mo) < log.indexOf(QStringLiteral("OG")));
+}
+
+void TestMainWin::singleArmsAndShowsEmptyScreenUntilCapture()
+{
+    MainWinFixture f;
+    Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbTrigKindSelect(kTrigSingle);
+    QStringList log = Sim::get().takeLog();
+    QCOMPARE(countCommand(log, QStringLiteral("OS")), 1);
+    QCOMPARE(countCommand(log, QStringLiteral("OT")), 1);
+    QCOMPARE(w.lastStatusValue(), int(kStatStop));
+    QVERIFY(w.TimerGraph().isActive());  // after start-up the timer keeps running
+    w.TimerGraph().stop();
+
+    w.btnRunClick();
+    QVERIFY(w.isSingleArmed());
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
+    const int traces = w.traceDrawCount();
+    const int empties = w.emptyDrawCount();
+    for (int i = 0; i < 3; ++i) w.TimerGraphTimer();
+    log = Sim::get().takeLog();
+    QVERIFY(countCommand(log, QStringLiteral("OP")) >= 3);
+    QCOMPARE(countCommand(log, QStringLiteral("OG")), 0);
+    QCOMPARE(w.traceDrawCount(), traces);
+    QCOMPARE(w.emptyDrawCount(), empties + 3);
+    QVERIFY(w.isSingleArmed());
+
+    // A signal that crosses the trigger level completes the capture.
+    Sim::get().configure("ch1=sine:100000:1.0;ext=ch1");
+    QVERIFY(QTest::qWaitFor([&] {
+        w.TimerGraphTimer();
+        return !w.isSingleArmed();
+    }, 5000));
+    log = Sim::get().takeLog();
+    QVERIFY(countCommand(log, QStringLiteral("OG")) >= 1);
+    QCOMPARE(w.lastStatusValue(), int(kStatStop));
+    QCOMPARE(w.traceDrawCount(), traces + 1);
+    QVERIFY(w.ui().btnRun->isEnabled());
+    QVERIFY(!w.ui().btnStop->isEnabled());
+}
+
+void TestMainWin::normalWithoutTriggerDrawsEmptyScreen()
+{
+    MainWinFixture f;
+    Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbTrigKindSelect(kTrigNormal);
+    w.TimerGraph().stop();
+    w.TimerGraphTimer();  // sends OT and fetches
+    const int traces = w.traceDrawCount();
+    const int empties = w.emptyDrawCount();
+    for (int i = 0; i < 3; ++i) w.TimerGraphTimer();
+    QCOMPARE(gDataStat, 0);
+    QCOMPARE(w.traceDrawCount(), traces);
+    QCOMPARE(w.emptyDrawCount(), empties + 3);
+}
+
+void TestMainWin::slowTimeBaseInAutoDropsTwoBlocks()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbSampSelect(16);  // "100ms/div"
+    w.TimerGraphTimer();
+    Sim::get().takeLog();
+    w.cmbSampSelect(17);  // "250ms/div": roll display
+    QCOMPARE(w.settings().m_iRollF, 1);
+    QCOMPARE(w.settings().m_iOTComF, 0);
+    for (auto& v : gRawCH1) v = 7;
+    gDataStat = 0;
+    w.TimerGraphTimer();
+    const QStringList log = Sim::get().takeLog();
+    QCOMPARE(countCommand(log, QStringLiteral("MO")), 1);
+    QCOMPARE(countCommand(log, QStringLiteral("OG")), 2);
+    QCOMPARE(w.settings().m_iRollF, 0);
+    // Neither block reached the sample arrays.
+    QVERIFY(std::all_of(std::begin(gRawCH1), std::end(gRawCH1), [](uint16_t v) { return v == 7; }));
+}
+
+void TestMainWin::trigTimeKnobExtremeWindows()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TScopeScreen& s = f.w().screen();
+    const PosRange r = knobPosRange(kKnobTrigT);
+    s.dragKnob(kKnobTrigT, r.lo - 40);
+    s.releaseKnob(kKnobTrigT);
+    QCOMPARE(f.w().settings().m_iTrigT, 0);
+    QCOMPARE(f.w().settings().m_Rp, 512);  // window 512 .. 1011
+    s.dragKnob(kKnobTrigT, r.hi + 40);
+    s.releaseKnob(kKnobTrigT);
+    QCOMPARE(f.w().settings().m_iTrigT, 499);
+    QCOMPARE(f.w().settings().m_Rp, 13);  // window 13 .. 512
+}
+
+void TestMainWin::offsetDragMovesLevelOfSourceOnly()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TScopeScreen& s = w.screen();
+    TScopeKnobs& k = s.knobs();
+    // Source CH1: the visible trigger-level knob follows the CH1 offset.
+    const int level0 = w.settings().m_iTrigLVtbl.m_iLVPos[0];
+    const int top = k.knobMovingPos(kKnobOfsCH1);
+    s.dragKnob(kKnobOfsCH1, top + 10);
+    s.releaseKnob(kKnobOfsCH1);
+    QCOMPARE(w.settings().m_iTrigLVtbl.m_iLVPos[0], level0 - 10);
+    QCOMPARE(w.settings().m_iM_ComF, 1);
+    QCOMPARE(w.settings().m_iOTComF, 1);
+    w.TimerGraphTimer();
+
+    // Source CH2: moving CH1's offset leaves the visible knob, shifts CH1's remembered level.
+    w.cmbTrigCHSelect(kTrigCH2);
+    const int knobTop = k.knobMovingPos(kKnobTrigLV);
+    const int rememberedCh1 = k.m_KnobInfoTbl.Trig[0].top;
+    s.dragKnob(kKnobOfsCH1, k.knobMovingPos(kKnobOfsCH1) - 20);
+    s.releaseKnob(kKnobOfsCH1);
+    QCOMPARE(k.knobMovingPos(kKnobTrigLV), knobTop);
+    QCOMPARE(k.m_KnobInfoTbl.Trig[0].top, rememberedCh1 - 20);
+    w.cmbTrigCHSelect(kTrigCH1);
+    QCOMPARE(k.knobMovingPos(kKnobTrigLV), rememberedCh1 - 20);
+
+    // Stopped: the offset knobs cannot be dragged.
+    w.btnStopClick();
+    QVERIFY(!s.canStartDrag(kKnobOfsCH1));
+}
+
+void TestMainWin::edgeIsRememberedPerSource()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.edgeButtonClick(kEdgeFall);
+    QVERIFY(w.ui().btnFall->isChecked());
+    w.cmbTrigCHSelect(kTrigCH2);
+    QCOMPARE(w.ui().lblTrigCh1K->text(), QStringLiteral("RISE"));
+    QVERIFY(w.ui().btnRise->isChecked());
+    w.cmbTrigCHSelect(kTrigCH1);
+    QCOMPARE(w.ui().lblTrigCh1K->text(), QStringLiteral("FALL"));
+    QVERIFY(w.ui().btnFall->isChecked() && !w.ui().btnRise->isChecked());
+    // EXT hides the level knob and label; EXT2 is offered only in super-user mode.
+    w.cmbTrigCHSelect(kTrigEXT);
+    QVERIFY(w.screen().knob(kKnobTrigLV)->isHidden());
+    QCOMPARE(w.ui().cmbTrigCH->count(), 3);
+    // With only CH1 displayed, CH2 as source becomes EXT.
+    w.propDispWave(0);
+    w.cmbTrigCHSelect(kTrigCH2);
+    QCOMPARE(w.settings().m_icmbTrigCH, int(kTrigEXT));
+    QCOMPARE(w.ui().cmbTrigCH->currentIndex(), int(kTrigEXT));
+}
+
+void TestMainWin::rollDisplaySendsNoOTForEdgeChange()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbSampSelect(18);
+    w.TimerGraphTimer();
+    Sim::get().takeLog();
+    w.edgeButtonClick(kEdgeBoth);
+    w.edgeButtonClick(kEdgeBoth);  // the button already down stays down
+    QVERIFY(w.ui().btnBoth->isChecked());
+    w.TimerGraphTimer();
+    QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("OT")), 0);
+    w.cmbTrigKindSelect(kTrigNormal);
+    w.TimerGraphTimer();
+    Sim::get().takeLog();
+    w.edgeButtonClick(kEdgeFall);
+    w.TimerGraphTimer();
+    QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("OT")), 1);
+}
+
+void TestMainWin::autoScaleGivesUpAfterSixReplies()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    const QString mo = commandMO(w.settings()), ot = commandOT(w.settings());
+    Sim::get().garbled(12);  // MW and MS six times each
+    w.btnAutoScaleClick();
+    const QStringList log = Sim::get().takeLog();
+    QCOMPARE(countCommand(log, QStringLiteral("MW")), 6);
+    QCOMPARE(countCommand(log, QStringLiteral("MS")), 6);
+    const int lastMS = log.lastIndexOf(QRegularExpression(QStringLiteral("^MS")));
+    const QStringList after = log.mid(lastMS + 1).filter(QRegularExpression(QStringLiteral("^(MO|OT|OR)")));
+    QVERIFY(after.size() >= 3);
+    QCOMPARE(after.at(0), mo);
+    QCOMPARE(after.at(1), ot);
+    QCOMPARE(after.at(2), QStringLiteral("OR"));
+    QCOMPARE(w.settings().m_iMode, int(kModeScope));
+    QCOMPARE(w.lastStatusValue(), int(kStatRun));
+    QVERIFY(w.ui().btnAutoScale->isEnabled());
+    QVERIFY(!gbUiBusy);
+}
+
+void TestMainWin::autoScaleAppliesReply()
+{
+    MainWinFixture f;
+    Sim::get().configure("ch1=sine:1000:1.0;ch2=square:500:0.5");
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.btnAutoScaleClick();
+    const QStringList log = Sim::get().takeLog();
+    QCOMPARE(countCommand(log, QStringLiteral("MS")), 1);
+    // The settings sent after the reply are the window's settings, and the lists show them.
+    const QStringList mos = log.filter(QRegularExpression(QStringLiteral("^MO")));
+    QVERIFY(!mos.isEmpty());
+    QCOMPARE(mos.last(), commandMO(w.settings()));
+    QCOMPARE(w.ui().cmbSamp->currentIndex(), w.settings().m_iSampRate);
+    QCOMPARE(w.ui().cmbCh1V->currentIndex(), w.settings().m_icmbCh1VIdx);
+    QCOMPARE(w.settings().m_iMode, int(kModeScope));
+}
+
+void TestMainWin::closeWhileConnectedWritesSettings()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    f.w().cmbSampSelect(5);
+    f.w().TimerGraphTimer();
+    Sim::get().takeLog();
+    f.closeWindow();
+    QCOMPARE(Sim::get().takeLog(), QStringList{QStringLiteral("MW")});
+    QFile file(f.prmPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 125);  // 124 lines, each ended
+    QCOMPARE(lines.at(0).trimmed(), QByteArray("English"));
+    QCOMPARE(lines.at(9).trimmed(), QByteArray("5"));
+    QVERIFY(f.ui().messages.isEmpty());
+}
+
+void TestMainWin::damagedSettingsFileEndsProgram()
+{
+    MainWinFixture f;
+    {
+        QFile file(f.prmPath());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("1\r\n");  // 125 lines
+    }
+    QVERIFY(!f.start());
+    QVERIFY(f.w().startupFailed());
+    QVERIFY(!f.w().isVisible());
+    QCOMPARE(f.messageTexts().size(), 1);
+    QVERIFY(f.messageTexts().first().contains(QStringLiteral("damaged")));
+    QVERIFY(!QFile::exists(f.prmPath()));  // the next start writes a new one
+    QVERIFY(!f.w().ConnectState());
+}
+
+void TestMainWin::heldSettingsFileEndsProgram()
+{
+    MainWinFixture f;
+    HeldFile other(f.prmPath());
+    QVERIFY(other.isHeld());
+    QVERIFY(!f.start());
+    QCOMPARE(f.messageTexts().size(), 1);
+    QVERIFY(f.messageTexts().first().contains(QStringLiteral("another program has been opening the parameter file")));
+    QVERIFY(QFile::exists(f.prmPath()));
+    QVERIFY(!f.w().ConnectState());
+}
+
+void TestMainWin::unplugEndsProgramWithMessage()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    const QByteArray before = [&] {
+        QFile file(f.prmPath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    Sim::get().unplugAfter(0);
+    for (int i = 0; i < 3 && w.isVisible(); ++i) w.TimerGraphTimer();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.ConnectState());
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("USB was disconnected")});
+    QCOMPARE(f.ui().messages.first().icon, MsgIcon::Error);
+    // Nothing is saved after the link was lost.
+    QFile file(f.prmPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    Sim::get().unplugAfter(-1);
+}
+
+void TestMainWin::terminateSignalClosesWindow()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    SignalCloser closer(&f.w());
+    QVERIFY(closer.installed());
+    Sim::get().takeLog();
+    ::raise(SIGTERM);
+    QTRY_VERIFY(!f.w().isVisible());
+    QVERIFY(Sim::get().takeLog().contains(QStringLiteral("MW")));
+    QVERIFY(QFile::exists(f.prmPath()));
+}
+
+void TestMainWin::secondInstanceIsRefused()
+{
+    QTemporaryDir dir;
+    qputenv("VARNELTA_RUNTIME_DIR", dir.path().toLocal8Bit());
+    SingleInstanceGuard running(QString::fromLatin1(kMainMutexName));
+    QVERIFY(running.tryAcquire());
+    TScriptedUiServices ui;
+    ProgramHooks hooks;
+    bool windowMade = false;
+    hooks.makeServices = [&](TUiServices&) -> MainServices* {
+        windowMade = true;
+        return nullptr;
+    };
+    const int rc = runMainProgram({QStringLiteral("ZELK72P"), QStringLiteral("--home"), dir.path()}, ui, hooks);
+    QCOMPARE(rc, 0);
+    QVERIFY(!windowMade);
+    QCOMPARE(ui.messages.size(), 1);
+    QCOMPARE(ui.messages.first().text, QStringLiteral("this program has already been started"));
+    QCOMPARE(ui.messages.first().caption, QStringLiteral("VARNELTA"));
+}
+
+QTEST_MAIN(TestMainWin)
+#include "test_mainwin.moc"
