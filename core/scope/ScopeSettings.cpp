@@ -87,9 +87,13 @@ RollChange TScopeSettings::applyRollRule(bool newTimeBase)
         m_Rp = 512;
         return RollChange::Enter;
     }
-    m_bRollMode = false;
-    m_Rp = m_RpBk;
-    m_iTrigT = std::clamp(512 - m_Rp, 0, 499);
+    // Out of roll: the trigger position kept on entry comes back (outside roll the two are
+    // the same already).
+    if (m_bRollMode) {
+        m_bRollMode = false;
+        m_Rp = m_RpBk;
+        m_iTrigT = std::clamp(512 - m_Rp, 0, 499);
+    }
     return RollChange::Leave;
 }
 

@@ -151,6 +151,30 @@ double sampFreqInLabelUnit(double sampleRate)
     return sampleRate;
 }
 
+double fftBinWidthHz(int timeBaseIndex)
+{
+    return timeBase(timeBaseIndex).sampleRate / 1024.0;
+}
+
+int fitPreTriggerTimeBase(int timeBaseIndex, QString* msgId)
+{
+    constexpr int kFastestCode = 0x10;
+    constexpr int kSlowestCode = 0x35;
+    const int i = std::clamp(timeBaseIndex, 0, kTimeBaseCount - 1);
+    const int code = kTimeBases[static_cast<size_t>(i)].code;
+    if (code < kFastestCode) {
+        if (msgId)
+            *msgId = QStringLiteral("MSGI0300");
+        return timeBaseIndexOfCodeText(u"10");
+    }
+    if (code > kSlowestCode) {
+        if (msgId)
+            *msgId = QStringLiteral("MSGI0301");
+        return kTimeBaseCount - 1;
+    }
+    return i;
+}
+
 QStringList timeBaseLabels()
 {
     QStringList out;

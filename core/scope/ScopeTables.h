@@ -44,6 +44,11 @@ int timeBaseIndexOfLabel(QStringView label);
 uint32_t timeScaleOfLabel(QStringView label);
 // Sample rate expressed in its label's unit: divided by 1e6 from 1 MSa/s, by 1e3 from 1 KSa/s.
 double sampFreqInLabelUnit(double sampleRate);
+// FFT bin width of a time base: its sample rate / 1,024 Hz.
+double fftBinWidthHz(int timeBaseIndex);
+// Pre-trigger mode takes rate codes 0x10 (2 MSa/s) to 0x35 (5 Sa/s): a faster time base becomes
+// "25us/div" and msgId is set to "MSGI0300"; otherwise the index is kept and msgId left alone.
+int fitPreTriggerTimeBase(int timeBaseIndex, QString* msgId = nullptr);
 // All 23 labels in order, for the time-base list.
 QStringList timeBaseLabels();
 

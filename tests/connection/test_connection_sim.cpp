@@ -234,3 +234,16 @@ TEST_F(SimConnection, MaintenanceObjectReadsVersion)
     EXPECT_TRUE(windowAck.startsWith(QLatin1Char('Y')));
     tool.Close_USB_Device();
 }
+
+TEST_F(SimConnection, MissingDriverIsNotConnected)
+{
+    const std::string saved = std::getenv("VARNELTA_FTD2XX");
+    setenv("VARNELTA_FTD2XX", "/nonexistent/libftd2xx_none.so", 1);
+    EXPECT_EQ(usb.Open_USB_Device(), 1);
+    EXPECT_FALSE(gbOpenPurgeErr);
+    EXPECT_NE(QueryRcvQueue(), 0u);  // the direct calls stay unresolved
+    EXPECT_EQ(gRcvCount, 0u);
+    EXPECT_EQ(disconnectMessageId(false), QLatin1String("MSGE0001"));
+    setenv("VARNELTA_FTD2XX", saved.c_str(), 1);
+    EXPECT_EQ(usb.Open_USB_Device(), 0);
+}

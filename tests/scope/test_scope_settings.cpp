@@ -292,3 +292,37 @@ TEST(ScopeSettings, DoResetAll)
     EXPECT_EQ(s.m_iM_ComF, 1);
     EXPECT_EQ(s.m_iOTComF, 1);
 }
+
+TEST(ScopeTables, FftBinWidthAndPreTriggerFit)
+{
+    EXPECT_DOUBLE_EQ(fftBinWidthHz(0), 100e6 / 1024.0);
+    EXPECT_DOUBLE_EQ(fftBinWidthHz(22), 5.0 / 1024.0);
+
+    struct Case { int in; int out; const char* msg; };
+    const Case cases[] = {{0, 5, "MSGI0300"}, {4, 5, "MSGI0300"}, {5, 5, ""}, {16, 16, ""},
+                          {22, 22, ""}};
+    for (const auto& c : cases) {
+        QString msg;
+        EXPECT_EQ(fitPreTriggerTimeBase(c.in, &msg), c.out) << c.in;
+        EXPECT_EQ(msg, QLatin1String(c.msg)) << c.in;
+    }
+}
+
+TEST(ScopeSettings, LeavingRollRestoresKeptTriggerPosition)
+{
+    TScopeSettings s;
+    s.m_iTrigT = 100;
+    s.m_Rp = s.m_RpBk = 412;
+    s.selectTimeBase(19);
+    ASSERT_TRUE(s.m_bRollMode);
+    EXPECT_EQ(s.m_iTrigT, 0);
+    s.m_icmbTrigKind = kTrigNormal;
+    s.selectTimeBase(19);  // NORMAL: the rule no longer holds
+    EXPECT_FALSE(s.m_bRollMode);
+    EXPECT_EQ(s.m_Rp, 412);
+    EXPECT_EQ(s.m_iTrigT, 100);
+    // Outside roll a range change keeps the trigger position as it is.
+    s.m_Rp = 300;
+    s.selectRange(0, 1);
+    EXPECT_EQ(s.m_Rp, 300);
+}
