@@ -29,6 +29,17 @@ TScopeSettings settings(int sensor, int probe, int range, int offset, int mode =
 
 std::vector<uint16_t> flat(uint16_t v) { return std::vector<uint16_t>(kRecordPoints, v); }
 
+TMeasureFrame frameOf(const std::vector<uint16_t>& raw1, const std::vector<uint16_t>& raw2,
+                      int choice, bool running = false)
+{
+    TMeasureFrame f;
+    f.raw1 = raw1;
+    f.raw2 = raw2;
+    f.m_iAutoMeasure = choice;
+    f.bRunning = running;
+    return f;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -268,10 +279,7 @@ TEST(AutoMeasure, FlatSignalOnTheZeroLineMeasuresZero)
     const TScopeSettings s = settings(0, 0, 7, 127);  // "2V/div": volts
     const auto raw = flat(128);
     TAutoMeasure m;
-    TMeasureFrame f;
-    f.raw1 = raw;
-    f.raw2 = raw;
-    f.m_iAutoMeasure = kMeasBoth;
+    TMeasureFrame f = frameOf(raw, raw, kMeasBoth);
     const TMeasureLabels l = m.Update(s, f, QLocale::c());
     for (const TChannelMeasure& ch : l.ch) {
         EXPECT_TRUE(ch.bFilled);
@@ -295,10 +303,7 @@ TEST(AutoMeasure, ExtremesAndMeanComeFromTheDisplayedWindowOnly)
     raw[300] = 160;  // +100 mV
     raw[700] = 96;   // -100 mV
     TAutoMeasure m;
-    TMeasureFrame f;
-    f.raw1 = raw;
-    f.raw2 = raw;
-    f.m_iAutoMeasure = kMeasCH1;
+    TMeasureFrame f = frameOf(raw, raw, kMeasCH1);
     const TMeasureLabels l = m.Update(s, f, QLocale::c());
     const TChannelMeasure& c = l.ch[0];
     EXPECT_EQ(c.labels[kLblMax], QStringLiteral("100.00mV"));
@@ -322,11 +327,7 @@ TEST(AutoMeasure, AvgRampsUpOverTheRingOf128BlockMeans)
     const auto raw1 = flat(192);                      // +2 V
     const auto raw2 = flat(64);                       // -2 V
     TAutoMeasure m;
-    TMeasureFrame f;
-    f.raw1 = raw1;
-    f.raw2 = raw2;
-    f.m_iAutoMeasure = kMeasBoth;
-    f.bRunning = true;
+    TMeasureFrame f = frameOf(raw1, raw2, kMeasBoth, true);
     TMeasureLabels l = m.Update(s, f, QLocale::c());
     EXPECT_DOUBLE_EQ(l.ch[0].blockMean, 2.0);
     EXPECT_DOUBLE_EQ(l.ch[0].avg, 2.0 / 128);  // the first AVG: block mean / 128
@@ -371,11 +372,7 @@ TEST(AutoMeasure, ChannelSelectionAndDisplayDecideWhichLabelsAreFilled)
         TScopeSettings s = settings(0, 0, 7, 127);
         s.m_iDispWave = c.dispWave;
         TAutoMeasure m;
-        TMeasureFrame f;
-        f.raw1 = raw;
-        f.raw2 = raw;
-        f.m_iAutoMeasure = c.choice;
-        f.bRunning = true;
+        TMeasureFrame f = frameOf(raw, raw, c.choice, true);
         const TMeasureLabels l = m.Update(s, f, QLocale::c());
         EXPECT_EQ(l.ch[0].bFilled, c.ch1);
         EXPECT_EQ(l.ch[1].bFilled, c.ch2);
@@ -418,10 +415,7 @@ TEST(AutoMeasure, FpeakTakesTheLowestOfEqualBinsAndFftMaxItsLevel)
         spectra.gFFTdB2 = spectra.gFFTdB1;
         const auto raw = flat(128);
         TAutoMeasure m;
-        TMeasureFrame f;
-        f.raw1 = raw;
-        f.raw2 = raw;
-        f.m_iAutoMeasure = kMeasBoth;
+        TMeasureFrame f = frameOf(raw, raw, kMeasBoth);
         f.bSpectrumOn = true;
         f.spectra = &spectra;
         const TMeasureLabels l = m.Update(s, f, QLocale::c());
@@ -450,11 +444,7 @@ TEST(AutoMeasure, RmsAndAvgFollowTheLocale)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rms);
         TAutoMeasure m;
-        TMeasureFrame f;
-        f.raw1 = raw;
-        f.raw2 = raw;
-        f.m_iAutoMeasure = kMeasCH1;
-        f.bRunning = true;
+        TMeasureFrame f = frameOf(raw, raw, kMeasCH1, true);
         const TMeasureLabels l = m.Update(s, f, c.locale);
         EXPECT_EQ(l.ch[0].labels[kLblRMS], QString::fromUtf8(c.rms));
         EXPECT_EQ(l.ch[0].labels[kLblAvg], QString::fromUtf8(c.avg));  // 1,593.75 / 128
@@ -464,10 +454,7 @@ TEST(AutoMeasure, RmsAndAvgFollowTheLocale)
     // Any locale: its own group separator and decimal point.
     const QLocale fr(QLocale::French, QLocale::France);
     TAutoMeasure m;
-    TMeasureFrame f;
-    f.raw1 = raw;
-    f.raw2 = raw;
-    f.m_iAutoMeasure = kMeasCH1;
+    TMeasureFrame f = frameOf(raw, raw, kMeasCH1);
     const TMeasureLabels l = m.Update(s, f, fr);
     EXPECT_EQ(l.ch[0].labels[kLblRMS],
               QStringLiteral("1") + fr.groupSeparator() + QStringLiteral("593") + fr.decimalPoint()
