@@ -15,6 +15,15 @@ TAuxWindowFlags auxFlagsFromLayout(const TLocationInfo& pos)
     return f;
 }
 
+TLocationInfo storeWindowLayout(const TLocationInfo& places, const TAuxWindowFlags& on)
+{
+    TLocationInfo pos = places;
+    pos.iFFT = on.gbFFTWnd;
+    pos.iXY = on.gbXYWnd;
+    pos.iSpec = on.gbSpectroWnd;
+    return pos;
+}
+
 bool isStoredPositionInvalid(int left, int top, const TWindowGeometry& current, int screenWidth,
                              int screenHeight)
 {

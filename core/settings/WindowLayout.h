@@ -34,6 +34,11 @@ struct TAuxWindowFlags {
 // The flags a settings file sets when it is read: the spectrogram wins over the FFT viewer.
 TAuxWindowFlags auxFlagsFromLayout(const TLocationInfo& pos);
 
+// StoreWindowLayout: the places of all four windows (flags of places ignored) with the "on" flags
+// of the auxiliary windows from gbFFTWnd, gbXYWnd, gbSpectroWnd. (The caller also sets the FFT
+// trigger mode m_fftInfo.iTrigMode to 0.)
+TLocationInfo storeWindowLayout(const TLocationInfo& places, const TAuxWindowFlags& on);
+
 // Current geometry of a window and the screen it is placed on.
 struct TWindowGeometry {
     int left = 0, top = 0, width = 0, height = 0;

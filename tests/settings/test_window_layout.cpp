@@ -69,6 +69,12 @@ TEST(WindowLayout, AuxiliaryWindowsSpectrogramWinsOverFFT)
     EXPECT_EQ(auxFlagsFromLayout(on(1, 0, 0)), (TAuxWindowFlags{1, 0, 0}));
 }
 
+TEST(WindowLayout, StoreTakesTheFlagsOfTheWindowsThatAreOn)
+{
+    const TLocationInfo places{10, 20, 1, 30, 40, 1, 50, 60, 1, 70, 80};
+    EXPECT_EQ(storeWindowLayout(places, {0, 1, 0}), (TLocationInfo{10, 20, 0, 30, 40, 1, 50, 60, 0, 70, 80}));
+}
+
 TEST(WindowLayout, BkPosKeepsOnlyWindowsThatAreOn)
 {
     TLocationInfo current{10, 20, 0, 30, 40, 0, 50, 60, 0, 70, 80};
