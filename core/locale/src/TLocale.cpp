@@ -184,6 +184,15 @@ void TLocale::ReplaceFromSection(const TLangSection& section)
     }
 }
 
+void TLocale::ReplaceTexts(const TLangFile& file)
+{
+    if (const TLangSection* msg = file.Section(u"MSG"))
+        ReplaceFromSection(*msg);
+    if (m_Program == TProgramKind::Analyzer || m_Program == TProgramKind::PointDetector)
+        if (const TLangSection* header = file.Section(u"MSG_HEADERINFO"))
+            ReplaceFromSection(*header);
+}
+
 TParamFiles TLocale::GetLangFile(const QString& appPath, bool* pbPrmFRight)
 {
     const TParamFiles english{QString(), false, QStringLiteral("English")};
@@ -211,12 +220,7 @@ TParamFiles TLocale::GetLangFile(const QString& appPath, bool* pbPrmFRight)
     if (analyzer && locale_detail::FileHeld(path, true))
         return refuse(false);
 
-    const TLangFile file = TLangFile::Load(path);
-    if (const TLangSection* msg = file.Section(u"MSG"))
-        ReplaceFromSection(*msg);
-    if (analyzer)
-        if (const TLangSection* header = file.Section(u"MSG_HEADERINFO"))
-            ReplaceFromSection(*header);
+    ReplaceTexts(TLangFile::Load(path));
     return {path, true, name};
 }
 

@@ -59,6 +59,10 @@ public:
     // the analyzer programs the language file, is held by another program.
     TParamFiles GetLangFile(const QString& appPath, bool* pbPrmFRight);
 
+    // Replaces texts from a language file already read: section "MSG" (analyzer programs: then
+    // "MSG_HEADERINFO"). Only ids with a built-in text change; keys are compared as written.
+    void ReplaceTexts(const class TLangFile& file);
+
     // The text of id (exact, case-sensitive); an empty text for an id without a built-in text.
     // The reference stays valid until the table is rebuilt or emptied.
     const QString& LookupMsg(QStringView id) const;

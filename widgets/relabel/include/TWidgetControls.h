@@ -1,0 +1,4 @@
+// Short include name of the widget adapter.
+#pragma once
+
+#include "relabel/TWidgetControls.h"
