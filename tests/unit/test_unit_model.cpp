@@ -188,6 +188,20 @@ TEST(SimScopeEngine, BulkCaptureAgreesWithSingleSamples) {
   }
 }
 
+// A clock run at the largest time scale for a long time must not overflow sample numbers.
+TEST(SimScopeEngine, HugeUnitTimesStaySafe) {
+  SignalConfig cfg = signals("");
+  for (int rateIndex : {0, 17}) {
+    ScopeEngine e;
+    e.settings() = scope(rateIndex, 2);
+    e.run(1e12);
+    DataBlock b;
+    e.fetch(cfg, 1e15, b);
+    e.fetch(cfg, 1e30, b);
+    EXPECT_LE(b.bytes[2048], 1);
+  }
+}
+
 TEST(SimScopeEngine, AutoFreeRunsNormalWaitsSingleCapturesOnce) {
   SignalConfig cfg = signals("noise=0");
   DataBlock b;

@@ -16,8 +16,11 @@ constexpr int kRefine = 3;                 // samples either side of a computed 
 constexpr int kMaxRefine = 2048;           // further samples either side for noisy crossings
 constexpr double kMinSamplesPerPeriod = 8; // below this the computed crossings alias
 
-int64_t floorSample(double t, double rate) { return static_cast<int64_t>(std::floor(t * rate)); }
-int64_t ceilSample(double t, double rate) { return static_cast<int64_t>(std::ceil(t * rate)); }
+// Sample numbers stay far inside int64 even after centuries at a huge time scale.
+constexpr double kSampleLimit = 4e18;
+int64_t toSample(double x) { return static_cast<int64_t>(std::clamp(x, -kSampleLimit, kSampleLimit)); }
+int64_t floorSample(double t, double rate) { return toSample(std::floor(t * rate)); }
+int64_t ceilSample(double t, double rate) { return toSample(std::ceil(t * rate)); }
 
 // Phase (0..1) within a period where the noiseless wave passes `lv` in the given direction.
 std::optional<double> crossingPhase(const Wave& w, bool ac, double lv, bool rising) {
