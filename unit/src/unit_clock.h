@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 
 namespace vsim {
 
@@ -26,7 +27,7 @@ class UnitClock {
     m_scale = scale;
   }
   void advance(double seconds) {
-    if (seconds > 0.0) m_unitBase += seconds;
+    if (std::isfinite(seconds) && seconds > 0.0) m_unitBase += seconds;
   }
   void reset(double scale) {
     m_realBase = Real::now();
