@@ -17,7 +17,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 
-mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | sort -u)
+# fuzz_* targets, without the code-generation helpers that CMake adds for moc
+mapfile -t targets < <(cmake --build "$build" --target help \
+  | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | grep -v '_autogen' | sort -u)
 if [ "${#targets[@]}" -eq 0 ]; then
   echo "no fuzz_* targets" >&2
   exit 1
