@@ -50,8 +50,10 @@ const Slot* passTable(int log2n)
 // Radix-4 decimation in frequency with the outputs of each butterfly placed in bit-reversed
 // order (y0, y2, y1, y3), ending with one radix-2 pass when log2n is odd: natural-order input,
 // bit-reversed output. Inverse conjugates every twiddle and the +-i of the butterfly.
+// withFinalRadix2: run the closing radix-2 pass of an odd log2n (a caller may fold it into its
+// own last loop instead).
 template <bool Inverse>
-void dif(Slot* re, Slot* im, int log2n)
+void dif(Slot* re, Slot* im, int log2n, bool withFinalRadix2 = true)
 {
     const int n = 1 << log2n;
     const Slot* tw = passTable(log2n);
@@ -102,7 +104,7 @@ void dif(Slot* re, Slot* im, int log2n)
         tw += 6 * q;
         span = q;
     }
-    if (span == 2) {
+    if (span == 2 && withFinalRadix2) {
         for (int b = 0; b < n; b += 2) {
             const Ext ar = load(re[b]), ai = load(im[b]);
             const Ext br = load(re[b + 1]), bi = load(im[b + 1]);
@@ -339,17 +341,29 @@ void realInverseRealPart(const Slot* xr, const Slot* xi, const uint8_t* pass, in
             store(zi[h - k], mi);
         }
     }
-    transformInverse(zr, zi, log2n - 1);
-    const int32_t* rev = bitReverseTable(log2n - 1);
-    for (int m = 0; m < h; ++m) {
-        Ext ye = load(zr[rev[m]]);
-        Ext yo = load(zi[rev[m]]);
+    const int log2h = log2n - 1;
+    const int32_t* rev = bitReverseTable(log2h);
+    auto put = [&](int m, Ext ye, Ext yo) {
         if (scale) {
             ye *= load(scale[2 * m]);
             yo *= load(scale[2 * m + 1]);
         }
         out[2 * m] = double(ye);
         out[2 * m + 1] = double(yo);
+    };
+    if (log2h % 2 == 1) {
+        // The closing radix-2 pass of the transform is done while writing the output.
+        dif<true>(zr, zi, log2h, false);
+        for (int j = 0; j < h; j += 2) {
+            const Ext ar = load(zr[j]), ai = load(zi[j]);
+            const Ext br = load(zr[j + 1]), bi = load(zi[j + 1]);
+            put(rev[j], ar + br, ai + bi);
+            put(rev[j + 1], ar - br, ai - bi);
+        }
+    } else {
+        transformInverse(zr, zi, log2h);
+        for (int j = 0; j < h; ++j)
+            put(rev[j], load(zr[j]), load(zi[j]));
     }
 }
 
