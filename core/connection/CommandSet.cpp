@@ -371,4 +371,46 @@ ReflectResult reflectAutoScale(QStringView body, TScopeSettings& s, IReflectView
     return r;
 }
 
+bool parseSettingsBody(QStringView body, bool superUser, TSettingsBody* out)
+{
+    TSettingsBody b;
+    QStringView rest = body;
+    b.timeBaseIndex = timeBaseIndexOfCodeText(rest.left(2));
+    if (b.timeBaseIndex < 0)
+        return false;
+    rest = rest.mid(2);
+    b.coupling = takeHex(rest, 1, 99);
+    if (b.coupling > 3)
+        return false;
+    for (int& r : b.range) {
+        r = takeHex(rest, 1, 99);
+        if (r > 7)
+            return false;
+    }
+    for (int& o : b.offsetCode) {
+        o = takeHex(rest, 2, 999);
+        if (o > 256)
+            return false;
+    }
+    b.trigCode = takeHex(rest, 1, 16);
+    if (b.trigCode % 4 == 0 || (!superUser && b.trigCode > 11))
+        return false;
+    b.trigKind = takeHex(rest, 1, 99);
+    if (b.trigKind > 15)
+        return false;
+    for (int& l : b.level) {
+        l = takeHex(rest, 2, 999);
+        if (l > 256)
+            return false;
+    }
+    for (int& p : b.probe) {
+        p = takeHex(rest, 1, 9);
+        if (p > 2)
+            return false;
+    }
+    if (out)
+        *out = b;
+    return true;
+}
+
 }  // namespace varnelta

@@ -145,6 +145,23 @@ struct ReflectResult {
 // are read only outside auto scale (m_iMode != 8), that is for the pre-trigger read-back.
 ReflectResult reflectAutoScale(QStringView body, TScopeSettings& s, IReflectView* view = nullptr);
 
+// The pre-trigger settings answer read as a whole (for the pre-trigger file header): every field
+// must be present and hexadecimal, with the time base among the 23 codes, coupling <= 3, ranges
+// <= 7, a trigger code with edge bits (EXT2 only in super-user mode) and probes <= 2.
+struct TSettingsBody {
+    int timeBaseIndex = 0;
+    int coupling = 0;
+    int range[2] = {0, 0};
+    int offsetCode[2] = {0, 0};  // 255 - offset position
+    int trigCode = 0;
+    int trigKind = 0;
+    int level[2] = {0, 0};
+    int probe[2] = {0, 0};
+    int trigSource() const { return trigCode / 4; }
+    int trigEdge() const { return trigCode % 4 == 2 ? kEdgeRise : trigCode % 4 == 1 ? kEdgeFall : kEdgeBoth; }
+};
+bool parseSettingsBody(QStringView body, bool superUser, TSettingsBody* out);
+
 }  // namespace varnelta
 
 #endif

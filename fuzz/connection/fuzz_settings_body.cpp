@@ -26,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.m_icmbTrigCH > 3 || (!s.m_bSuperU && s.m_icmbTrigCH == 3) || s.m_icmbTrigKind < 0 ||
         s.m_icmbTrigKind > 2 || s.m_icmbProbeScale1 < 0 || s.m_icmbProbeScale1 > 2)
         std::abort();
+    // The whole-answer reader agrees with the field-by-field one on a read-back.
+    TSettingsBody b;
+    if (parseSettingsBody(body, s.m_bSuperU, &b) && b.trigKind <= 2 && s.m_iMode != kModeAutoScale &&
+        (!r.complete || r.fieldsApplied != 12))
+        std::abort();
     // The commands built from the result keep their fixed widths.
     if (commandMO(s).size() != 11 || commandOT(s).size() != 8 || commandPT(s).size() != 10)
         std::abort();

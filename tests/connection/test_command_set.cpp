@@ -381,3 +381,34 @@ TEST(ReflectAutoScale, ReadBackAppliesProbesAndRecomputesRoll)
     EXPECT_EQ(s.m_strcmbCh1Vtxt, QLatin1String("200V/div"));
     EXPECT_EQ(s.m_strcmbCh2Vtxt, QLatin1String("20V/div"));
 }
+
+TEST(SettingsBody, WholeAnswerForTheFileHeader)
+{
+    TSettingsBody b;
+    ASSERT_TRUE(parseSettingsBody(u"31" "3" "27" "7F80" "9" "1" "4050" "12", false, &b));
+    EXPECT_EQ(b.timeBaseIndex, 18);
+    EXPECT_EQ(b.coupling, 3);
+    EXPECT_EQ(b.range[0], 2);
+    EXPECT_EQ(b.range[1], 7);
+    EXPECT_EQ(b.offsetCode[0], 0x7F);
+    EXPECT_EQ(b.offsetCode[1], 0x80);
+    EXPECT_EQ(b.trigSource(), kTrigEXT);
+    EXPECT_EQ(b.trigEdge(), kEdgeFall);
+    EXPECT_EQ(b.level[1], 0x50);
+    EXPECT_EQ(b.probe[0], 1);
+    EXPECT_EQ(b.probe[1], 2);
+
+    struct Case { const char* body; bool superU; bool ok; };
+    const Case cases[] = {
+        {"31" "3" "27" "7F80" "9" "1" "4050" "1", false, false},     // probe CH2 missing
+        {"31" "3" "2 " "7F80" "9" "1" "4050" "12", false, false},    // range not hexadecimal
+        {"31" "3" "27" "7F80" "D" "1" "4050" "12", false, false},    // EXT2 refused
+        {"31" "3" "27" "7F80" "D" "1" "4050" "12", true, true},      // super-user mode
+        {"31" "3" "27" "7F80" "8" "1" "4050" "12", false, false},    // edge bits 0
+        {"0A" "3" "27" "7F80" "9" "1" "4050" "12", false, false},    // unknown time base
+        {"31" "3" "27" "7F80" "9" "1" "4050" "13", false, false},    // probe 3
+        {"31" "3" "27" "7F8" , false, false},                         // cut inside an offset
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseSettingsBody(QString::fromLatin1(c.body), c.superU, nullptr), c.ok) << c.body;
+}
