@@ -1,7 +1,5 @@
 # Helpers shared by the folders' CMakeLists.
 
-include(GoogleTest)
-
 set(VARNELTA_TEST_OUTPUT ${CMAKE_BINARY_DIR}/tests)
 
 # Environment every test runs with: the simulated unit as the bridge driver, Qt without a display.
@@ -10,7 +8,7 @@ set(VARNELTA_TEST_ENV
   "QT_QPA_PLATFORM=offscreen")
 
 # varnelta_gtest(<name> SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s])
-# A GoogleTest program in build/tests, its cases registered one by one with CTest.
+# A GoogleTest program in build/tests, registered as one CTest test (its cases report inside it).
 # Label a program "threaded" when it runs code on several threads: the thread-sanitizer
 # build runs those.
 function(varnelta_gtest name)
@@ -21,10 +19,9 @@ function(varnelta_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${VARNELTA_TEST_ENV};${T_ENV}" TIMEOUT ${T_TIMEOUT} LABELS "unit;${T_LABELS}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${VARNELTA_TEST_ENV};${T_ENV}" TIMEOUT ${T_TIMEOUT} LABELS "unit;${T_LABELS}")
 endfunction()
 
 # varnelta_qtest(<name> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s])
