@@ -102,6 +102,22 @@ int buildCommandLine(const QString& s, uint8_t* buf, int bufSize)
 }
 
 namespace {
+// Zeroes the command buffer and builds the line; -1 when the string is too long to send.
+int prepareLine(const QString& s, uint8_t* cmdBuf)
+{
+    std::memset(cmdBuf, 0, kCmdBufSize);
+    return buildCommandLine(s, cmdBuf, kCmdBufSize);
+}
+
+// Splits a data block into the two channels' raw sample arrays.
+void splitBlock(const uint8_t* block, uint16_t* ch1, uint16_t* ch2)
+{
+    for (int i = 0; i < kSamplesPerBlock; ++i) {
+        ch1[i] = block[i];
+        ch2[i] = block[kSamplesPerBlock + i];
+    }
+}
+
 QString ackText(const uint8_t* buf, int size)
 {
     QString text;
@@ -148,9 +164,8 @@ int TFtdiUSB::Close_USB_Device()
 
 void TFtdiUSB::COMMAND_SEND(const QString& S, bool bCntLong)
 {
-    std::memset(gCmdBuf, 0, sizeof gCmdBuf);
     std::memset(gAckBuf, 0, sizeof gAckBuf);
-    const int len = buildCommandLine(S, gCmdBuf, kCmdBufSize);
+    const int len = prepareLine(S, gCmdBuf);
     if (len < 0)
         return;
     const int32_t st = m_link.sendCmdAdv(gCmdBuf, len, gAckBuf, bCntLong);
@@ -163,18 +178,15 @@ void TFtdiUSB::COMMAND_SEND(const QString& S, bool bCntLong)
 
 void TFtdiUSB::COMMAND_SEND_noACK(const QString& S)
 {
-    std::memset(gCmdBuf, 0, sizeof gCmdBuf);
-    const int len = buildCommandLine(S, gCmdBuf, kCmdBufSize);
-    if (len < 0)
-        return;
-    m_link.sendOnly(gCmdBuf, len);
+    const int len = prepareLine(S, gCmdBuf);
+    if (len >= 0)
+        m_link.sendOnly(gCmdBuf, len);
 }
 
 void TFtdiUSB::DataGet(const QString& S)
 {
-    std::memset(gCmdBuf, 0, sizeof gCmdBuf);
     std::memset(gDataBuf, 0, sizeof gDataBuf);
-    const int len = buildCommandLine(S, gCmdBuf, kCmdBufSize);
+    const int len = prepareLine(S, gCmdBuf);
     if (len < 0)
         return;
     const int32_t st = m_link.getData(gCmdBuf, len, gDataBuf);
@@ -183,12 +195,8 @@ void TFtdiUSB::DataGet(const QString& S)
         return;
     }
     gDataStat = gDataBuf[kDataBlockSize - 1];
-    if (gDataStat == 1 && m_iRollF == 0) {
-        for (int i = 0; i < kSamplesPerBlock; ++i) {
-            gRawCH1[i] = gDataBuf[i];
-            gRawCH2[i] = gDataBuf[kSamplesPerBlock + i];
-        }
-    }
+    if (gDataStat == 1 && m_iRollF == 0)
+        splitBlock(gDataBuf, gRawCH1, gRawCH2);
 }
 
 void TFtdiUSB::PurgeInValidData()
@@ -252,9 +260,8 @@ int TFtdiUSB::Close_USB_Device()
 void TFtdiUSB::COMMAND_SEND(const QString& S)
 {
     try {
-        std::memset(m_cmdBuf, 0, sizeof m_cmdBuf);
         std::memset(m_ackBuf, 0, sizeof m_ackBuf);
-        const int len = buildCommandLine(S, m_cmdBuf, kCmdBufSize);
+        const int len = prepareLine(S, m_cmdBuf);
         if (len < 0)
             return;
         const int32_t st = m_link.sendCmd(m_cmdBuf, len, m_ackBuf);
@@ -271,25 +278,19 @@ void TFtdiUSB::COMMAND_SEND(const QString& S)
 
 void TFtdiUSB::COMMAND_SEND_noACK(const QString& S)
 {
-    std::memset(m_cmdBuf, 0, sizeof m_cmdBuf);
-    const int len = buildCommandLine(S, m_cmdBuf, kCmdBufSize);
-    if (len < 0)
-        return;
-    m_link.sendOnly(m_cmdBuf, len);
+    const int len = prepareLine(S, m_cmdBuf);
+    if (len >= 0)
+        m_link.sendOnly(m_cmdBuf, len);
 }
 
 void TFtdiUSB::DataGet(const QString& S)
 {
-    std::memset(m_cmdBuf, 0, sizeof m_cmdBuf);
     std::memset(m_dataBuf, 0, sizeof m_dataBuf);
-    const int len = buildCommandLine(S, m_cmdBuf, kCmdBufSize);
+    const int len = prepareLine(S, m_cmdBuf);
     if (len < 0)
         return;
     m_link.getData(m_cmdBuf, len, m_dataBuf);  // status ignored: the block is shown as it came
-    for (int i = 0; i < kSamplesPerBlock; ++i) {
-        m_RawCH1[i] = m_dataBuf[i];
-        m_RawCH2[i] = m_dataBuf[kSamplesPerBlock + i];
-    }
+    splitBlock(m_dataBuf, m_RawCH1, m_RawCH2);
 }
 
 }  // namespace util
