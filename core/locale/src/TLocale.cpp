@@ -1,6 +1,6 @@
 #include "locale/TLocale.h"
 
-#include "FileHeld.h"
+#include "FileLock.h"
 #include "locale/LangFile.h"
 
 #include <QDir>
@@ -208,7 +208,8 @@ TParamFiles TLocale::GetLangFile(const QString& appPath, bool* pbPrmFRight)
     const QString settings = folder + SettingsFileName(m_Program);
     if (!QFileInfo::exists(settings))
         return english;
-    if (!IsRegularFile(settings) || locale_detail::FileHeld(settings, false))
+    // another program holds it, or it cannot be opened for reading and writing
+    if (!IsRegularFile(settings) || varnelta::chkFileLock(settings, 0))
         return refuse(m_Program == TProgramKind::Maintenance);
 
     const QString name = FirstLine(settings);
@@ -217,7 +218,8 @@ TParamFiles TLocale::GetLangFile(const QString& appPath, bool* pbPrmFRight)
     const QString path = LangFilePath(folder, name);
     if (path.isEmpty() || !IsRegularFile(path))
         return english;  // the next save writes "English"
-    if (analyzer && locale_detail::FileHeld(path, true))
+    // a language file only has to be readable (an installed one may be read-only)
+    if (analyzer && varnelta::chkFileReadLock(path))
         return refuse(false);
 
     ReplaceTexts(TLangFile::Load(path));
