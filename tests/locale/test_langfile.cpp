@@ -80,6 +80,19 @@ TEST(LangFileReader, LinesAreReadWholeAndLiterally)
     EXPECT_EQ(Val(f, "semi;colon", "K"), "in semicolon section");
 }
 
+TEST(LangFileReader, LinesAroundTheReaderBufferSize)
+{
+    for (int length = 190; length <= 210; ++length) {
+        const QByteArray line = "K=" + QByteArray(length - 2, 'v');
+        const TLangFile f = TLangFile::FromBytes("[S]\n" + line + "\nNEXT=n\n");
+        const TLangSection* s = f.Section(u"S");
+        ASSERT_TRUE(s) << length;
+        EXPECT_EQ(s->KeyCount(), 2) << length;
+        EXPECT_EQ(*s->Value(u"K"), QString(length - 2, u'v')) << length;
+        EXPECT_EQ(*s->Value(u"NEXT"), "n") << length;
+    }
+}
+
 TEST(LangFileReader, LineEndsAndEncodings)
 {
     struct Case {
