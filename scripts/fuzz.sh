@@ -11,11 +11,12 @@ seconds="${FUZZ_SECONDS:-30}"
 jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 # Libraries are instrumented for coverage too, not only the fuzz entry points.
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DVARNELTA_FUZZ=ON -DVARNELTA_GUI=OFF -DVARNELTA_BENCH=OFF \
   -DVARNELTA_SANITIZE=address \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-  >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 
 # fuzz_* targets, without the code-generation helpers that CMake adds for moc
 mapfile -t targets < <(cmake --build "$build" --target help \
