@@ -1,5 +1,7 @@
 #include "FtdiUSB.h"
 
+#include "CommandSet.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -291,6 +293,17 @@ void TFtdiUSB::DataGet(const QString& S)
         return;
     m_link.getData(m_cmdBuf, len, m_dataBuf);  // status ignored: the block is shown as it came
     splitBlock(m_dataBuf, m_RawCH1, m_RawCH2);
+}
+
+void TFtdiUSB::propSetCom(int n)
+{
+    if (n < 0 || n >= kUtilCommandCount)
+        return;
+    const QString text = QLatin1String(kUtilCommandTable[static_cast<size_t>(n)]);
+    if (n < kCommandCount && sendMethodOf(n) == SendMethod::NoAck)
+        COMMAND_SEND_noACK(text);
+    else
+        COMMAND_SEND(text);
 }
 
 }  // namespace util

@@ -103,6 +103,9 @@ public:
     void COMMAND_SEND(const QString& S);
     void COMMAND_SEND_noACK(const QString& S);
     void DataGet(const QString& S);
+    // The tool's propSetCom: sends entry n (0..33) of the tool's command table, with
+    // acknowledge (MG, MW, MT, TI, TL, MR and the rest), without for LR, LS, PG and MK.
+    void propSetCom(int n);
 
     std::atomic<bool> m_bUSBErr{false};
     uint16_t m_RawCH1[kSamplesPerBlock] = {};

@@ -199,6 +199,19 @@ TEST_F(Connection, MaintenanceVariant)
     usb.COMMAND_SEND(QStringLiteral("MW"));
     EXPECT_TRUE(usb.m_bUSBErr);  // stays set
 
+    // The tool's command codes.
+    link.sent.clear();
+    for (int n : {0, 9, 13, 31, 32, 33, 18, 34, -1})
+        usb.propSetCom(n);
+    std::vector<std::string> lines, methods;
+    for (const auto& s : link.sent) {
+        lines.push_back(s.line);
+        methods.push_back(s.method);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"MG", "MW", "MT", "TI", "TL", "MR", "LS"}));
+    EXPECT_EQ(methods.front(), "ack-util");
+    EXPECT_EQ(methods.back(), "noack");
+
     // DataGet copies whatever the status says.
     link.block = [](const std::string&, uint8_t* d) {
         std::memset(d, 7, 1024);
