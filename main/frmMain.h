@@ -143,13 +143,15 @@ public:
     int autoMeasure() const { return m_iAutoMeasure; }
     const QString& strAck() const { return m_strAck; }
 
+    // Hints of the controls and the application-wide input filter.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 signals:
     void tickFinished();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class ReflectView;
@@ -200,6 +202,7 @@ private:
     int m_iUpDateDisp = -1;
     int m_iTraceDraws = 0;
     int m_iEmptyDraws = 0;
+    bool m_bHaveWave = false;  // a valid waveform was drawn since the last empty screen
 
     // Start-up and shutdown.
     bool m_bFileErr = false;

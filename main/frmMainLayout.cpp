@@ -219,7 +219,12 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
             c.btnCh2Disp = disp, c.cmbCh2V = range, c.cmbProbeScale2 = probe, c.cmbACDC2 = acdc, c.lblOfsCH2 = ofs;
         }
     }
-    c.cmbAttachSensor = combo(client, "cmbAttachSensor", {}, QRect(490, 296, 150, 24));
+    // Built-in sensor names; a language file replaces them ("MAIN_SENSOR").
+    c.cmbAttachSensor = combo(client, "cmbAttachSensor",
+                              {QStringLiteral("Probe"), QStringLiteral("Accelerometer 2G"), QStringLiteral("Accelerometer 4G"),
+                               QStringLiteral("Accelerometer 8G"), QStringLiteral("Accelerometer 12G"), QStringLiteral("MIC Lo"),
+                               QStringLiteral("MIC Hi")},
+                              QRect(490, 296, 150, 24));
 
     // Page control with its tab sheets.
     c.PageControl = new TScopeTabWidget(client);
@@ -232,6 +237,7 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     for (int i = 0; i < 7; ++i) {
         c.tabSheets[i] = tabSheet(sheetNames[i]);
         c.tabCaptions[i] = QLatin1String(sheetCaps[i]);
+        c.tabSheets[i]->setWindowTitle(c.tabCaptions[i]);
     }
     buildMeasurementTab(c.tabSheets[kTabMeasurement], c);
     buildMarkersTab(c.tabSheets[kTabMarkers], c);
@@ -327,7 +333,11 @@ void showTabs(MainControls& c, std::initializer_list<int> tabs)
     QTabWidget* pc = c.PageControl;
     const QSignalBlocker block(pc);
     while (pc->count() > 0) pc->removeTab(0);
-    for (int t : tabs) pc->addTab(c.tabSheets[t], c.tabCaptions[t]);
+    // A relabelled sheet keeps its caption as its window title while it is out of the control.
+    for (int t : tabs) {
+        const QString title = c.tabSheets[t]->windowTitle();
+        pc->addTab(c.tabSheets[t], title.isEmpty() ? c.tabCaptions[t] : title);
+    }
 }
 
 }  // namespace varnelta::mainwin

@@ -13,17 +13,24 @@ namespace varnelta::mainwin {
 void TfrmMain::GRAPHDISP()
 {
     TGraphDispInput in;
-    // Traces only for a valid block, when no single capture was interrupted, SINGLE was not
-    // chosen without a capture, and the unit is online.
-    in.bTraces = gDataStat != 0 && m_iInterruptSng == 0 && !m_bStartSingle && m_bOnline;
+    // Traces when no single capture was interrupted, SINGLE was not chosen without a capture,
+    // and the unit is online. A fetch that found no new waveform (status 0) keeps showing the
+    // last one: the graph timer runs much faster than the unit captures, and blanking the trace
+    // on those ticks would make it flicker or vanish. Only NORMAL trigger, where status 0 means
+    // no trigger came, shows the empty screen (the tick decides that).
+    const bool valid = gDataStat != 0;
+    if (valid) m_bHaveWave = true;
+    in.bTraces = (valid || m_bHaveWave) && m_iInterruptSng == 0 && !m_bStartSingle && m_bOnline;
     const bool drawn = m_screen->GRAPHDISP(gRawCH1, gRawCH2, in);
     if (drawn) ++m_iTraceDraws;
-    if (drawn && m_iInterruptSng == 0 && m_iAutoMeasure != 3 && !m_bStartSingle) updateMeasurements();
+    // Measurements only from a valid new block; otherwise they keep their texts.
+    if (drawn && valid && m_iInterruptSng == 0 && m_iAutoMeasure != 3 && !m_bStartSingle) updateMeasurements();
 }
 
 void TfrmMain::DrawEmptyScreen()
 {
     m_screen->DrawEmptyScreen();
+    m_bHaveWave = false;
     ++m_iEmptyDraws;
     clearMeasurementLabels();
 }

@@ -88,6 +88,15 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent) : QM
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+    // The menu bar keeps the standard colours (the black window colour would hide its texts).
+    menuBar()->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: rgb(240,240,240); color: black; }"
+        "QMenuBar::item:selected { background: rgb(200,200,200); }"
+        "QMenuBar::item:disabled { color: gray; }"
+        "QMenu { background: rgb(240,240,240); color: black; border: 1px solid gray; }"
+        "QMenu::item { padding: 3px 24px 3px 24px; }"
+        "QMenu::item:selected { background: rgb(0,120,215); color: white; }"
+        "QMenu::item:disabled { color: gray; }"));
 
     m_set.m_bSuperU = superUser;
     m_meas = std::make_unique<MeasureGlue>();

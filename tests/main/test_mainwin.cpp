@@ -1,6 +1,8 @@
 // The main window against the simulated unit: the acquisition cycle, triggering, auto scale,
 // knobs, the settings file, a lost link and the program entry.
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,6 +32,8 @@ private slots:
     void singleArmsAndShowsEmptyScreenUntilCapture();
     void normalWithoutTriggerDrawsEmptyScreen();
     void slowTimeBaseInAutoDropsTwoBlocks();
+    void blockWithoutNewWaveformKeepsTraceInAuto();
+    void hintsAndInputFilter();
     void trigTimeKnobExtremeWindows();
     void offsetDragMovesLevelOfSourceOnly();
     void edgeIsRememberedPerSource();
@@ -169,6 +173,56 @@ void TestMainWin::slowTimeBaseInAutoDropsTwoBlocks()
     QCOMPARE(w.settings().m_iRollF, 0);
     // Neither block reached the sample arrays.
     QVERIFY(std::all_of(std::begin(gRawCH1), std::end(gRawCH1), [](uint16_t v) { return v == 7; }));
+}
+
+void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.propAutoMeasure(2);
+    QVERIFY(QTest::qWaitFor([&] {
+        w.TimerGraphTimer();
+        return gDataStat != 0 && !w.ui().lblMeas[0]->text().isEmpty();
+    }, 5000));
+    const QString max1 = w.ui().lblMeas[0]->text();
+    const auto hasTrace = [&] {
+        const QImage img = w.screen().image();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == QColor(255, 255, 0)) return true;
+        return false;
+    };
+    QVERIFY(hasTrace());
+    // A fetch that found no new waveform redraws the last one and leaves the values alone.
+    gDataStat = 0;
+    w.GRAPHDISP();
+    QVERIFY(hasTrace());
+    QCOMPARE(w.ui().lblMeas[0]->text(), max1);
+}
+
+void TestMainWin::hintsAndInputFilter()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w.ui().btnRun, &enter);
+    QCOMPARE(w.ui().StatText->text(), QStringLiteral("RUN"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.ui().btnRun, &leave);
+    QVERIFY(w.ui().StatText->text().isEmpty());
+    QApplication::sendEvent(w.ui().cmbSamp, &enter);
+    QCOMPARE(w.ui().StatText->text(), QStringLiteral("Sampling Rate"));
+
+    // Keys are swallowed while a user command runs, Escape always.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(w.eventFilter(w.ui().cmbSamp, &esc));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QVERIFY(!w.eventFilter(w.ui().cmbSamp, &down));
+    gbUiBusy = true;
+    QVERIFY(w.eventFilter(w.ui().cmbSamp, &down));
+    gbUiBusy = false;
 }
 
 void TestMainWin::trigTimeKnobExtremeWindows()
