@@ -64,7 +64,7 @@ struct TTestCommandFields {
     QString text1, text2, text3;
 };
 
-QString commandMO(const TScopeSettings& s);  // also MP with code "MP"
+QString commandMO(const TScopeSettings& s);
 QString commandMP(const TScopeSettings& s);
 QString commandOT(const TScopeSettings& s);
 QString commandML(const TScopeSettings& s, const TLoggerParams& lp);
