@@ -24,6 +24,9 @@
 #include "frmMainLayout.h"
 
 namespace varnelta {
+class TCommandDispatcher;
+struct TLoggerParams;
+struct TPreTrigParams;
 class TScopeScreen;
 class TMessageBoxes;
 }
@@ -179,6 +182,9 @@ private:
     TScopeSettings m_set;
     QString m_strAck;
     std::unique_ptr<TFtdiUSB> m_usb;
+    std::unique_ptr<TLoggerParams> m_logger;
+    std::unique_ptr<TPreTrigParams> m_preTrig;
+    std::unique_ptr<TCommandDispatcher> m_disp;
     TScopeScreen* m_screen = nullptr;
     QTimer m_timerGraph;
     PrmLines m_prm;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include "CommandDispatcher.h"
 #include "CommandSet.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
@@ -80,27 +81,9 @@ void TfrmMain::SetpropGTimer(bool on)
 
 void TfrmMain::propSetCom(int n)
 {
-    if (!m_usb || !m_bUnitOpen) return;
-    TLoggerParams logger;
-    TPreTrigParams preTrig;
-    TCommandContext ctx;
-    ctx.scope = &m_set;
-    ctx.logger = &logger;
-    ctx.preTrig = &preTrig;
-    const QString text = buildCommandText(n, ctx);
-    gbComErr = false;
-    m_usb->PurgeInValidData();
-    switch (sendMethodOf(n)) {
-    case SendMethod::DataBlock: m_usb->DataGet(text); break;
-    case SendMethod::NoAck: m_usb->COMMAND_SEND_noACK(text); break;
-    case SendMethod::AckLong: m_usb->COMMAND_SEND(text, true); break;
-    case SendMethod::AckShort: m_usb->COMMAND_SEND(text, false); break;
-    }
-    if (!gbThreadRun && gbComErr) {
-        // The link is lost: report once and close the program.
-        gbLinkLost = true;
-        SetConnectState(false);
-    }
+    if (!m_bUnitOpen) return;
+    // A failed exchange outside a measurement thread calls back SetConnectState(false) once.
+    m_disp->propSetCom(n);
 }
 
 int TfrmMain::sendMG()
@@ -169,16 +152,8 @@ void TfrmMain::SetConnectState(bool online)
 void TfrmMain::presenceCheckAndSetup()
 {
     if (!m_bOnline) return;
-    bool present = false;
-    for (int i = 0; i < 7 && m_bOnline; ++i) {
-        propSetCom(kComMV);
-        if (!m_bOnline) return;
-        if (readPresenceReply(gAckBuf)) {
-            present = true;
-            break;
-        }
-        if (i < 6) waitMs(500);
-    }
+    const bool present = m_disp->presenceCheck();
+    if (!m_bOnline) return;
     if (!present) m_bOnline = false;
     OscilloSetup();
 }

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 
 #include "AppPath.h"
+#include "CommandDispatcher.h"
 #include "CommandSet.h"
 #include "FileLock.h"
 #include "MainGlobals.h"
@@ -101,6 +102,11 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent) : QM
     m_set.m_bSuperU = superUser;
     m_meas = std::make_unique<MeasureGlue>();
     m_usb = std::make_unique<TFtdiUSB>(m_strAck, m_set.m_iRollF, m_svc.link());
+    m_logger = std::make_unique<TLoggerParams>();
+    m_preTrig = std::make_unique<TPreTrigParams>();
+    m_disp = std::make_unique<TCommandDispatcher>(*m_usb, m_set, *m_logger, *m_preTrig);
+    m_disp->onLinkLost = [this] { SetConnectState(false); };
+    m_disp->wait = [this](int ms) { waitMs(ms); };
     m_screen = new TScopeScreen(m_set, client);
     m_screen->setOffsetDragGate([this] { return m_RunStop == 0 && m_iQuerySingle == 0; });
     m_timerGraph.setObjectName(QStringLiteral("TimerGraph"));

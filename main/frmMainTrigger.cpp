@@ -9,15 +9,11 @@
 
 #include "MainGlobals.h"
 #include "MainServices.h"
+#include "CommandDispatcher.h"
 #include "CommandSet.h"
 #include "ScopeScreen.h"
 
 namespace varnelta::mainwin {
-
-namespace {
-constexpr int kComMW = kCmdMW, kComMS = kCmdMS;
-constexpr int kMaxAutoScaleTries = 6;
-}  // namespace
 
 void TfrmMain::SetTrigCH()
 {
@@ -195,20 +191,9 @@ void TfrmMain::btnAutoScaleClick()
 
 void TfrmMain::doAutoScale()
 {
-    int failures = 0;
-    propSetCom(kComMS);
-    while (m_bOnline) {
-        const QString ack = m_strAck;
-        if (ack.startsWith(QLatin1Char('Y'))) {
-            ReflectView view(*this);
-            reflectAutoScale(QStringView(ack).mid(1), m_set, &view);
-            break;
-        }
-        if (++failures >= kMaxAutoScaleTries) break;
-        propSetCom(kComMW);
-        if (!m_bOnline) return;
-        propSetCom(kComMS);
-    }
+    // MS with its retries (MW before each retry) and the reply applied to the window.
+    ReflectView view(*this);
+    m_disp->doAutoScale(&view);
     if (!m_bOnline) return;
     m_set.m_iSampRate = std::clamp(m_ui.cmbSamp->currentIndex(), 0, kTimeBaseCount - 1);
     m_set.m_iMode = kModeScope;
