@@ -109,12 +109,13 @@ void TfrmMain::SetConnectState(bool online)
         waitMs(500);
         if (!m_bOnline) return;
         const int unitMode = sendMG();
-        if (unitMode == 6) {
-            // A pre-trigger record is held or being captured by the unit. Resuming that mode
-            // belongs to the pre-trigger window; until it exists the unit is brought back to
-            // idle and the oscilloscope is used.
-            propSetCom(kComMW);
-            presenceCheckAndSetup();
+        if (unitMode == kUnitModePreTrigger) {
+            // The unit holds or is still recording a pre-trigger record. This window cannot read
+            // it out yet; idling the unit would throw the record away. The program tells the user
+            // to keep the unit powered and ends without a command, so the record stays intact.
+            m_set.m_iMode = kModePreTrigger;
+            SendInfoMsg(305);
+            close();
             return;
         }
         if (unitMode == kUnitModeFailed) {

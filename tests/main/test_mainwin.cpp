@@ -40,6 +40,8 @@ private slots:
     void rollDisplaySendsNoOTForEdgeChange();
     void autoScaleGivesUpAfterSixReplies();
     void autoScaleAppliesReply();
+    void stopInterruptsArmedSingle();
+    void exportAndImportSettings();
     void closeWhileConnectedWritesSettings();
     void damagedSettingsFileEndsProgram();
     void heldSettingsFileEndsProgram();
@@ -358,6 +360,80 @@ void TestMainWin::autoScaleAppliesReply()
     QCOMPARE(w.ui().cmbSamp->currentIndex(), w.settings().m_iSampRate);
     QCOMPARE(w.ui().cmbCh1V->currentIndex(), w.settings().m_icmbCh1VIdx);
     QCOMPARE(w.settings().m_iMode, int(kModeScope));
+}
+
+void TestMainWin::stopInterruptsArmedSingle()
+{
+    MainWinFixture f;
+    Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbTrigKindSelect(kTrigSingle);
+    w.TimerGraph().stop();
+    w.btnRunClick();
+    QVERIFY(w.isSingleArmed());
+    w.propAutoMeasure(2);
+    w.btnStopClick();
+    QVERIFY(w.singleInterrupted());
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("STOP"));
+    QVERIFY(!w.ui().btnStop->isEnabled());
+    QVERIFY(w.ui().btnRun->isEnabled());
+    Sim::get().takeLog();
+    w.TimerGraphTimer();
+    QVERIFY(Sim::get().takeLog().contains(QStringLiteral("OS")));
+    // No measurement values while the interrupted capture is shown.
+    for (QLabel* l : w.ui().lblMeas) QVERIFY(l->text().isEmpty());
+}
+
+void TestMainWin::exportAndImportSettings()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbSampSelect(12);
+    w.cmbVSelect(1, 4);
+    w.TimerGraphTimer();
+    w.btnStopClick();
+    w.TimerGraphTimer();
+    QVERIFY(w.ui().btnExp->isEnabled());
+    const QString file = f.home() + QStringLiteral("setup.osc");
+    f.ui().queueFile(file);
+    w.btnExpClick();
+    QVERIFY(QFile::exists(file));
+    QVERIFY(f.messageTexts().contains(QStringLiteral("Export completion")));
+
+    // Change the settings, then import the exported file back.
+    w.cmbSampSelect(3);
+    w.cmbVSelect(1, 1);
+    w.TimerGraphTimer();
+    Sim::get().takeLog();
+    f.ui().queueFile(file);
+    w.btnImpClick();
+    QVERIFY(f.messageTexts().contains(QStringLiteral("Import completion")));
+    QCOMPARE(w.settings().m_iSampRate, 12);
+    QCOMPARE(w.settings().m_icmbCh2VIdx, 4);
+    QCOMPARE(w.ui().cmbSamp->currentIndex(), 12);
+    QCOMPARE(w.ui().cmbCh2V->currentIndex(), 4);
+    QCOMPARE(w.lastStatusValue(), int(kStatRun));
+    w.TimerGraph().stop();
+    w.TimerGraphTimer();
+    const QStringList log = Sim::get().takeLog();
+    QVERIFY(log.contains(commandMO(w.settings())));
+    QCOMPARE(countCommand(log, QStringLiteral("OR")), 1);
+
+    // A damaged export file is reported and stays on disk.
+    {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("English\r\n1\r\n");
+    }
+    w.btnStopClick();
+    f.ui().queueFile(file);
+    w.btnImpClick();
+    QVERIFY(f.messageTexts().last().contains(QStringLiteral("damaged")));
+    QVERIFY(QFile::exists(file));
+    QVERIFY(!w.startupFailed());
+    QVERIFY(!gbUiBusy);
 }
 
 void TestMainWin::closeWhileConnectedWritesSettings()
