@@ -48,6 +48,8 @@ private slots:
     void unplugEndsProgramWithMessage();
     void terminateSignalClosesWindow();
     void secondInstanceIsRefused();
+    void programEntrySuperUserSwitch_data();
+    void programEntrySuperUserSwitch();
 };
 
 void TestMainWin::startupConnectsAndRuns()
@@ -538,6 +540,49 @@ void TestMainWin::secondInstanceIsRefused()
     QCOMPARE(ui.messages.size(), 1);
     QCOMPARE(ui.messages.first().text, QStringLiteral("this program has already been started"));
     QCOMPARE(ui.messages.first().caption, QStringLiteral("VARNELTA"));
+}
+
+void TestMainWin::programEntrySuperUserSwitch_data()
+{
+    QTest::addColumn<QString>("firstArg");
+    QTest::addColumn<int>("sources");
+    QTest::newRow("switch") << QStringLiteral("-pkYoz") << 4;
+    QTest::newRow("case differs") << QStringLiteral("-PKYOZ") << 3;
+    QTest::newRow("none") << QString() << 3;
+}
+
+void TestMainWin::programEntrySuperUserSwitch()
+{
+    QFETCH(QString, firstArg);
+    QFETCH(int, sources);
+    MainWinFixture settingsOnly;  // program folder with a settings file, simulated unit reset
+    TScriptedUiServices ui;
+    ProgramHooks hooks;
+    bool languageAsked = false;
+    int listed = -1;
+    bool connected = false;
+    TfrmMain* window = nullptr;
+    hooks.selectLanguage = [&](const QString&) { languageAsked = true; };
+    hooks.makeServices = [](TUiServices& u) -> MainServices* {
+        auto* s = new MainServices(u, deviceLibraryLink());
+        s->fastWaits = true;
+        return s;
+    };
+    hooks.onWindow = [&](TfrmMain& w) { window = &w; };
+    hooks.exec = [&] {
+        connected = QTest::qWaitFor([&] { return window->startupDone(); }, 10000);
+        listed = window->ui().cmbTrigCH->count();
+        window->close();
+        return 0;
+    };
+    QStringList args{QStringLiteral("ZELK72P")};
+    if (!firstArg.isEmpty()) args << firstArg;
+    args << QStringLiteral("--home") << settingsOnly.home();
+    QCOMPARE(runMainProgram(args, ui, hooks), 0);
+    QVERIFY(connected);
+    QVERIFY(!languageAsked);
+    QCOMPARE(listed, sources);
+    QVERIFY(ui.messages.isEmpty());
 }
 
 QTEST_MAIN(TestMainWin)
