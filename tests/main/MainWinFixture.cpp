@@ -45,7 +45,7 @@ int countCommand(const QStringList& log, const QString& code)
     return n;
 }
 
-MainWinFixture::MainWinFixture(bool writeSettings)
+MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
 {
     qputenv("VARNELTA_RUNTIME_DIR", m_dir.path().toLocal8Bit());
     gAppPath = home();
@@ -59,7 +59,7 @@ MainWinFixture::MainWinFixture(bool writeSettings)
         QString err;
         if (!writePrmLines(prmPath(), lines, &err)) qFatal("settings file not written: %s", qPrintable(err));
     }
-    m_svc = std::make_unique<MainServices>(m_ui, deviceLibraryLink());
+    m_svc = std::make_unique<MainServices>(m_ui, link ? *link : deviceLibraryLink());
     m_svc->fastWaits = true;
 }
 

@@ -29,7 +29,7 @@ struct Sim {
 class MainWinFixture {
 public:
     // writeSettings: put a settings file with the default lines into the program folder first.
-    explicit MainWinFixture(bool writeSettings = true);
+    explicit MainWinFixture(bool writeSettings = true, IDeviceLink* link = nullptr);
     ~MainWinFixture();
 
     // Creates the window, shows it and waits until it has connected (or closed).

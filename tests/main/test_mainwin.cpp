@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 
 #include "CommandSet.h"
 #include "FileLock.h"
@@ -48,6 +49,8 @@ private slots:
     void unplugEndsProgramWithMessage();
     void terminateSignalClosesWindow();
     void secondInstanceIsRefused();
+    void unitHoldingPreTriggerRecordIsLeftAlone();
+    void firstStartAsksForLanguage();
     void programEntrySuperUserSwitch_data();
     void programEntrySuperUserSwitch();
 };
@@ -540,6 +543,96 @@ void TestMainWin::secondInstanceIsRefused()
     QCOMPARE(ui.messages.size(), 1);
     QCOMPARE(ui.messages.first().text, QStringLiteral("this program has already been started"));
     QCOMPARE(ui.messages.first().caption, QStringLiteral("VARNELTA"));
+}
+
+namespace {
+
+// A unit that answers every command at once; MG reports the pre-trigger mode.
+class PreTriggerUnitLink : public IDeviceLink {
+public:
+    QStringList sent;
+    int32_t open(FT_HANDLE* h) override
+    {
+        *h = reinterpret_cast<FT_HANDLE>(this);
+        return 0;
+    }
+    int32_t close() override { return 0; }
+    int32_t sendOnly(const uint8_t* cmd, int32_t len) override
+    {
+        record(cmd, len);
+        return 0;
+    }
+    int32_t sendCmd(const uint8_t* cmd, int32_t len, uint8_t* reply) override { return sendCmdAdv(cmd, len, reply, false); }
+    int32_t sendCmdAdv(const uint8_t* cmd, int32_t len, uint8_t* reply, bool) override
+    {
+        const QString c = record(cmd, len);
+        const QByteArray a = c.startsWith(QLatin1String("MG")) ? QByteArray("Y6\r") : QByteArray("Y\r");
+        memcpy(reply, a.constData(), size_t(a.size()));
+        return 0;
+    }
+    int32_t getData(const uint8_t* cmd, int32_t len, uint8_t* data) override
+    {
+        record(cmd, len);
+        memset(data, 128, kDataBlockSize);
+        data[kDataBlockSize - 1] = 1;
+        return 0;
+    }
+    FT_STATUS queueStatus(FT_HANDLE, uint32_t* rx) override
+    {
+        *rx = 0;
+        return 0;
+    }
+    FT_STATUS read(FT_HANDLE, void*, uint32_t, uint32_t* got) override
+    {
+        *got = 0;
+        return 0;
+    }
+
+private:
+    QString record(const uint8_t* cmd, int32_t len)
+    {
+        const QString c = QString::fromLatin1(reinterpret_cast<const char*>(cmd), len).trimmed();
+        sent << c;
+        return c;
+    }
+};
+
+}  // namespace
+
+void TestMainWin::unitHoldingPreTriggerRecordIsLeftAlone()
+{
+    PreTriggerUnitLink link;
+    MainWinFixture f(true, &link);
+    QVERIFY(!f.start());
+    QVERIFY(!f.w().isVisible());
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Please do not turn off the power of device if you keep measuring it")});
+    // Nothing after the mode query may idle the unit or stop its capture.
+    QCOMPARE(link.sent, (QStringList{QStringLiteral("LS"), QStringLiteral("MG")}));
+}
+
+void TestMainWin::firstStartAsksForLanguage()
+{
+    MainWinFixture noSettings(false);
+    TScriptedUiServices ui;
+    ProgramHooks hooks;
+    QString askedFor;
+    TfrmMain* window = nullptr;
+    hooks.selectLanguage = [&](const QString& appPath) { askedFor = appPath; };
+    hooks.makeServices = [](TUiServices& u) -> MainServices* {
+        auto* s = new MainServices(u, deviceLibraryLink());
+        s->fastWaits = true;
+        return s;
+    };
+    hooks.onWindow = [&](TfrmMain& w) { window = &w; };
+    hooks.exec = [&] {
+        const bool ok = QTest::qWaitFor([&] { return window->startupDone(); }, 10000);
+        window->close();
+        return ok ? 0 : 1;
+    };
+    QCOMPARE(runMainProgram({QStringLiteral("ZELK72P"), QStringLiteral("--home"), noSettings.home()}, ui, hooks), 0);
+    QCOMPARE(askedFor, noSettings.home());
+    // The connected close writes the settings file.
+    QVERIFY(QFile::exists(noSettings.prmPath()));
 }
 
 void TestMainWin::programEntrySuperUserSwitch_data()
