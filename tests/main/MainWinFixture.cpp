@@ -24,7 +24,8 @@ Sim& Sim::get()
         s.unplugAfter = reinterpret_cast<void (*)(int)>(dlsym(h, "SimFaultUnplugAfter"));
         s.garbled = reinterpret_cast<void (*)(int)>(dlsym(h, "SimFaultGarbledReplies"));
         s.reset = reinterpret_cast<void (*)()>(dlsym(h, "SimReset"));
-        if (!s.configure || !s.commandLog || !s.unplugAfter || !s.garbled || !s.reset) qFatal("simulated unit incomplete");
+        s.stream = reinterpret_cast<void (*)(int)>(dlsym(h, "SimFaultStream"));
+        if (!s.configure || !s.commandLog || !s.unplugAfter || !s.garbled || !s.reset || !s.stream) qFatal("simulated unit incomplete");
         return s;
     }();
     return sim;

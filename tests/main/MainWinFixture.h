@@ -21,6 +21,7 @@ struct Sim {
     size_t (*commandLog)(char*, size_t, int) = nullptr;
     void (*unplugAfter)(int) = nullptr;
     void (*garbled)(int) = nullptr;
+    void (*stream)(int) = nullptr;
     void (*reset)() = nullptr;
     // Command lines received since the last call (the log is emptied).
     QStringList takeLog();

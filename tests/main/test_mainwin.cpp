@@ -47,6 +47,8 @@ private slots:
     void damagedSettingsFileEndsProgram();
     void heldSettingsFileEndsProgram();
     void unplugEndsProgramWithMessage();
+    void unitNotReachedAtStart_data();
+    void unitNotReachedAtStart();
     void terminateSignalClosesWindow();
     void secondInstanceIsRefused();
     void unitHoldingPreTriggerRecordIsLeftAlone();
@@ -508,6 +510,39 @@ void TestMainWin::unplugEndsProgramWithMessage()
     QFile file(f.prmPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+    Sim::get().unplugAfter(-1);
+}
+
+void TestMainWin::unitNotReachedAtStart_data()
+{
+    QTest::addColumn<bool>("streaming");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unplugged") << false << QStringLiteral("Not connected");
+    QTest::newRow("keeps sending at open")
+        << true << QStringLiteral("USB communication error was detected. Please reboot the application and device");
+}
+
+void TestMainWin::unitNotReachedAtStart()
+{
+    QFETCH(bool, streaming);
+    QFETCH(QString, message);
+    MainWinFixture f;
+    const QByteArray before = [&] {
+        QFile file(f.prmPath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    if (streaming)
+        Sim::get().stream(1);
+    else
+        Sim::get().unplugAfter(0);
+    QVERIFY(!f.start());
+    QVERIFY(!f.w().isVisible());
+    QCOMPARE(f.messageTexts(), QStringList{message});
+    QFile file(f.prmPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);  // closing while not connected saves nothing
+    Sim::get().stream(0);
     Sim::get().unplugAfter(-1);
 }
 
