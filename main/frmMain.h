@@ -7,6 +7,7 @@
 //   frmMainSettings.cpp settings selectors, display, cursors, knobs, settings file
 //   frmMainMeasure.cpp  drawing and the value labels
 //   frmMainStartup.cpp  creation, showing, modes, message boxes, hints, close and destroy
+//   frmMainSignals.cpp  binding of controls, menus, timer and screen signals
 #pragma once
 
 #include <QMainWindow>
