@@ -5,6 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev libqcustomplot-dev
       libinih-dev libftdi1-dev libjpeg62-turbo-dev
       libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+      clang libclang-rt-14-dev
       xvfb xauth fonts-dejavu-core fonts-noto-cjk)
 missing=()
 for p in "${pkgs[@]}"; do
