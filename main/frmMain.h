@@ -20,7 +20,8 @@
 
 #include "FileLock.h"
 #include "FtdiUSB.h"
-#include "PrmLines.h"
+#include "Measure.h"
+#include "PrmFile.h"
 #include "ScopeSettings.h"
 #include "frmMainLayout.h"
 
@@ -169,8 +170,8 @@ private:
     void progressWait(int ms, int from, const QString& message);
     void applyRollToKnob(RollChange roll);
     void DispLCurLabel();
-    void applyPrmRecord(const PrmLines& r);
-    PrmLines collectPrmRecord() const;
+    void applyPrmRecord(const TPrmRecord& r);
+    TPrmRecord collectPrmRecord() const;
     void refreshAfterSettings();
     void updateMeasurements();
     int sendMG();
@@ -188,9 +189,9 @@ private:
     std::unique_ptr<TCommandDispatcher> m_disp;
     TScopeScreen* m_screen = nullptr;
     QTimer m_timerGraph;
-    PrmLines m_prm;
+    TPrmRecord m_prm;
     HeldFile m_heldPrm;
-    std::unique_ptr<class MeasureGlue> m_meas;
+    TAutoMeasure m_autoMeas;
 
     // Acquisition cycle.
     bool m_bOnline = false;

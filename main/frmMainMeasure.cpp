@@ -5,7 +5,6 @@
 
 #include "FtdiUSB.h"
 #include "MainGlobals.h"
-#include "MeasureGlue.h"
 #include "ScopeScreen.h"
 
 namespace varnelta::mainwin {
@@ -43,19 +42,50 @@ void TfrmMain::clearMeasurementLabels()
 void TfrmMain::CALCULATION()
 {
     const TScopeKnobs& k = m_screen->knobs();
-    CursorInput c;
-    c.CX1 = k.m_tblCurPos.CX1;
-    c.CX2 = k.m_tblCurPos.CX2;
-    c.CY1 = k.m_tblCurPos.CY1;
-    c.CY2 = k.m_tblCurPos.CY2;
-    c.channel = k.m_iCurCH;
-    c.pattern = k.m_iCurPat;
-    m_meas->derivedLabels(m_set, c, m_ui);
+    TCursorState cs;
+    cs.m_tblCurPos = k.m_tblCurPos;
+    cs.iCursorCH = k.m_iCurCH;
+    cs.m_iCurPat = k.m_iCurPat;
+    const TDerivedLabels d = varnelta::CALCULATION(m_set, cs);
+    m_ui.lblOfsCH1->setText(d.lblOfsCH1);
+    m_ui.lblOfsCH1_PreT->setText(d.lblOfsCH1);
+    m_ui.lblOfsCH2->setText(d.lblOfsCH2);
+    m_ui.lblOfsCH2_PreT->setText(d.lblOfsCH2);
+    if (d.bTrigLVSet) {
+        m_ui.lblTrigCh1V->setText(d.lblTrigCh1V);
+        m_ui.lblTrigCh1V_PreT->setText(d.lblTrigCh1V);
+        m_ui.lblTrigCh1V->setVisible(d.bTrigLVVisible);
+        m_ui.lblTrigCh1V_PreT->setVisible(d.bTrigLVVisible);
+    }
+    if (d.bXLabels) {
+        m_ui.lblCurX1->setText(d.lblCurX1);
+        m_ui.lblCurX2->setText(d.lblCurX2);
+        m_ui.lblCurDelX->setText(d.lblCurDelX);
+        m_ui.lblCurFreq->setText(d.lblCurFreq);
+    }
+    if (d.bYLabels) {
+        m_ui.lblCurY1->setText(d.lblCurY1);
+        m_ui.lblCurY2->setText(d.lblCurY2);
+        m_ui.lblCurDelY->setText(d.lblCurDelY);
+    }
 }
 
+// The automatic measurements after a drawing of a valid waveform; a label is set only when its
+// text changed.
 void TfrmMain::updateMeasurements()
 {
-    m_meas->measure(m_set, gRawCH1, gRawCH2, m_iAutoMeasure, m_RunStop == 0, m_ui);
+    TMeasureFrame f;
+    f.raw1 = std::span<const uint16_t>(gRawCH1, kRecordPoints);
+    f.raw2 = std::span<const uint16_t>(gRawCH2, kRecordPoints);
+    f.m_iAutoMeasure = m_iAutoMeasure;
+    f.bRunning = m_RunStop == 0;
+    const TMeasureLabels m = m_autoMeas.Update(m_set, f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kMeasureLabelCount; ++i) {
+            QLabel* l = m_ui.lblMeas[ch * kMeasureLabelCount + i];
+            const QString& text = m.ch[static_cast<size_t>(ch)].labels[static_cast<size_t>(i)];
+            if (l->text() != text) l->setText(text);
+        }
 }
 
 }  // namespace varnelta::mainwin

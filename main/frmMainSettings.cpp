@@ -15,7 +15,6 @@
 #include "FileLock.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
-#include "PrmLines.h"
 #include "ScopeScreen.h"
 #include "FileDialogs.h"
 #include "UiServices.h"
@@ -250,48 +249,50 @@ void TfrmMain::mnuResetAllClick()
 
 // ---- settings file ------------------------------------------------------------------------------
 
-void TfrmMain::applyPrmRecord(const PrmLines& r)
+void TfrmMain::applyPrmRecord(const TPrmRecord& r)
 {
     TScopeKnobs& k = m_screen->knobs();
-    m_set.setTimeBase(r[9]);
-    m_set.m_iSensor = std::clamp<int>(r[114], 0, kSensorCount - 1);
-    m_set.m_icmbProbeScale1 = std::clamp<int>(r[30], 0, 2);
-    m_set.m_icmbProbeScale2 = std::clamp<int>(r[31], 0, 2);
+    m_set.setTimeBase(prmField(r, 9));
+    m_set.m_iSensor = std::clamp<int>(prmField(r, 114), 0, kSensorCount - 1);
+    m_set.m_icmbProbeScale1 = std::clamp<int>(prmField(r, 30), 0, 2);
+    m_set.m_icmbProbeScale2 = std::clamp<int>(prmField(r, 31), 0, 2);
     m_set.applySensor();
-    m_set.setRange(0, std::clamp<int>(r[10], 0, kRangeListSize - 1));
-    m_set.setRange(1, std::clamp<int>(r[11], 0, kRangeListSize - 1));
-    m_set.m_icmbACDC1 = r[12];
-    m_set.m_icmbACDC2 = r[13];
-    m_set.m_icmbTrigKind = r[14];
-    m_set.m_icmbTrigCH = (r[15] == kTrigEXT2 && !m_set.m_bSuperU) ? int(kTrigEXT) : int(r[15]);
+    m_set.setRange(0, std::clamp<int>(prmField(r, 10), 0, kRangeListSize - 1));
+    m_set.setRange(1, std::clamp<int>(prmField(r, 11), 0, kRangeListSize - 1));
+    m_set.m_icmbACDC1 = prmField(r, 12);
+    m_set.m_icmbACDC2 = prmField(r, 13);
+    m_set.m_icmbTrigKind = prmField(r, 14);
+    m_set.m_icmbTrigCH = (prmField(r, 15) == kTrigEXT2 && !m_set.m_bSuperU) ? int(kTrigEXT) : int(prmField(r, 15));
     for (int i = 0; i < 4; ++i) {
-        m_set.m_iTrigEdge[i] = r[18 + i];
-        m_set.m_iTrigStaEdge[i] = r[81 + i];
-        m_set.m_iTrigStoEdge[i] = r[93 + i];
+        m_set.m_iTrigEdge[i] = prmField(r, 18 + i);
+        m_set.m_iTrigStaEdge[i] = prmField(r, 81 + i);
+        m_set.m_iTrigStoEdge[i] = prmField(r, 93 + i);
     }
-    m_set.m_iOfsPos[0] = r[26];
-    m_set.m_iOfsPos[1] = r[27];
-    m_set.m_iTrigLVtbl.m_iLVPos[0] = r[28];
-    m_set.m_iTrigLVtbl.m_iLVPos[1] = r[28];
+    m_set.m_iOfsPos[0] = prmField(r, 26);
+    m_set.m_iOfsPos[1] = prmField(r, 27);
+    m_set.m_iTrigLVtbl.m_iLVPos[0] = prmField(r, 28);
+    m_set.m_iTrigLVtbl.m_iLVPos[1] = prmField(r, 28);
 
-    k.placeKnob(kKnobOfsCH1, r[1]);
-    k.placeKnob(kKnobOfsCH2, r[2]);
+    k.placeKnob(kKnobOfsCH1, prmField(r, 1));
+    k.placeKnob(kKnobOfsCH2, prmField(r, 2));
     k.m_PreOfsPos.CH1 = k.knobMovingPos(kKnobOfsCH1);
     k.m_PreOfsPos.CH2 = k.knobMovingPos(kKnobOfsCH2);
-    k.placeKnob(kKnobTrigT, r[3]);
-    k.placeKnob(kKnobTrigLV, r[4]);
-    k.placeKnob(kKnobY1, r[5]);
-    k.placeKnob(kKnobY2, r[6]);
-    k.placeKnob(kKnobX1, r[7]);
-    k.placeKnob(kKnobX2, r[8]);
-    k.m_tblCurPos = {r[22], r[23], r[24], r[25]};
-    k.m_iCurCH = std::clamp<int>(r[17], 0, 1);
+    k.placeKnob(kKnobTrigT, prmField(r, 3));
+    k.placeKnob(kKnobTrigLV, prmField(r, 4));
+    k.placeKnob(kKnobY1, prmField(r, 5));
+    k.placeKnob(kKnobY2, prmField(r, 6));
+    k.placeKnob(kKnobX1, prmField(r, 7));
+    k.placeKnob(kKnobX2, prmField(r, 8));
+    // The cursor values follow the cursor knobs just placed: a freshly written file stores
+    // CY1 0 and CY2 256 while its knobs stand with Y1 at the top and Y2 at the bottom.
+    k.m_tblCurPos = {k.knobValue(kKnobX1), k.knobValue(kKnobX2), k.knobValue(kKnobY1), k.knobValue(kKnobY2)};
+    k.m_iCurCH = std::clamp<int>(prmField(r, 17), 0, 1);
     m_iPresetCurCH = k.m_iCurCH;
     for (int ch = 0; ch < 2; ++ch) {
-        for (int i = 0; i < 4; ++i) k.m_KnobInfoTbl.LCur[ch][i] = {r[52 + ch * 8 + i * 2], r[53 + ch * 8 + i * 2]};
-        k.m_KnobInfoTbl.Trig[ch] = {r[68 + ch * 2], r[69 + ch * 2]};
-        k.m_KnobInfoTbl.StaTrig[ch] = {r[85 + ch * 2], r[86 + ch * 2]};
-        k.m_KnobInfoTbl.StoTrig[ch] = {r[97 + ch * 2], r[98 + ch * 2]};
+        for (int i = 0; i < 4; ++i) k.m_KnobInfoTbl.LCur[ch][i] = {prmField(r, 52 + ch * 8 + i * 2), prmField(r, 53 + ch * 8 + i * 2)};
+        k.m_KnobInfoTbl.Trig[ch] = {prmField(r, 68 + ch * 2), prmField(r, 69 + ch * 2)};
+        k.m_KnobInfoTbl.StaTrig[ch] = {prmField(r, 85 + ch * 2), prmField(r, 86 + ch * 2)};
+        k.m_KnobInfoTbl.StoTrig[ch] = {prmField(r, 97 + ch * 2), prmField(r, 98 + ch * 2)};
     }
     // The trigger position comes from where the knob stands, not from line 29.
     m_set.m_iTrigT = std::clamp(trigTOfLeft(k.knobMovingPos(kKnobTrigT)), 0, 499);
@@ -300,77 +301,81 @@ void TfrmMain::applyPrmRecord(const PrmLines& r)
     applyRollToKnob(m_set.applyRollRule(true));
     m_set.updateRollF();
 
-    m_set.m_iDispWave = (r[72] >= 0 && r[72] <= 2) ? int(r[72]) : 2;
-    m_ActiveTab = std::clamp<int>(r[73], 0, 1);
-    m_iAutoMeasure = m_iAutoMeasureBk = std::clamp<int>(r[113], 0, 3);
-    m_iLCursorInfo = std::clamp<int>(r[16], 0, 3);
+    m_set.m_iDispWave = (prmField(r, 72) >= 0 && prmField(r, 72) <= 2) ? int(prmField(r, 72)) : 2;
+    m_ActiveTab = std::clamp<int>(prmField(r, 73), 0, 1);
+    m_iAutoMeasure = m_iAutoMeasureBk = std::clamp<int>(prmField(r, 113), 0, 3);
+    m_iLCursorInfo = std::clamp<int>(prmField(r, 16), 0, 3);
     m_screen->syncKnobs();
 }
 
-PrmLines TfrmMain::collectPrmRecord() const
+TPrmRecord TfrmMain::collectPrmRecord() const
 {
-    PrmLines r = m_prm;  // lines owned by other windows keep what was loaded
+    TPrmRecord r = m_prm;  // lines owned by other windows keep what was loaded
     const TScopeKnobs& k = m_screen->knobs();
-    r.language = m_LocaleKind;
-    r[1] = k.knobMovingPos(kKnobOfsCH1);
-    r[2] = k.knobMovingPos(kKnobOfsCH2);
-    r[3] = m_set.m_bRollMode ? 512 - m_set.m_RpBk + kGraphLeft - 5 : k.knobMovingPos(kKnobTrigT);
-    r[4] = k.knobMovingPos(kKnobTrigLV);
-    r[5] = k.knobMovingPos(kKnobY1);
-    r[6] = k.knobMovingPos(kKnobY2);
-    r[7] = k.knobMovingPos(kKnobX1);
-    r[8] = k.knobMovingPos(kKnobX2);
-    r[9] = m_set.m_iSampRate;
-    r[10] = m_set.m_icmbCh1VIdx;
-    r[11] = m_set.m_icmbCh2VIdx;
-    r[12] = m_set.m_icmbACDC1;
-    r[13] = m_set.m_icmbACDC2;
-    r[14] = m_set.m_icmbTrigKind;
-    r[15] = m_set.m_icmbTrigCH;
-    r[16] = m_iLCursorInfo;
-    r[17] = k.m_iCurCH;
+    r.m_LocaleKind = m_LocaleKind;
+    prmField(r, 1) = k.knobMovingPos(kKnobOfsCH1);
+    prmField(r, 2) = k.knobMovingPos(kKnobOfsCH2);
+    prmField(r, 3) = m_set.m_bRollMode ? 512 - m_set.m_RpBk + kGraphLeft - 5 : k.knobMovingPos(kKnobTrigT);
+    prmField(r, 4) = k.knobMovingPos(kKnobTrigLV);
+    prmField(r, 5) = k.knobMovingPos(kKnobY1);
+    prmField(r, 6) = k.knobMovingPos(kKnobY2);
+    prmField(r, 7) = k.knobMovingPos(kKnobX1);
+    prmField(r, 8) = k.knobMovingPos(kKnobX2);
+    prmField(r, 9) = m_set.m_iSampRate;
+    prmField(r, 10) = m_set.m_icmbCh1VIdx;
+    prmField(r, 11) = m_set.m_icmbCh2VIdx;
+    prmField(r, 12) = m_set.m_icmbACDC1;
+    prmField(r, 13) = m_set.m_icmbACDC2;
+    prmField(r, 14) = m_set.m_icmbTrigKind;
+    prmField(r, 15) = m_set.m_icmbTrigCH;
+    prmField(r, 16) = m_iLCursorInfo;
+    prmField(r, 17) = k.m_iCurCH;
     for (int i = 0; i < 4; ++i) {
-        r[18 + i] = m_set.m_iTrigEdge[i];
-        r[81 + i] = m_set.m_iTrigStaEdge[i];
-        r[93 + i] = m_set.m_iTrigStoEdge[i];
+        prmField(r, 18 + i) = m_set.m_iTrigEdge[i];
+        prmField(r, 81 + i) = m_set.m_iTrigStaEdge[i];
+        prmField(r, 93 + i) = m_set.m_iTrigStoEdge[i];
     }
-    r[22] = k.m_tblCurPos.CX1;
-    r[23] = k.m_tblCurPos.CX2;
-    r[24] = k.m_tblCurPos.CY1;
-    r[25] = k.m_tblCurPos.CY2;
-    r[26] = m_set.m_iOfsPos[0];
-    r[27] = m_set.m_iOfsPos[1];
-    r[28] = m_set.m_iTrigLVtbl.m_iLVPos[std::clamp(m_set.m_icmbTrigCH, 0, 3)];
-    r[29] = m_set.m_iTrigT;
-    r[30] = m_set.m_icmbProbeScale1;
-    r[31] = m_set.m_icmbProbeScale2;
+    prmField(r, 22) = k.m_tblCurPos.CX1;
+    prmField(r, 23) = k.m_tblCurPos.CX2;
+    prmField(r, 24) = k.m_tblCurPos.CY1;
+    prmField(r, 25) = k.m_tblCurPos.CY2;
+    prmField(r, 26) = m_set.m_iOfsPos[0];
+    prmField(r, 27) = m_set.m_iOfsPos[1];
+    prmField(r, 28) = m_set.m_iTrigLVtbl.m_iLVPos[std::clamp(m_set.m_icmbTrigCH, 0, 3)];
+    prmField(r, 29) = m_set.m_iTrigT;
+    prmField(r, 30) = m_set.m_icmbProbeScale1;
+    prmField(r, 31) = m_set.m_icmbProbeScale2;
     for (int ch = 0; ch < 2; ++ch) {
         for (int i = 0; i < 4; ++i) {
-            r[52 + ch * 8 + i * 2] = k.m_KnobInfoTbl.LCur[ch][i].left;
-            r[53 + ch * 8 + i * 2] = k.m_KnobInfoTbl.LCur[ch][i].top;
+            prmField(r, 52 + ch * 8 + i * 2) = k.m_KnobInfoTbl.LCur[ch][i].left;
+            prmField(r, 53 + ch * 8 + i * 2) = k.m_KnobInfoTbl.LCur[ch][i].top;
         }
-        r[68 + ch * 2] = k.m_KnobInfoTbl.Trig[ch].left;
-        r[69 + ch * 2] = k.m_KnobInfoTbl.Trig[ch].top;
-        r[85 + ch * 2] = k.m_KnobInfoTbl.StaTrig[ch].left;
-        r[86 + ch * 2] = k.m_KnobInfoTbl.StaTrig[ch].top;
-        r[97 + ch * 2] = k.m_KnobInfoTbl.StoTrig[ch].left;
-        r[98 + ch * 2] = k.m_KnobInfoTbl.StoTrig[ch].top;
+        prmField(r, 68 + ch * 2) = k.m_KnobInfoTbl.Trig[ch].left;
+        prmField(r, 69 + ch * 2) = k.m_KnobInfoTbl.Trig[ch].top;
+        prmField(r, 85 + ch * 2) = k.m_KnobInfoTbl.StaTrig[ch].left;
+        prmField(r, 86 + ch * 2) = k.m_KnobInfoTbl.StaTrig[ch].top;
+        prmField(r, 97 + ch * 2) = k.m_KnobInfoTbl.StoTrig[ch].left;
+        prmField(r, 98 + ch * 2) = k.m_KnobInfoTbl.StoTrig[ch].top;
     }
-    r[72] = m_set.m_iDispWave;
-    r[73] = m_ActiveTab;
-    r[105] = x();
-    r[106] = y();
-    r[113] = m_set.m_iMode == kModeScope ? m_iAutoMeasure : m_iAutoMeasureBk;
-    r[114] = m_set.m_iSensor;
+    prmField(r, 72) = m_set.m_iDispWave;
+    prmField(r, 73) = m_ActiveTab;
+    prmField(r, 105) = x();
+    prmField(r, 106) = y();
+    prmField(r, 113) = m_set.m_iMode == kModeScope ? m_iAutoMeasure : m_iAutoMeasureBk;
+    prmField(r, 114) = m_set.m_iSensor;
     return r;
 }
 
 bool TfrmMain::LoadPrmFile(const QString& path, int mode)
 {
     refillTimeBaseList();
-    PrmLines lines = mode == 0 ? PrmLines() : collectPrmRecord();
+    TPrmRecord lines = mode == 0 ? TPrmRecord() : collectPrmRecord();
+    const QString language = lines.m_LocaleKind;
+    PrmReadOptions opt;
+    opt.superUser = m_set.m_bSuperU;
     m_bPrmFReading = true;
-    const PrmLoadOutcome res = loadPrmLines(path, mode, lines, m_set.m_bSuperU);
+    const PrmLoadResult res = varnelta::LoadPrmFile(path, mode, lines, opt);
+    if (mode != 0) lines.m_LocaleKind = language;  // an import leaves the language alone
     if (!res.fileFound) {
         m_bPrmFReading = false;
         return true;
@@ -379,7 +384,7 @@ bool TfrmMain::LoadPrmFile(const QString& path, int mode)
     if (!res.prmFRight) m_bPrmFRight = false;
     if (res.errMsg != 6 && (res.prmFRight || mode == 1)) {
         // Lines applied before a bad line of an import stay applied.
-        if (mode == 0 && !lines.language.isEmpty()) m_LocaleKind = lines.language;
+        if (mode == 0 && !lines.m_LocaleKind.isEmpty()) m_LocaleKind = lines.m_LocaleKind;
         m_prm = lines;
         applyPrmRecord(lines);
     }
@@ -390,7 +395,7 @@ bool TfrmMain::LoadPrmFile(const QString& path, int mode)
 bool TfrmMain::WritePrmFile(const QString& path)
 {
     QString error;
-    if (!writePrmLines(path, collectPrmRecord(), &error)) {
+    if (!varnelta::WritePrmFile(path, collectPrmRecord(), &error)) {
         qWarning("Settings file %s not written: %s", qPrintable(path), qPrintable(error));
         return false;
     }

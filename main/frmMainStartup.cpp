@@ -25,7 +25,6 @@
 #include "FileLock.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
-#include "MeasureGlue.h"
 #include "ScopeScreen.h"
 #include "SystemInfo.h"
 #include "UiServices.h"
@@ -100,7 +99,6 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent) : QM
         "QMenu::item:disabled { color: gray; }"));
 
     m_set.m_bSuperU = superUser;
-    m_meas = std::make_unique<MeasureGlue>();
     m_usb = std::make_unique<TFtdiUSB>(m_strAck, m_set.m_iRollF, m_svc.link());
     m_logger = std::make_unique<TLoggerParams>();
     m_preTrig = std::make_unique<TPreTrigParams>();
@@ -473,7 +471,7 @@ void TfrmMain::FormShowOnce()
     // Window position from the settings file; off-screen positions go to (0, 0).
     const QScreen* scr = QWidget::screen();
     const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1280, 1024);
-    int left = m_prm[105], top = m_prm[106];
+    int left = prmField(m_prm, 105), top = prmField(m_prm, 106);
     if (left <= 20 - width() || top <= -height() || left >= avail.width() - 20 || top >= avail.height()) left = top = 0;
     top = std::clamp(top, 0, std::max(0, avail.height() - 50));
     move(left, top);

@@ -110,12 +110,12 @@ TMeasureLabels TAutoMeasure::Update(const TScopeSettings& s, const TMeasureFrame
             for (int l = kLblMax; l <= kLblAvg; ++l)
                 m.labels[size_t(l)] = QStringLiteral("---");
         } else {
-            m.labels[kLblMax] = QString::number(m.max, 'f', 2) + u;
-            m.labels[kLblMin] = QString::number(m.min, 'f', 2) + u;
-            m.labels[kLblPP] = QString::number(m.pp, 'f', 2) + u;
-            m.labels[kLblMean] = QString::number(m.mean, 'f', 2) + u;
-            m.labels[kLblRMS] = locale.toString(m.rms, 'f', 2) + u;
-            m.labels[kLblAvg] = locale.toString(m.avg, 'f', 2) + u;
+            m.labels[kLblMax] = formatFixed(m.max, 2) + u;
+            m.labels[kLblMin] = formatFixed(m.min, 2) + u;
+            m.labels[kLblPP] = formatFixed(m.pp, 2) + u;
+            m.labels[kLblMean] = formatFixed(m.mean, 2) + u;
+            m.labels[kLblRMS] = formatFixed(m.rms, 2, locale) + u;
+            m.labels[kLblAvg] = formatFixed(m.avg, 2, locale) + u;
         }
 
         if (frame.bSpectrumOn && frame.spectra) {
@@ -133,8 +133,8 @@ TMeasureLabels TAutoMeasure::Update(const TScopeSettings& s, const TMeasureFrame
             m.fpeakHz = bin * binWidth;
             m.fftMax = best;
             const ScaledValue f = scaleFrequencyHz(m.fpeakHz);
-            m.labels[kLblFpeak] = QString::number(f.value, 'f', 2) + f.unit;
-            m.labels[kLblFMax] = QString::number(best, 'f', 3) + spectrumUnit;
+            m.labels[kLblFpeak] = formatFixed(f.value, 2) + f.unit;
+            m.labels[kLblFMax] = formatFixed(best, 3) + spectrumUnit;
             out.GSAMPTUNIT = f.unit;
         }
     }

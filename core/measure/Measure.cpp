@@ -7,8 +7,6 @@ namespace varnelta {
 
 namespace {
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-
 // Unit and divisor of times in microseconds: "uSec" below 1,000, "mSec" below 1,000,000,
 // else "Sec".
 TUnitScale timeUnitFor(double us)
@@ -21,6 +19,17 @@ TUnitScale timeUnitFor(double us)
 }
 
 }  // namespace
+
+QString formatFixed(double v, int decimals, const QLocale& locale)
+{
+    const QString text = locale.toString(v, 'f', decimals);
+    if (std::signbit(v)) {
+        const QString zero = locale.toString(0.0, 'f', decimals);
+        if (text == locale.negativeSign() + zero)
+            return zero;
+    }
+    return text;
+}
 
 bool isOscilloscopeMode(int mode) { return mode == kModeScope || mode == kModeAutoScale; }
 
@@ -103,7 +112,7 @@ TDerivedLabels CALCULATION(const TScopeSettings& s, const TCursorState& cursor,
     };
     auto levelText = [&](int ch, int height) {
         const TUnitScale u = unitScaleFor(fs[ch], sensor);
-        return fixed(level(ch, height, u), 2) + u.unit;
+        return formatFixed(level(ch, height, u), 2) + u.unit;
     };
 
     // Cursor channel values.
@@ -119,7 +128,7 @@ TDerivedLabels CALCULATION(const TScopeSettings& s, const TCursorState& cursor,
     for (int ch = 0; ch < 2; ++ch) {
         const TUnitScale u = unitScaleFor(fs[ch], sensor);
         const double v = (127 - s.m_iOfsPos[ch]) * fs[ch] / 256.0 / u.divisor;
-        (ch == 0 ? out.lblOfsCH1 : out.lblOfsCH2) = fixed(v, 2) + u.unit;
+        (ch == 0 ? out.lblOfsCH1 : out.lblOfsCH2) = formatFixed(v, 2) + u.unit;
     }
 
     // Trigger levels.
@@ -159,19 +168,19 @@ TDerivedLabels CALCULATION(const TScopeSettings& s, const TCursorState& cursor,
     const int pattern = cursor.m_iCurPat;
     if (pattern == kCurXOnly || pattern == kCurBoth) {
         out.bXLabels = true;
-        out.lblCurX1 = fixed(x1, 3) + out.m_strTunit;
-        out.lblCurX2 = fixed(x2, 3) + out.m_strTunit;
+        out.lblCurX1 = formatFixed(x1, 3) + out.m_strTunit;
+        out.lblCurX2 = formatFixed(x2, 3) + out.m_strTunit;
         const ScaledValue d = scaleTimeUs(std::fabs(dx));
-        out.lblCurDelX = fixed(d.value, 3) + d.unit;
+        out.lblCurDelX = formatFixed(d.value, 3) + d.unit;
         const ScaledValue fr = scaleFrequencyHz(std::fabs(f));
         const int decimals = fr.value >= 1.0 ? 3 : (fr.value >= 0.001 ? 4 : 5);
-        out.lblCurFreq = fixed(fr.value, decimals) + fr.unit;
+        out.lblCurFreq = formatFixed(fr.value, decimals) + fr.unit;
     }
     if (pattern == kCurYOnly || pattern == kCurBoth) {
         out.bYLabels = true;
-        out.lblCurY1 = fixed(out.dY1, 2) + cu.unit;
-        out.lblCurY2 = fixed(out.dY2, 2) + cu.unit;
-        out.lblCurDelY = fixed(std::fabs(out.dY1 - out.dY2), 2) + cu.unit;
+        out.lblCurY1 = formatFixed(out.dY1, 2) + cu.unit;
+        out.lblCurY2 = formatFixed(out.dY2, 2) + cu.unit;
+        out.lblCurDelY = formatFixed(std::fabs(out.dY1 - out.dY2), 2) + cu.unit;
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #ifndef VARNELTA_MEASURE_H
 #define VARNELTA_MEASURE_H
 
+#include "CursorPos.h"
 #include "RPMFFT.h"
 #include "ScopeSettings.h"
 
@@ -23,6 +24,10 @@ namespace varnelta {
 constexpr int kRecordPoints = 1024;   // samples per channel in a data block
 constexpr int kScreenPoints = 500;    // samples shown on the screen
 constexpr int kMeanRingSize = 128;    // block means averaged by AVG
+
+// A value with a fixed number of decimals in `locale` (the C locale: no group separator). A value
+// that rounds to zero at that precision prints without a minus sign ("0.00", never "-0.00").
+QString formatFixed(double v, int decimals, const QLocale& locale = QLocale::c());
 
 // The oscilloscope proper: the sensor and its spectrum factor apply only here (auto scale runs
 // from and returns to it); the logger and pre-trigger modes compute with the voltage probe.
@@ -56,16 +61,6 @@ void CALC_FILTERCOUNT(const TScopeSettings& s, TFFTArrays& arrays,
 
 // ---------------------------------------------------------------------------------------------
 // Position-dependent labels
-
-// Cursor values of the screen (m_tblCurPos): columns 0..500 and heights 0..256.
-struct TInGraphPos {
-    int32_t CX1 = 0;
-    int32_t CX2 = 500;
-    int32_t CY1 = 256;
-    int32_t CY2 = 0;
-};
-
-enum CursorPattern { kCurInvisible = 0, kCurXOnly = 1, kCurYOnly = 2, kCurBoth = 3 };
 
 struct TCursorState {
     TInGraphPos m_tblCurPos;

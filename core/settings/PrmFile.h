@@ -63,12 +63,12 @@ struct TPrmFFTInfo {
 
 // Indexes into TPrmRecord::m_KnobInfoTbl (the main form's TKnobInfoTbl, 28 values).
 enum PrmKnobInfo {
-    kKnobCH1 = 0,      // 8 values: (left, top) of imgX1, imgX2, imgY1, imgY2 for CH1
-    kKnobCH2 = 8,      // the same for CH2
-    kKnobTrigLV = 16,  // trigger level knob (left, top) of CH1, then of CH2
-    kKnobStaLV = 20,   // start trigger level knob, CH1 then CH2
-    kKnobStoLV = 24,   // stop trigger level knob, CH1 then CH2
-    kKnobInfoCount = 28
+    kPrmKnobCH1 = 0,      // 8 values: (left, top) of imgX1, imgX2, imgY1, imgY2 for CH1
+    kPrmKnobCH2 = 8,      // the same for CH2
+    kPrmKnobTrigLV = 16,  // trigger level knob (left, top) of CH1, then of CH2
+    kPrmKnobStaLV = 20,   // start trigger level knob, CH1 then CH2
+    kPrmKnobStoLV = 24,   // stop trigger level knob, CH1 then CH2
+    kPrmKnobInfoCount = 28
 };
 
 // Cursor positions m_tblCurPos.
@@ -111,7 +111,7 @@ struct TPrmRecord {
     TKnobPos fftKnob[4];     // 32..39 FFT viewer ImgFFTX1, ImgFFTX2, ImgFFTY1, ImgFFTY2
     TKnobPos specKnob[4];    // 40..47 spectrogram ImgFFTX1, ImgFFTX2, ImgFFTY1, ImgFFTY2
     TPrmFFTInfo m_fftInfo;   // 48..51, 101, 115..120
-    int32_t m_KnobInfoTbl[kKnobInfoCount];  // 52..71, 85..88, 97..100
+    int32_t m_KnobInfoTbl[kPrmKnobInfoCount];  // 52..71, 85..88, 97..100
     int32_t m_iDispWave;       // 72 displayed waveform
     int32_t m_ActiveTab;       // 73 oscilloscope tab (0 Measurement, 1 Markers)
     int32_t cmbDAQPat;         // 74 logging pattern index

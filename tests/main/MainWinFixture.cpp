@@ -8,7 +8,7 @@
 #include "AppPath.h"
 #include "FtdiUSB.h"
 #include "MainGlobals.h"
-#include "PrmLines.h"
+#include "PrmFile.h"
 
 namespace varnelta::mainwin::testing {
 
@@ -55,10 +55,10 @@ MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
     gbUiBusy = false;
     gbEdgeBusy = false;
     if (writeSettings) {
-        PrmLines lines;
-        lines.language = QStringLiteral("English");
+        TPrmRecord lines;
+        lines.m_LocaleKind = QStringLiteral("English");
         QString err;
-        if (!writePrmLines(prmPath(), lines, &err)) qFatal("settings file not written: %s", qPrintable(err));
+        if (!WritePrmFile(prmPath(), lines, &err)) qFatal("settings file not written: %s", qPrintable(err));
     }
     m_svc = std::make_unique<MainServices>(m_ui, link ? *link : deviceLibraryLink());
     m_svc->fastWaits = true;

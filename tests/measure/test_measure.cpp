@@ -460,3 +460,41 @@ TEST(AutoMeasure, RmsAndAvgFollowTheLocale)
               QStringLiteral("1") + fr.groupSeparator() + QStringLiteral("593") + fr.decimalPoint()
                   + QStringLiteral("75V"));
 }
+
+TEST(FormatFixed, ValueThatRoundsToZeroHasNoMinusSign)
+{
+    struct Case {
+        double v;
+        int decimals;
+        QLocale locale;
+        const char* text;
+    };
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {-0.004, 2, QLocale::c(), "0.00"},   {-0.0, 2, QLocale::c(), "0.00"},
+        {-0.0004, 3, QLocale::c(), "0.000"}, {-0.0006, 3, QLocale::c(), "-0.001"},
+        {-0.006, 2, QLocale::c(), "-0.01"},  {0.004, 2, QLocale::c(), "0.00"},
+        {-1.5, 2, QLocale::c(), "-1.50"},    {-1234.5, 2, QLocale::c(), "-1234.50"},
+        {-0.001, 2, de, "0,00"},             {-1234.5, 2, de, "-1.234,50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(formatFixed(c.v, c.decimals, c.locale), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(AutoMeasure, AvgJustBelowZeroShowsWithoutMinusSign)
+{
+    // "2V/div": one count below the zero line; after one block the AVG ring holds a single
+    // small negative mean, far below the shown precision.
+    const TScopeSettings s = settings(0, 0, 7, 127);
+    const auto raw = flat(127);
+    TAutoMeasure m;
+    TMeasureFrame f = frameOf(raw, raw, kMeasCH1, true);
+    const TMeasureLabels l = m.Update(s, f, QLocale::c());
+    ASSERT_LT(l.ch[0].avg, 0.0);
+    ASSERT_GT(l.ch[0].avg, -0.005);
+    EXPECT_EQ(l.ch[0].labels[kLblAvg], QStringLiteral("0.00V"));
+    EXPECT_EQ(l.ch[0].labels[kLblMean], formatFixed(l.ch[0].mean, 2) + QStringLiteral("V"));
+    EXPECT_NE(l.ch[0].labels[kLblMean], QStringLiteral("0.00V"));
+}

@@ -63,8 +63,8 @@ TEST(PrmFile, DefaultRecordIsTheFreshFileAfterTheRangeRule)
     EXPECT_EQ(r.m_iAutoMeasure, 3);
     EXPECT_EQ(r.fftKnob[3], (TKnobPos{563, 381}));
     EXPECT_EQ(r.specKnob[2], (TKnobPos{559, 4}));
-    EXPECT_EQ(r.m_KnobInfoTbl[kKnobCH2 + 7], 267);
-    EXPECT_EQ(r.m_KnobInfoTbl[kKnobStoLV + 2], 628);
+    EXPECT_EQ(r.m_KnobInfoTbl[kPrmKnobCH2 + 7], 267);
+    EXPECT_EQ(r.m_KnobInfoTbl[kPrmKnobStoLV + 2], 628);
     EXPECT_EQ(r.m_fftInfo.idBMinIdx, 4);
     EXPECT_EQ(r.txtMeasTimeSto, 1);
 

@@ -36,14 +36,6 @@ struct TKnobInfoTbl {
     TKnobPoint StoTrig[2];  // logger stop-level knob
 };
 
-// Current cursor values: CX in screen columns (0..500), CY in heights (0..256).
-struct TInGraphPos {
-    int32_t CX1 = 0;
-    int32_t CX2 = 500;
-    int32_t CY1 = 256;
-    int32_t CY2 = 0;
-};
-
 // Offset knob tops before the current drag.
 struct TPreOfsKnob {
     int32_t CH1 = topOfOfsPos(127);

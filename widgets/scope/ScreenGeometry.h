@@ -6,6 +6,8 @@
 #ifndef VARNELTA_SCREEN_GEOMETRY_H
 #define VARNELTA_SCREEN_GEOMETRY_H
 
+#include "CursorPos.h"
+
 #include <algorithm>
 
 namespace varnelta {
@@ -21,8 +23,6 @@ constexpr int kScreenSamples = 500;   // samples shown per screen
 constexpr int kRecordSamples = 1024;  // samples per channel in one data block
 constexpr int kTriggerIndex = 512;    // record index of the trigger point
 
-// Cursor patterns (`m_iCurPat`).
-enum CursorPattern { kCurInvisible = 0, kCurXOnly = 1, kCurYOnly = 2, kCurBoth = 3 };
 // Displayed channels (`m_iDispWave`); 3 locks the display without changing the choice.
 enum DispWave { kDispCH1 = 0, kDispCH2 = 1, kDispBoth = 2, kDispLocked = 3 };
 // Waveform view of the filtered-signal panel: raw only, filtered only, both.
