@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 #include <csignal>
@@ -38,6 +39,7 @@ private slots:
     void trigTimeKnobExtremeWindows();
     void offsetDragMovesLevelOfSourceOnly();
     void edgeIsRememberedPerSource();
+    void relabelledTabCaptionsSurviveModeChange();
     void rollDisplaySendsNoOTForEdgeChange();
     void autoScaleGivesUpAfterSixReplies();
     void autoScaleAppliesReply();
@@ -305,6 +307,27 @@ void TestMainWin::edgeIsRememberedPerSource()
     w.cmbTrigCHSelect(kTrigCH2);
     QCOMPARE(w.settings().m_icmbTrigCH, int(kTrigEXT));
     QCOMPARE(w.ui().cmbTrigCH->currentIndex(), int(kTrigEXT));
+}
+
+void TestMainWin::relabelledTabCaptionsSurviveModeChange()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    QTabWidget* pc = w.ui().PageControl;
+    // A language file relabels the tab and leaves the caption as the page's window title.
+    const int measIdx = pc->indexOf(w.ui().tabSheets[kTabMeasurement]);
+    QVERIFY(measIdx >= 0);
+    pc->setTabText(measIdx, QStringLiteral("Messung"));
+    w.ui().tabSheets[kTabMeasurement]->setWindowTitle(QStringLiteral("Messung"));
+    w.ui().tabSheets[kTabMarkers]->setWindowTitle(QString());
+    w.propTabs(3);  // logger pages
+    QCOMPARE(pc->count(), 1);
+    w.propTabs(2);  // back to the oscilloscope pages
+    QCOMPARE(pc->count(), 2);
+    QCOMPARE(pc->tabText(pc->indexOf(w.ui().tabSheets[kTabMeasurement])), QStringLiteral("Messung"));
+    // A page that was not relabelled keeps the caption it was created with.
+    QCOMPARE(pc->tabText(pc->indexOf(w.ui().tabSheets[kTabMarkers])), w.ui().tabCaptions[kTabMarkers]);
 }
 
 void TestMainWin::rollDisplaySendsNoOTForEdgeChange()
