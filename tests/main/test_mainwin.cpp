@@ -39,6 +39,7 @@ private slots:
     void trigTimeKnobExtremeWindows();
     void offsetDragMovesLevelOfSourceOnly();
     void edgeIsRememberedPerSource();
+    void cursorLabelsFollowKnobsFromSettingsFile();
     void relabelledTabCaptionsSurviveModeChange();
     void rollDisplaySendsNoOTForEdgeChange();
     void autoScaleGivesUpAfterSixReplies();
@@ -84,6 +85,18 @@ void TestMainWin::startupConnectsAndRuns()
     QCOMPARE(graph->geometry(), QRect(92, 17, 501, 257));
     for (const char* name : {"btnRun", "btnStop", "cmbSamp", "cmbTrigCH", "lblCH1Max", "lblCH2FMax", "lblMsgUp", "lblMsgDown"})
         QVERIFY2(w.findChild<QWidget*>(QLatin1String(name)), name);
+}
+
+void TestMainWin::cursorLabelsFollowKnobsFromSettingsFile()
+{
+    // A freshly written settings file stands Y1 at the top and Y2 at the bottom of the screen.
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.SetLCursor(3);  // BOTH
+    QCOMPARE(w.ui().lblCurY1->text(), QStringLiteral("8.00V"));  // 2V/div: four divisions up
+    QCOMPARE(w.ui().lblCurY2->text(), QStringLiteral("-8.00V"));
+    QCOMPARE(w.ui().lblCurDelY->text(), QStringLiteral("16.00V"));
 }
 
 void TestMainWin::rangeChangesBetweenTicksSendOneMO()
