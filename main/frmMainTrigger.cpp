@@ -184,7 +184,8 @@ void TfrmMain::btnAutoScaleClick()
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(caption);
-    SetOnlineCaption();
+    // Only the caption: the status line keeps the "RUN" shown above.
+    setWindowTitle(caption + m_strVerInfo);
     m_ui.btnAutoScale->setEnabled(true);
     gbUiBusy = false;
 }

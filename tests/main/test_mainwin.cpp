@@ -403,6 +403,9 @@ void TestMainWin::autoScaleAppliesReply()
     QCOMPARE(w.ui().cmbSamp->currentIndex(), w.settings().m_iSampRate);
     QCOMPARE(w.ui().cmbCh1V->currentIndex(), w.settings().m_icmbCh1VIdx);
     QCOMPARE(w.settings().m_iMode, int(kModeScope));
+    // Running again: the status line says so and the caption is the online one.
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
+    QVERIFY(w.windowTitle().startsWith(QStringLiteral("VARNELTA - Version")));
 }
 
 void TestMainWin::stopInterruptsArmedSingle()
