@@ -1,5 +1,7 @@
 #include "DialogLANG.h"
 
+#include "locale/TLocale.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -102,7 +104,7 @@ void TDialogLANG::btnSelectClick()
 
 void TDialogLANG::showEvent(QShowEvent* e)
 {
-    SearchLangFile(QDir(m_AppPath).filePath(QStringLiteral("Lang")));
+    SearchLangFile(TLocale::LangFolder(m_AppPath));
     QDialog::showEvent(e);
     if (QScreen* screen = this->screen()) {
         const QRect avail = screen->availableGeometry();

@@ -3,6 +3,7 @@
 #include "FileLock.h"
 #include "locale/LangFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -242,12 +243,23 @@ QString TLocale::LangFilePath(const QString& appPath, const QString& name)
     // The name comes from a file the user can edit: it must stay a file name inside Lang/.
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)))
         return {};
-    return WithSeparator(appPath) + QStringLiteral("Lang/") + name + QStringLiteral(".lang");
+    return LangFolder(appPath) + name + QStringLiteral(".lang");
+}
+
+QString TLocale::LangFolder(const QString& appPath)
+{
+    const QString own = WithSeparator(appPath) + QStringLiteral("Lang/");
+    if (QFileInfo(own).isDir() || !QCoreApplication::instance())
+        return own;
+    // A program folder given with --home may hold only the settings: the language files
+    // installed next to the program serve it then.
+    const QString beside = WithSeparator(QCoreApplication::applicationDirPath()) + QStringLiteral("Lang/");
+    return QFileInfo(beside).isDir() ? beside : own;
 }
 
 QStringList TLocale::LangNames(const QString& appPath)
 {
-    const QDir dir(WithSeparator(appPath) + QStringLiteral("Lang"));
+    const QDir dir(LangFolder(appPath));
     QStringList names;
     const auto files = dir.entryList({QStringLiteral("*.lang")},
                                      QDir::Files | QDir::CaseSensitive, QDir::Name);

@@ -84,9 +84,12 @@ public:
 
     // "PRM.vqz", "param.vqz", "paramPD.vqz" or "PRMMainte.vqz".
     static QString SettingsFileName(TProgramKind program);
-    // appPath + "Lang/" + name + ".lang"; empty when the name cannot be a file name in that folder.
+    // The folder of the language files, ending in '/': appPath + "Lang/", or, when the program
+    // folder has none, the "Lang/" folder next to the running program.
+    static QString LangFolder(const QString& appPath);
+    // LangFolder + name + ".lang"; empty when the name cannot be a file name in that folder.
     static QString LangFilePath(const QString& appPath, const QString& name);
-    // Names (file names without ".lang") of the language files in appPath + "Lang/", sorted.
+    // Names (file names without ".lang") of the language files in LangFolder, sorted.
     static QStringList LangNames(const QString& appPath);
 
     // The instance that the free LookupMsg uses. The first instance constructed becomes current
