@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ft_driver.h"
+#include "trace.h"
 
 // Only the seven exports of the header are visible outside the library.
 #pragma GCC visibility push(default)
@@ -158,14 +159,14 @@ void sendCopy(const uint8_t* cmd, int32_t len, uint8_t* copy) {
 }
 
 // Writes the command, pauses after an auto-scale command and collects the acknowledge one
-// byte at a time, up to and including its carriage return.
-int32_t sendWithAck(const uint8_t* cmd, int32_t len, uint8_t* reply, int pollLimit) {
+// byte at a time, up to and including its carriage return; `stored` counts the bytes read.
+int32_t sendWithAck(const uint8_t* cmd, int32_t len, uint8_t* reply, int pollLimit, int& stored) {
+  stored = 0;
   if (!commandFits(cmd, len, VQZ_SENDCMD_MAX) || reply == nullptr) return VQZ_STATUS_CMD_TOO_LONG;
   uint8_t copy[VQZ_SENDCMD_MAX] = {};
   sendCopy(cmd, len, copy);
   if (copy[0] == 'M' && copy[1] == 'S') std::this_thread::sleep_for(kAutoScalePause);
 
-  int stored = 0;
   int passes = 0;
   for (;;) {
     int polls = 0;
@@ -189,8 +190,10 @@ int32_t sendWithAck(const uint8_t* cmd, int32_t len, uint8_t* reply, int pollLim
   }
 }
 
-// Writes the data command, waits until the whole block is queued and reads it in one go.
-int32_t getBlock(const uint8_t* cmd, int32_t len, uint8_t* data, uint32_t blockSize) {
+// Writes the data command, waits until the whole block is queued and reads it in one go;
+// `got` is the count the read delivered.
+int32_t getBlock(const uint8_t* cmd, int32_t len, uint8_t* data, uint32_t blockSize, uint32_t& got) {
+  got = 0;
   if (!commandFits(cmd, len, VQZ_GETDATA_MAX) || data == nullptr) return VQZ_STATUS_CMD_TOO_LONG;
   uint8_t copy[VQZ_GETDATA_MAX] = {};
   sendCopy(cmd, len, copy);
@@ -204,15 +207,12 @@ int32_t getBlock(const uint8_t* cmd, int32_t len, uint8_t* data, uint32_t blockS
     std::this_thread::sleep_for(kPollInterval);
     if (++polls > kDataBlockPolls) return VQZ_STATUS_TIMEOUT;
   }
-  uint32_t got = 0;
   return static_cast<int32_t>(fwdRead(data, blockSize, &got));
 }
 
-}  // namespace
-
-extern "C" {
-
-int32_t VqzUsbOpen(void** handle) {
+// Loads the driver when needed, opens the first unit unless one is open, then purges and
+// configures it.
+int32_t openUnit(void** handle) {
   if (!g_link.driverLoaded) loadDriver();
 
   if (!g_link.deviceOpen) {
@@ -241,35 +241,75 @@ int32_t VqzUsbOpen(void** handle) {
   return VQZ_STATUS_OK;
 }
 
-int32_t VqzUsbClose(void) {
-  if (g_link.driverLoaded && g_link.deviceOpen) {
-    fwdClose();
-    releaseDriver();
-  }
-  return VQZ_STATUS_OK;
-}
-
-int32_t VqzUsbSendOnly(const uint8_t* cmd, int32_t len) {
+int32_t sendOnly(const uint8_t* cmd, int32_t len) {
   if (!commandFits(cmd, len, VQZ_SENDONLY_MAX)) return VQZ_STATUS_CMD_TOO_LONG;
   uint8_t copy[VQZ_SENDONLY_MAX] = {};
   sendCopy(cmd, len, copy);
   return VQZ_STATUS_OK;
 }
 
+// One acknowledge exchange and its trace line.
+int32_t exchangeAck(const char* function, const uint8_t* cmd, int32_t len, uint8_t* reply,
+                    int pollLimit) {
+  int stored = 0;
+  const int32_t status = sendWithAck(cmd, len, reply, pollLimit, stored);
+  if (vqz_trace::on())
+    vqz_trace::acknowledge(function, cmd, len, VQZ_SENDCMD_MAX, status, reply, stored);
+  return status;
+}
+
+// One data-block exchange and its trace line; `statusByte` when the block ends in one.
+int32_t exchangeBlock(const char* function, const uint8_t* cmd, int32_t len, uint8_t* data,
+                      uint32_t blockSize, bool statusByte) {
+  uint32_t got = 0;
+  const int32_t status = getBlock(cmd, len, data, blockSize, got);
+  if (vqz_trace::on())
+    vqz_trace::dataBlock(function, cmd, len, VQZ_GETDATA_MAX, status, data, got, blockSize,
+                         statusByte);
+  return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t VqzUsbOpen(void** handle) {
+  vqz_trace::begin();
+  const int32_t status = openUnit(handle);
+  if (vqz_trace::on()) vqz_trace::open(status);
+  return status;
+}
+
+int32_t VqzUsbClose(void) {
+  if (g_link.driverLoaded && g_link.deviceOpen) {
+    fwdClose();
+    releaseDriver();
+  }
+  if (vqz_trace::on()) vqz_trace::close(VQZ_STATUS_OK);
+  return VQZ_STATUS_OK;
+}
+
+int32_t VqzUsbSendOnly(const uint8_t* cmd, int32_t len) {
+  const int32_t status = sendOnly(cmd, len);
+  if (vqz_trace::on()) vqz_trace::sendOnly(cmd, len, VQZ_SENDONLY_MAX, status);
+  return status;
+}
+
 int32_t VqzUsbSendCmd(const uint8_t* cmd, int32_t len, uint8_t* reply) {
-  return sendWithAck(cmd, len, reply, kLongWaitPolls);
+  return exchangeAck("VqzUsbSendCmd", cmd, len, reply, kLongWaitPolls);
 }
 
 int32_t VqzUsbSendCmd_Adv(const uint8_t* cmd, int32_t len, uint8_t* reply, uint8_t longWait) {
-  return sendWithAck(cmd, len, reply, longWait != 0 ? kLongWaitPolls : kShortWaitPolls);
+  return exchangeAck("VqzUsbSendCmd_Adv", cmd, len, reply,
+                     longWait != 0 ? kLongWaitPolls : kShortWaitPolls);
 }
 
 int32_t VqzUsbGetData(const uint8_t* cmd, int32_t len, uint8_t* data) {
-  return getBlock(cmd, len, data, VQZ_DATA_BLOCK);
+  return exchangeBlock("VqzUsbGetData", cmd, len, data, VQZ_DATA_BLOCK, true);
 }
 
 int32_t VqzUsbGetData_old(const uint8_t* cmd, int32_t len, uint8_t* data) {
-  return getBlock(cmd, len, data, VQZ_DATA_BLOCK_OLD);
+  return exchangeBlock("VqzUsbGetData_old", cmd, len, data, VQZ_DATA_BLOCK_OLD, false);
 }
 
 }  // extern "C"
