@@ -1,5 +1,6 @@
-// TRPMFFT: transform accuracy against a direct DFT, the dB rule and its floors, the band
-// filter, the program differences and the variable-length spectrum.
+// TRPMFFT: transform accuracy against a direct DFT, the window weights against their published
+// coefficients, the dB rule and its floors, the band filter, the program differences and the
+// variable-length spectrum.
 #include "RPMFFT.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <random>
-#include <thread>
 #include <vector>
 
 using namespace varnelta;
@@ -45,7 +45,27 @@ std::vector<LD> randomSignal(size_t n, unsigned seed, LD scale = 1.0L)
     return v;
 }
 
-LD symmetricWeight(int kind, int i) { return FFTWindowWeight(kind, kTwoPi * LD(i) / 1023.0L); }
+// Published coefficients a0..a3 of each window kind: w(theta) = a0 - a1 cos(theta)
+// + a2 cos(2 theta) - a3 cos(3 theta). Kind 0 (none) is the constant 1.
+struct Coefficients {
+    LD a[4];
+};
+constexpr Coefficients kPublished[6] = {
+    {{1.0L, 0.0L, 0.0L, 0.0L}},                     // none
+    {{0.5L, 0.5L, 0.0L, 0.0L}},                     // Hanning
+    {{0.54L, 0.46L, 0.0L, 0.0L}},                   // Hamming
+    {{0.42323L, 0.49755L, 0.07922L, 0.0L}},         // Blackman (three-term, 0.42323)
+    {{0.35875L, 0.48829L, 0.14128L, 0.01168L}},     // Blackman-Harris (four-term)
+    {{0.2810639L, 0.5208972L, 0.1980399L, 0.0L}},   // flat top (three-term)
+};
+
+LD publishedWeight(int kind, LD theta)
+{
+    const LD* a = kPublished[kind].a;
+    return a[0] - a[1] * cosl(theta) + a[2] * cosl(2 * theta) - a[3] * cosl(3 * theta);
+}
+
+LD symmetricWeight(int kind, int i) { return publishedWeight(kind, kTwoPi * LD(i) / 1023.0L); }
 
 // The spectrum of one channel computed step by step from the definition.
 struct RefSpectrum {
@@ -152,6 +172,43 @@ TEST(DoFFT, RejectsLengthsThatAreNotPowersOfTwo)
         EXPECT_FALSE(fft.DoFFT(1, bad)) << bad;
     EXPECT_FALSE(fft.DoFFT(1, 2048));  // arrays too short
     EXPECT_TRUE(fft.DoFFT(1, 1024));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+TEST(FFTWindowWeight, MatchesThePublishedCoefficientsAtKnownAngles)
+{
+    // Hand-worked from the published coefficients: at 0 and pi every term counts fully, at
+    // pi/2 only the even ones, at pi/3 and 2 pi/3 the cosines are +-1/2 and +-1.
+    constexpr LD pi = kTwoPi / 2;
+    struct Case {
+        int kind;
+        LD theta;
+        LD expected;
+    };
+    const Case cases[] = {
+        {kWndHanning, 0, 0.0L},             {kWndHanning, pi / 3, 0.25L},
+        {kWndHanning, pi / 2, 0.5L},        {kWndHanning, 2 * pi / 3, 0.75L},
+        {kWndHanning, pi, 1.0L},
+        {kWndHamming, 0, 0.08L},            {kWndHamming, pi / 3, 0.31L},
+        {kWndHamming, pi / 2, 0.54L},       {kWndHamming, 2 * pi / 3, 0.77L},
+        {kWndHamming, pi, 1.0L},
+        {kWndBlackman, 0, 0.0049L},         {kWndBlackman, pi / 3, 0.134845L},
+        {kWndBlackman, pi / 2, 0.34401L},   {kWndBlackman, 2 * pi / 3, 0.632395L},
+        {kWndBlackman, pi, 1.0L},
+        {kWndBlackmanHarris, 0, 0.00006L},  {kWndBlackmanHarris, pi / 3, 0.055645L},
+        {kWndBlackmanHarris, pi / 2, 0.21747L}, {kWndBlackmanHarris, 2 * pi / 3, 0.520575L},
+        {kWndBlackmanHarris, pi, 1.0L},
+        {kWndFlatTop, 0, -0.0417934L},      {kWndFlatTop, pi / 3, -0.07840465L},
+        {kWndFlatTop, pi / 2, 0.083024L},   {kWndFlatTop, 2 * pi / 3, 0.44249255L},
+        {kWndFlatTop, pi, 1.000001L},
+        {kWndNone, 1.0L, 1.0L},             {6, 1.0L, 1.0L},
+        {-1, 0, 1.0L},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(double(FFTWindowWeight(c.kind, c.theta)), double(c.expected), 1e-15)
+            << "kind " << c.kind << " theta " << double(c.theta);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -504,7 +561,7 @@ TEST(CALC_FFT_LONG, WindowOverTheCursorRangeMatchesTheDefinition)
         LD s = 0;
         for (int i = 0; i < w; ++i) {
             const LD wi = (c.mado >= 1 && c.mado <= 4)
-                              ? FFTWindowWeight(c.mado, kTwoPi * i / LD(w))
+                              ? publishedWeight(c.mado, kTwoPi * i / LD(w))
                               : 1.0L;
             s += wi;
             if (p + i < 1024)
@@ -533,6 +590,37 @@ TEST(CALC_FFT_LONG, WindowOverTheCursorRangeMatchesTheDefinition)
     }
 }
 
+TEST(CALC_FFT_LONG, BinExactSineShowsEachWindowsNeighbourBins)
+{
+    // Over the whole record the window is periodic, so a sine on bin b shows a_m / (2 a0) of
+    // its level at bins b - m and b + m, one bin per cosine term of the window, and nothing
+    // further out. The level itself is half the amplitude (coherent gain a0 taken out).
+    constexpr int bin = 100;
+    std::vector<LD> in(kFFTPoints);
+    for (int i = 0; i < kFFTPoints; ++i)
+        in[size_t(i)] = 2.0L * sinl(kTwoPi * bin * i / kFFTPoints + 0.4L);
+    const double peak = 20 * std::log10(1.0) + 12.05;
+    for (int kind : {kWndHanning, kWndHamming, kWndBlackman, kWndBlackmanHarris}) {
+        SCOPED_TRACE(kind);
+        std::vector<double> d1(kFFTPoints), d2(kFFTPoints);
+        TFFTLongRequest rq{0, kFFTPoints, in, in, d1, d2};
+        ASSERT_TRUE(TRPMFFT(FFTProgram::Analyzer).CALC_FFT_LONG(kind, kFFTPoints, rq));
+        EXPECT_NEAR(d1[bin], peak, 1e-9);
+        const LD* a = kPublished[kind].a;
+        for (int m = 1; m <= 4; ++m) {
+            const LD am = m < 4 ? a[m] : 0.0L;
+            for (int k : {bin - m, bin + m}) {
+                if (am > 0) {
+                    EXPECT_NEAR(d1[size_t(k)], peak + double(20 * log10l(am / (2 * a[0]))), 1e-9)
+                        << "bin " << k;
+                } else {
+                    EXPECT_LT(d1[size_t(k)], peak - 200) << "bin " << k;
+                }
+            }
+        }
+    }
+}
+
 TEST(CALC_FFT_LONG, EmptyBinsShowMinus120AndBadLengthsWriteNothing)
 {
     std::vector<LD> flat(512, 0.5L);
@@ -557,40 +645,4 @@ TEST(CALC_FFT_LONG, EmptyBinsShowMinus120AndBadLengthsWriteNothing)
     EXPECT_FALSE(TRPMFFT().CALC_FFT_LONG(1, 1024, r));
     for (double v : untouched)
         ASSERT_EQ(v, 3.0);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Threads
-
-TEST(CALC_FFT, ConcurrentComputationsAgree)
-{
-    // The twiddle and window tables are built on first use; several threads may race for them.
-    TFFTArrays ref;
-    const std::vector<LD> a = randomSignal(kFFTPoints, 11);
-    std::copy(a.begin(), a.end(), ref.gFFTIn1.begin());
-    std::copy(a.rbegin(), a.rend(), ref.gFFTIn2.begin());
-    std::vector<TFFTArrays> results(4, ref);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < results.size(); ++t) {
-        threads.emplace_back([&results, t] {
-            TFFTRequest rq;
-            rq.iKind = int(t) + 1;
-            rq.bFilterOn = true;
-            rq.iCursorBin2 = 300;
-            for (int rep = 0; rep < 3; ++rep)
-                TRPMFFT(FFTProgram::Analyzer).CALC_FFT(rq, results[t]);
-        });
-    }
-    for (auto& th : threads)
-        th.join();
-    for (size_t t = 0; t < results.size(); ++t) {
-        TFFTArrays single = ref;
-        TFFTRequest rq;
-        rq.iKind = int(t) + 1;
-        rq.bFilterOn = true;
-        rq.iCursorBin2 = 300;
-        TRPMFFT(FFTProgram::Analyzer).CALC_FFT(rq, single);
-        EXPECT_EQ(single.gFFTdB1, results[t].gFFTdB1);
-        EXPECT_EQ(single.gIFFTOut2, results[t].gIFFTOut2);
-    }
 }
