@@ -151,6 +151,10 @@ TEST(CALCULATION, TimeCursorLabels)
         // "500ns/div": 5 us span.
         {0, 0, 500, 250, "-2.500uSec", "2.500uSec", "5.000uSec", "200.000KHz"},
         {0, 0, 1, 0, "0.000uSec", "0.010uSec", "0.010uSec", "100.000MHz"},
+        // "100us/div": a 1,000 us span is the first in milliseconds; "50us/div" stays in
+        // microseconds.
+        {7, 100, 350, 250, "-0.300mSec", "0.200mSec", "500.000uSec", "2.000KHz"},
+        {6, 100, 350, 250, "-150.000uSec", "100.000uSec", "250.000uSec", "4.000KHz"},
         // "10s/div": 100 s span, a slow frequency gets four decimals.
         {22, 0, 500, 0, "0.000Sec", "100.000Sec", "100.000Sec", "0.0100Hz"},
         {22, 0, 10, 0, "0.000Sec", "2.000Sec", "2.000Sec", "0.5000Hz"},
@@ -485,9 +489,9 @@ TEST(FormatFixed, ValueThatRoundsToZeroHasNoMinusSign)
 
 TEST(AutoMeasure, AvgJustBelowZeroShowsWithoutMinusSign)
 {
-    // "2V/div": one count below the zero line; after one block the AVG ring holds a single
-    // small negative mean, far below the shown precision.
-    const TScopeSettings s = settings(0, 0, 7, 127);
+    // "1V/div": one count (31.25 mV) below the zero line; after one block the AVG ring holds
+    // a single small negative mean (-31.25 mV / 128), far below the shown precision.
+    const TScopeSettings s = settings(0, 0, 6, 127);
     const auto raw = flat(127);
     TAutoMeasure m;
     TMeasureFrame f = frameOf(raw, raw, kMeasCH1, true);
@@ -495,6 +499,6 @@ TEST(AutoMeasure, AvgJustBelowZeroShowsWithoutMinusSign)
     ASSERT_LT(l.ch[0].avg, 0.0);
     ASSERT_GT(l.ch[0].avg, -0.005);
     EXPECT_EQ(l.ch[0].labels[kLblAvg], QStringLiteral("0.00V"));
-    EXPECT_EQ(l.ch[0].labels[kLblMean], formatFixed(l.ch[0].mean, 2) + QStringLiteral("V"));
-    EXPECT_NE(l.ch[0].labels[kLblMean], QStringLiteral("0.00V"));
+    // MEAN is the one count itself and keeps its sign.
+    EXPECT_EQ(l.ch[0].labels[kLblMean], QStringLiteral("-0.03V"));
 }

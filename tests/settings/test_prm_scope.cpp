@@ -26,9 +26,11 @@ TEST(PrmScopeMap, AppliesTheScopeLines)
     TScopeSettings scope;
     applyPrmToScope(rec, scope);
     EXPECT_EQ(scope.m_iSampRate, 20);
-    EXPECT_NE(scope.m_strcmbSamptxt, TScopeSettings().m_strcmbSamptxt) << "the label follows the time base";
+    EXPECT_EQ(scope.m_strcmbSamptxt, QStringLiteral("2.5s/div")) << "the label follows the time base";
     EXPECT_EQ(scope.m_icmbCh1VIdx, 3);
     EXPECT_EQ(scope.m_icmbCh2VIdx, 5);
+    EXPECT_EQ(scope.m_strcmbCh1Vtxt, QStringLiteral("1V/div")) << "100 mV/div through 10:1";
+    EXPECT_EQ(scope.m_strcmbCh2Vtxt, QStringLiteral("50V/div")) << "500 mV/div through 100:1";
     EXPECT_EQ(scope.m_icmbProbeScale1, 1);
     EXPECT_EQ(scope.m_icmbProbeScale2, 2);
     EXPECT_TRUE(scope.m_bProbeEnabled);
@@ -43,12 +45,12 @@ TEST(PrmScopeMap, AppliesTheScopeLines)
     EXPECT_EQ(scope.m_iDispWave, 1);
     EXPECT_EQ(scope.m_iRollF, 1) << "AUTO at a roll time base";
 
-    // Range labels follow the probes: same position, different probe, different label.
+    // Range labels follow the probes: the same position through 1:1 is the unit's own range.
     TScopeSettings probe1;
     TPrmRecord plain = rec;
     plain.cmbProbeScale1 = 0;
     applyPrmToScope(plain, probe1);
-    EXPECT_NE(probe1.m_strcmbCh1Vtxt, scope.m_strcmbCh1Vtxt);
+    EXPECT_EQ(probe1.m_strcmbCh1Vtxt, QStringLiteral("100mV/div"));
 
     // A sensor sets the probes to 1:1.
     rec.m_iSensor = 3;
@@ -86,7 +88,7 @@ TEST(PrmScopeMap, StoresAndReadsBack)
     EXPECT_EQ(back.m_iSampRate, 9);
     EXPECT_EQ(back.m_icmbCh1VIdx, 6);
     EXPECT_EQ(back.m_icmbCh2VIdx, 2);
-    EXPECT_EQ(back.m_strcmbCh2Vtxt, scope.m_strcmbCh2Vtxt);
+    EXPECT_EQ(back.m_strcmbCh2Vtxt, QStringLiteral("500mV/div")) << "50 mV/div through 10:1";
     EXPECT_EQ(back.couplingDigit(), 3);
     EXPECT_EQ(back.m_icmbTrigKind, 2);
     EXPECT_EQ(back.triggerEdge(), 2);
