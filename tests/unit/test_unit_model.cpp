@@ -151,6 +151,9 @@ TEST(SimScopeEngine, SamplesFollowRangeOffsetCouplingAndClip) {
       {"ch1=dc:10;noise=0", 0, 128, 0, 255},    // clipped at the top
       {"ch1=dc:-10;noise=0", 7, 128, 0, 0},     // and at the bottom
       {"ch1=dc:-0.1;noise=0", 3, 200, 0, 168},  // 100 mV/div
+      {"ch1=dc:0.04;noise=0", 7, 128, 0, 129},   // 128.64 rounds up, not down
+      {"ch1=dc:-0.02;noise=0", 7, 128, 0, 128},  // 127.68 rounds up as well
+      {"ch1=dc:0.02;noise=0", 7, 128, 0, 128},   // 128.32 rounds down
   };
   for (const Case& c : cases) {
     SignalConfig cfg = signals(c.spec);
@@ -188,17 +191,27 @@ TEST(SimScopeEngine, BulkCaptureAgreesWithSingleSamples) {
   }
 }
 
-// A clock run at the largest time scale for a long time must not overflow sample numbers.
+// A clock run at the largest time scale for a long time must not overflow sample numbers:
+// every fetch after such a jump still delivers a new waveform of the inputs (AUTO free-runs,
+// roll moves on), CH1's 1 V sine within +-16 counts of 128 and CH2's 0.5 V square at 120 or
+// 136 (2 V/div).
 TEST(SimScopeEngine, HugeUnitTimesStaySafe) {
   SignalConfig cfg = signals("");
   for (int rateIndex : {0, 17}) {
     ScopeEngine e;
     e.settings() = scope(rateIndex, 2);
     e.run(1e12);
-    DataBlock b;
-    e.fetch(cfg, 1e15, b);
-    e.fetch(cfg, 1e30, b);
-    EXPECT_LE(b.bytes[2048], 1);
+    for (double now : {1e15, 1e30}) {
+      SCOPED_TRACE(testing::Message() << "tb " << rateIndex << " at " << now);
+      DataBlock b;
+      e.fetch(cfg, now, b);
+      EXPECT_EQ(b.bytes[2048], 1);
+      for (int i = 0; i < 1024; ++i) {
+        ASSERT_GE(b.bytes[i], 112) << i;
+        ASSERT_LE(b.bytes[i], 144) << i;
+        ASSERT_TRUE(b.bytes[1024 + i] == 120 || b.bytes[1024 + i] == 136) << i;
+      }
+    }
   }
 }
 
@@ -211,6 +224,11 @@ TEST(SimScopeEngine, AutoFreeRunsNormalWaitsSingleCapturesOnce) {
     e.run(0.0);
     e.fetch(cfg, 0.01, b);
     EXPECT_EQ(b.bytes[2048], 0) << "not one record acquired yet";
+    // 50 kSa/s: one record is 20.48 ms, so AUTO gives up waiting at 70.48 ms.
+    e.fetch(cfg, 0.0700, b);
+    EXPECT_EQ(b.bytes[2048], 0) << "kind " << kind << ": still waiting for a trigger";
+    e.fetch(cfg, 0.0710, b);
+    EXPECT_EQ(b.bytes[2048], kind == 0 ? 1 : 0) << "kind " << kind;
     e.fetch(cfg, 1.0, b);
     EXPECT_EQ(b.bytes[2048], kind == 0 ? 1 : 0) << "kind " << kind;
   }
@@ -240,6 +258,8 @@ TEST(SimAutoScale, ChoosesSettingsForTheSignals) {
       {"", "130548080208080"},
       // DC on CH1 is centred by its offset; CH2's 50 Hz sine becomes the trigger source.
       {"ch1=dc:0.5;ch2=sine:50:0.1;noise=0", "230423080608080"},
+      // 0.7 V peak fills 7 divisions at 200 mV/div, more than 6: 500 mV/div.
+      {"ch1=sine:1000:0.7;noise=0", "130548080208080"},
       // Too large for the largest range: the largest range, centred.
       {"ch1=sine:1000:20;ch2=dc:0;noise=0", "130708080208080"},
   };
