@@ -208,18 +208,36 @@ TEST_F(SimBridge, DelayedReplyArrivesWithinTheReadTimeout) {
   ASSERT_EQ(sim.FT_SetTimeouts(h, 5000, 1000), FT_OK);
   auto start = std::chrono::steady_clock::now();
   send("MG\r");
-  EXPECT_EQ(queued(), 0u) << "the reply must not be there at once";
-  char buf[3] = {};
+  // The reply is not there before its delay has passed (however long this thread stalls).
+  const uint32_t early = queued();
+  EXPECT_TRUE(early == 0u || std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(100))
+      << early << " bytes queued before the delay passed";
+  char buf[8] = {};
   uint32_t got = 0;
   ASSERT_EQ(sim.FT_Read(h, buf, 3, &got), FT_OK);  // blocks until the reply comes in
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   EXPECT_EQ(std::string(buf, got), "Y1\r");
 
-  // Without a read time-out a read returns what is there.
+  // Without a read time-out a read returns what is there instead of waiting for the rest.
+  sim.SimFaultReplyDelay(0);
   ASSERT_EQ(sim.FT_SetTimeouts(h, 0, 0), FT_OK);
   send("MG\r");
-  EXPECT_EQ(sim.FT_Read(h, buf, 3, &got), FT_OK);
+  EXPECT_EQ(sim.FT_Read(h, buf, sizeof buf, &got), FT_OK);
+  EXPECT_EQ(std::string(buf, got), "Y1\r");
+  EXPECT_EQ(sim.FT_Read(h, buf, sizeof buf, &got), FT_OK);
   EXPECT_EQ(got, 0u);
+}
+
+TEST_F(SimBridge, ReplyStillOnItsWaySurvivesAPurge) {
+  ASSERT_EQ(sim.FT_SetTimeouts(h, 5000, 1000), FT_OK);
+  send("MV\r");  // answered at once: in the queue when the purge comes
+  sim.SimFaultReplyDelay(300);
+  send("MG\r");  // still on its way
+  ASSERT_EQ(sim.FT_Purge(h, FT_PURGE_RX | FT_PURGE_TX), FT_OK);
+  char buf[3] = {};
+  uint32_t got = 0;
+  ASSERT_EQ(sim.FT_Read(h, buf, 3, &got), FT_OK);
+  EXPECT_EQ(std::string(buf, got), "Y1\r") << "the purge took the queued reply only";
 }
 
 TEST_F(SimBridge, AutoScaleReplyComesLaterAndKeepsItsPlace) {
