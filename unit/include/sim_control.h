@@ -20,6 +20,8 @@ extern "C" {
  *   ext=ch1 | ch2 | square:FREQ_HZ | off, ext2=...   the digital trigger inputs
  *   noise=RMS_V                          noise added to both channels
  *   timescale=FACTOR                     the unit's clock runs FACTOR times faster
+ *   ofserr1=COUNTS, ofserr2=COUNTS       offset error of a channel in counts, all ranges
+ *   ofserr1.R=COUNTS                     ... of range R (0-7) only; -127..127, default 0
  * The signals start from the defaults (CH1 sine 1 kHz 1.0 V, CH2 square 500 Hz 0.5 V, EXT in
  * phase with CH1, EXT2 with CH2, 2 mV rms noise, time scale 1) and the items are applied on
  * top; NULL or "" gives the defaults. Items with bad values are skipped.
@@ -29,6 +31,12 @@ int SimConfigure(const char* spec);
 /* The unit's clock runs `factor` times faster than real time (factor > 0). Returns 0, or -1
  * for a bad factor (nothing changes). */
 int SimSetTimeScale(double factor);
+
+/* Offset error of a channel (0 CH1, 1 CH2) at range 0-7, or at every range with range -1, in
+ * counts (-127..127): the zero row lies that much higher until the unit is trimmed. Returns 0,
+ * or -1 for a bad argument (nothing changes). SimConfigure and SimReset set the errors again
+ * from their text. */
+int SimSetOffsetError(int channel, int range, int counts);
 
 /* Moves the unit's clock forward by `seconds` at once, as if that time had passed. */
 void SimAdvanceTime(double seconds);
@@ -58,7 +66,9 @@ void SimFaultGarbledReplies(int count);
 void SimFaultStream(int on);
 
 /* Back to power-on: signals from VARNELTA_SIM (or the defaults), time scale, unit state,
- * queues, log and faults. An open device stays open. */
+ * queues, log and faults. The stored offset trims are read again from the state file that
+ * VARNELTA_SIM_STATE names now (default: $XDG_STATE_HOME/varnelta/sim_unit.state, or
+ * ~/.local/state/varnelta/sim_unit.state). An open device stays open. */
 void SimReset(void);
 
 #ifdef __cplusplus

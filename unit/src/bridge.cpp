@@ -14,6 +14,7 @@
 #include "ft_driver.h"
 #include "sim_control.h"
 #include "unit_clock.h"
+#include "unit_state.h"
 
 #define SIM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -51,7 +52,7 @@ struct PendingReply {
 
 class SimDevice {
  public:
-  SimDevice() : m_firmware(m_clock, configFromEnvironment()) {
+  SimDevice() : m_firmware(m_clock, configFromEnvironment(), vsim::UnitState::defaultPath()) {
     m_clock.reset(m_firmware.signals().timeScale);
   }
 
@@ -140,6 +141,13 @@ class SimDevice {
     return true;
   }
   void advance(double s) { m_clock.advance(s); }
+  bool setOffsetError(int ch, int range, int counts) {
+    if (ch < 0 || ch > 1 || range < -1 || range > 7 || std::abs(counts) > SignalConfig::kMaxOffsetErr)
+      return false;
+    for (int r = 0; r < 8; ++r)
+      if (range < 0 || r == range) m_firmware.signals().offsetErr[ch][r] = counts;
+    return true;
+  }
   size_t log(char* buf, size_t size, bool clear) {
     std::string text;
     for (const std::string& l : m_log) {
@@ -160,7 +168,7 @@ class SimDevice {
   void garbledReplies(int n) { m_garble = n; }
   void stream(bool on) { m_stream = on; }
   void reset() {
-    m_firmware = Firmware(m_clock, configFromEnvironment());
+    m_firmware = Firmware(m_clock, configFromEnvironment(), vsim::UnitState::defaultPath());
     m_clock.reset(m_firmware.signals().timeScale);
     purgeRx();
     purgeTx();
@@ -399,6 +407,10 @@ SIM_EXPORT int SimSetTimeScale(double factor) {
 
 SIM_EXPORT void SimAdvanceTime(double seconds) {
   withDevice([&](SimDevice& d) { d.advance(seconds); });
+}
+
+SIM_EXPORT int SimSetOffsetError(int channel, int range, int counts) {
+  return withDevice([&](SimDevice& d) { return d.setOffsetError(channel, range, counts) ? 0 : -1; });
 }
 
 SIM_EXPORT size_t SimCommandLog(char* buf, size_t size, int clear) {

@@ -1,9 +1,12 @@
 #include "firmware.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vsim {
 
-// The unit's 32 command codes. Codes whose handler is empty answer a plain "Y"; the four
-// without acknowledge (LR, LS, PG, MK) answer nothing.
+// The unit's 32 command codes and the maintenance codes. Codes whose handler is empty answer a
+// plain "Y"; the four without acknowledge (LR, LS, PG, MK) answer nothing.
 const Firmware::Command Firmware::kCommands[] = {
     {"MG", &Firmware::cmdModeQuery, true},
     {"MO", &Firmware::cmdScopeSettings, true},
@@ -18,7 +21,7 @@ const Firmware::Command Firmware::kCommands[] = {
     {"ML", nullptr, true},
     {"LR", nullptr, false},
     {"MS", &Firmware::cmdAutoScale, true},
-    {"MT", nullptr, true},
+    {"MT", &Firmware::cmdStoreAdjustment, true},
     {"TW", nullptr, true},
     {"TR", nullptr, true},
     {"TP", nullptr, true},
@@ -36,7 +39,10 @@ const Firmware::Command Firmware::kCommands[] = {
     {"XV", nullptr, true},
     {"MX", nullptr, true},
     {"MK", nullptr, false},
-    {"MR", nullptr, true},
+    {"MR", &Firmware::cmdVersion, true},
+    {"OJ", &Firmware::cmdAdjust, true},
+    {"TI", &Firmware::cmdFactoryRestore, true},
+    {"TL", &Firmware::cmdFactoryProgress, true},
 };
 
 int parseHex(std::string_view s) {
@@ -69,6 +75,7 @@ Reply Firmware::execute(std::string_view line) {
   if (line.empty()) return {};
   if (line.size() < 2) return refuse();
   std::string_view code = line.substr(0, 2);
+  applyZeroShift();  // offset errors may have been reconfigured since the last command
   for (const Command& c : kCommands) {
     if (code != c.code) continue;
     if (c.handler) return (this->*c.handler)(line.substr(2));
@@ -97,6 +104,7 @@ Reply Firmware::cmdScopeSettings(std::string_view p) {
   s.range = {r1, r2};
   s.offset = {o1, o2};
   m_mode = kModeScope;
+  applyZeroShift();
   m_scope.restart(m_clock->now());
   return ack("Y");
 }
@@ -158,6 +166,7 @@ Reply Firmware::cmdIdle(std::string_view) {
 Reply Firmware::cmdAutoScale(std::string_view) {
   ScopeSettings chosen = chooseAutoScale(m_signals, m_scope.settings(), m_scope.calibration());
   m_scope.settings() = chosen;
+  applyZeroShift();
   m_scope.restart(m_clock->now());
   Reply r = ack("Y" + settingsBody(chosen));
   r.delayUnit = kAutoScaleTime;
@@ -166,5 +175,66 @@ Reply Firmware::cmdAutoScale(std::string_view) {
 
 // No pre-trigger record is held: state 0, progress 0.
 Reply Firmware::cmdPreTrigProgress(std::string_view) { return ack("Y000"); }
+
+}  // namespace vsim
+
+namespace vsim {
+
+void Firmware::applyZeroShift() {
+  ScopeSettings& s = m_scope.settings();
+  for (int ch = 0; ch < 2; ++ch) {
+    const int r = s.range[ch];
+    s.zeroShift[ch] =
+        m_signals.offsetErr[ch][r] - m_maintenance.workingTrim(MaintenanceEngine::pair(ch, r));
+  }
+}
+
+// OJ + channel digit: "1"/"2" (user), "5"/"A" (administrator). The unit measures the channel
+// at the range of the last MO, untrimmed, at its own zero row, for 1,024 samples at 10 kSa/s
+// whatever the time base, and trims the difference away.
+Reply Firmware::cmdAdjust(std::string_view p) {
+  int ch = -1;
+  if (p == "1" || p == "5") ch = 0;
+  else if (p == "2" || p == "A") ch = 1;
+  if (ch < 0) return refuse();
+  ScopeSettings m = m_scope.settings();
+  const int range = m.range[ch];
+  m.rateIndex = kAdjustRateIndex;
+  m.offset[ch] = MaintenanceEngine::kMeasureRow;
+  m.zeroShift[ch] = m_signals.offsetErr[ch][range];
+  Sampler sampler(m_signals, m, m_scope.calibration());
+  const int64_t kLast = static_cast<int64_t>(std::floor(m_clock->now() * m.rate()));
+  double sum = 0.0, sq = 0.0;
+  for (int i = 0; i < kRecordLength; ++i) {
+    const double v = sampler.sample(ch, kLast - i) - MaintenanceEngine::kMeasureRow;
+    sum += v;
+    sq += v * v;
+  }
+  const double mean = sum / kRecordLength;
+  const double sd = std::sqrt(std::max(0.0, sq / kRecordLength - mean * mean));
+  const int code = m_maintenance.adjust(MaintenanceEngine::pair(ch, range), mean, sd);
+  applyZeroShift();
+  Reply r = ack("Y" + std::to_string(code));
+  r.delayUnit = kAdjustTime;
+  return r;
+}
+
+Reply Firmware::cmdStoreAdjustment(std::string_view) {
+  return m_maintenance.store() ? ack("Y") : refuse();
+}
+
+Reply Firmware::cmdFactoryRestore(std::string_view) {
+  m_maintenance.startRestore();
+  return ack("Y");
+}
+
+Reply Firmware::cmdFactoryProgress(std::string_view) {
+  const MaintenanceEngine::Step step = m_maintenance.restoreStep();
+  applyZeroShift();
+  if (!step.ok) return refuse();
+  return ack("Y" + std::to_string(step.digit));
+}
+
+Reply Firmware::cmdVersion(std::string_view) { return ack(std::string("Y") + kFirmwareVersion); }
 
 }  // namespace vsim

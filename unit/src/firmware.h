@@ -1,11 +1,12 @@
 // The unit's firmware: reads command lines, runs them against the unit's state and produces
 // the bytes it answers. One handler per command code; acquisition modes live in engines of
-// their own (oscilloscope today; logger, pre-trigger and maintenance slot in beside it).
+// their own (oscilloscope, maintenance; logger and pre-trigger slot in beside them).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "maintenance_engine.h"
 #include "scope_engine.h"
 #include "signal_model.h"
 #include "unit_clock.h"
@@ -23,18 +24,26 @@ class Firmware {
   // Mode digits answered to MG.
   enum Mode { kModeIdle = 1, kModeScope = 2, kModeLogger = 3, kModePreTrigger = 6 };
 
-  explicit Firmware(const UnitClock& clock, const SignalConfig& signals = SignalConfig::defaults())
-      : m_clock(&clock), m_signals(signals) {}
+  // statePath: the state file that keeps the stored offset trims; empty keeps them in memory.
+  explicit Firmware(const UnitClock& clock, const SignalConfig& signals = SignalConfig::defaults(),
+                    std::string statePath = {})
+      : m_clock(&clock), m_signals(signals), m_maintenance(std::move(statePath)) {}
 
   // Runs one command line (without its carriage return).
   Reply execute(std::string_view line);
 
   SignalConfig& signals() { return m_signals; }
   const ScopeEngine& scope() const { return m_scope; }
+  const MaintenanceEngine& maintenance() const { return m_maintenance; }
   int mode() const { return m_mode; }
 
   // Time the unit takes to measure the inputs for auto scale (unit seconds).
   static constexpr double kAutoScaleTime = 0.5;
+  // Time the unit takes to measure a channel for the offset adjustment (unit seconds).
+  static constexpr double kAdjustTime = 0.2;
+  static constexpr int kAdjustRateIndex = 12;  // 10 kSa/s
+  // Firmware version answered to MR: "Y" + major digit + minor digit.
+  static constexpr const char* kFirmwareVersion = "13";
 
  private:
   using Handler = Reply (Firmware::*)(std::string_view params);
@@ -60,10 +69,19 @@ class Firmware {
   Reply cmdIdle(std::string_view);
   Reply cmdAutoScale(std::string_view);
   Reply cmdPreTrigProgress(std::string_view);
+  Reply cmdAdjust(std::string_view p);
+  Reply cmdStoreAdjustment(std::string_view);
+  Reply cmdFactoryRestore(std::string_view);
+  Reply cmdFactoryProgress(std::string_view);
+  Reply cmdVersion(std::string_view);
+
+  // The offset error minus the working trim of both channels at their current ranges.
+  void applyZeroShift();
 
   const UnitClock* m_clock;
   SignalConfig m_signals;
   ScopeEngine m_scope;
+  MaintenanceEngine m_maintenance;
   int m_mode = kModeIdle;
   DataBlock m_block;
 };

@@ -53,7 +53,7 @@ Sampler::Sampler(const SignalConfig& cfg, const ScopeSettings& s, bool calibrati
   for (int ch = 0; ch < 2; ++ch) {
     m_wave[ch] = calibration ? calibrationWave() : cfg.ch[ch];
     m_ac[ch] = s.acCoupled(ch);
-    m_zero[ch] = s.offset[ch];
+    m_zero[ch] = s.offset[ch] + s.zeroShift[ch];
     m_countsPerVolt[ch] = 256.0 / kRangeFullScaleV[s.range[ch]];
     double own = m_wave[ch].kind == WaveKind::Noise ? m_wave[ch].peakV : 0.0;
     m_noise[ch] = std::sqrt(cfg.noiseRmsV * cfg.noiseRmsV + own * own);

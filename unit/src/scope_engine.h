@@ -21,6 +21,8 @@ struct ScopeSettings {
   int trigCode = 2;                  // source * 4 + edge bits (2 rise, 1 fall, 3 both)
   int trigKind = 0;                  // 0 AUTO, 1 NORMAL, 2 SINGLE
   std::array<int, 2> level{128, 128};
+  // Counts the unit's offset error minus its trim adds to each zero row (not a command field).
+  std::array<int, 2> zeroShift{0, 0};
 
   bool acCoupled(int ch) const { return (coupling >> ch) & 1; }
   int trigSource() const { return trigCode >> 2; }

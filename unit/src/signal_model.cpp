@@ -96,6 +96,29 @@ bool parseLogic(std::string_view text, LogicInput& out) {
   return true;
 }
 
+// "ofserr1" / "ofserr2" (all ranges) or "ofserr1.R" (range R 0-7) with an integer count.
+bool parseOffsetError(std::string_view key, std::string_view value, SignalConfig& cfg) {
+  constexpr std::string_view kPrefix = "ofserr";
+  if (key.substr(0, kPrefix.size()) != kPrefix) return false;
+  key.remove_prefix(kPrefix.size());
+  if (key.empty() || (key[0] != '1' && key[0] != '2')) return false;
+  const int ch = key[0] - '1';
+  int first = 0, last = 7;
+  if (key.size() == 3 && key[1] == '.' && key[2] >= '0' && key[2] <= '7') {
+    first = last = key[2] - '0';
+  } else if (key.size() != 1) {
+    return false;
+  }
+  if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+  int v = 0;
+  auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (ec != std::errc() || ptr != value.data() + value.size() || v < -SignalConfig::kMaxOffsetErr ||
+      v > SignalConfig::kMaxOffsetErr)
+    return false;
+  for (int r = first; r <= last; ++r) cfg.offsetErr[ch][r] = v;
+  return true;
+}
+
 }  // namespace
 
 SignalConfig SignalConfig::defaults() {
@@ -139,6 +162,8 @@ int applySignalText(SignalConfig& cfg, std::string_view text) {
     } else if (key == "timescale") {
       ok = parseNumber(value, v) && v > 0.0 && v <= kMaxTimeScale;
       if (ok) cfg.timeScale = v;
+    } else {
+      ok = parseOffsetError(key, value, cfg);
     }
     if (!ok) ++skipped;
   }

@@ -1,8 +1,9 @@
 // The signals applied to the unit's inputs: two analogue channels, the two external trigger
 // inputs, broadband noise and the unit's clock rate. Parsed from a ';'-separated text such as
-// "ch1=sine:1000:1.0;ch2=square:500:0.5:0.2;ext=ch1;noise=0.005;timescale=1".
+// "ch1=sine:1000:1.0;ch2=square:500:0.5:0.2;ext=ch1;noise=0.005;timescale=1;ofserr1=6".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ struct SignalConfig {
   LogicInput ext[2];     // EXT, EXT2
   double noiseRmsV = 0.0;
   double timeScale = 1.0;
+  // Offset error of each channel and range in counts (the zero row lies this much higher
+  // until the unit is trimmed): "ofserr1=6" sets all ranges of CH1, "ofserr1.3=6" range 3.
+  std::array<std::array<int, 8>, 2> offsetErr{};
+  static constexpr int kMaxOffsetErr = 127;
 
   static SignalConfig defaults();
   // Frequency of EXT (0) or EXT2 (1) as it stands now.
