@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace varnelta;
 
 namespace {
@@ -48,6 +52,33 @@ TPrmRecord unusualRecord()
     r.m_fftInfo.iTrigMode = 0;  // always read as 0
     return r;
 }
+
+// Limits the size of files this process writes (RLIMIT_FSIZE) for the lifetime of the object;
+// a write past the limit fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (::getrlimit(RLIMIT_FSIZE, &m_old) != 0)
+            return;
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    bool m_active = false;
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
 
 } // namespace
 
@@ -314,11 +345,35 @@ TEST(PrmFile, WriteFailureLeavesThePreviousFile)
     EXPECT_FALSE(WritePrmFile(tmp.filePath("missing/PRM.vqz"), TPrmRecord(), &error));
     EXPECT_FALSE(error.isEmpty());
 
-    // A folder in the way of the target: the old contents stay, nothing half written appears.
+    // A folder in the way of the target: the folder stays, nothing half written appears.
     const QString dirTarget = tmp.filePath("PRM.vqz");
     ASSERT_TRUE(QDir().mkdir(dirTarget));
     EXPECT_FALSE(WritePrmFile(dirTarget, TPrmRecord(), &error));
     EXPECT_TRUE(QFileInfo(dirTarget).isDir());
+
+    // A write that fails half way: the file-size limit stops the new contents after 64 bytes
+    // (also for root). The previous file stays whole and no temporary file is left beside it.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("PRM.vqz");
+    const QByteArray previous = settingsText({{9, "4"}});
+    writeFile(path, previous);
+    TPrmRecord changed;
+    changed.cmbSamp = 12;
+    error.clear();
+    bool written = true;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        written = WritePrmFile(path, changed, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), previous);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"PRM.vqz"});
+    // Without the limit the same write replaces the file.
+    EXPECT_TRUE(WritePrmFile(path, changed, &error));
+    EXPECT_EQ(readAll(path), formatPrmFile(changed));
 }
 
 TEST(DefaultSettings, FilesOfEveryProgram)
