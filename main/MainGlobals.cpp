@@ -2,7 +2,6 @@
 
 namespace varnelta::mainwin {
 
-std::atomic<bool> gbUiBusy{false};
 std::atomic<bool> gbDlgOpen{false};
 std::atomic<bool> gbEdgeBusy{false};
 std::atomic<int> gbFFTWnd{0};

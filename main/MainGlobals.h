@@ -6,7 +6,6 @@
 
 namespace varnelta::mainwin {
 
-extern std::atomic<bool> gbUiBusy;    // a user command is being carried out
 extern std::atomic<bool> gbDlgOpen;   // a file dialog object exists
 extern std::atomic<bool> gbEdgeBusy;  // an edge button handler is running
 extern std::atomic<int> gbFFTWnd;     // FFT viewer switched on

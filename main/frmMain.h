@@ -1,15 +1,17 @@
-// The main window of the main program: the oscilloscope screen with its controls, the
-// acquisition cycle driven by the graph timer, triggering and auto scale, the modes, start-up
-// and shutdown. The behaviour is split over several source files by concern:
+// The main window of the main program: the oscilloscope screen with its controls, bound to the
+// acquisition cycle of core (TAcquisitionCycle), which owns the mode, the run/stop/single state,
+// the command sequences and the graph-timer tick. The window forwards user actions to the cycle
+// and renders what it publishes (frames, status, button states). Split by concern:
 //   frmMainLayout.cpp   controls and menus at their pixel positions
-//   frmMainCycle.cpp    connect/disconnect, graph timer tick, run/stop/single/calibration
+//   frmMainCycle.cpp    the cycle's view: status line, button states, frames on the screen
 //   frmMainTrigger.cpp  trigger sources and edges, trigger information, auto scale
 //   frmMainSettings.cpp settings selectors, display, cursors, knobs, settings file
 //   frmMainMeasure.cpp  drawing and the value labels
 //   frmMainStartup.cpp  creation, showing, modes, message boxes, hints, close and destroy
-//   frmMainSignals.cpp  binding of controls, menus, timer and screen signals
+//   frmMainSignals.cpp  binding of controls, menus and screen signals
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -18,36 +20,24 @@
 #include <cstdint>
 #include <memory>
 
+#include "AcquisitionCycle.h"
 #include "FileLock.h"
-#include "FtdiUSB.h"
-#include "Measure.h"
 #include "PrmFile.h"
+#include "PrmMainMap.h"
 #include "ScopeSettings.h"
 #include "frmMainLayout.h"
 
 namespace varnelta {
-class TCommandDispatcher;
-struct TLoggerParams;
-struct TPreTrigParams;
 class TScopeScreen;
 class TMessageBoxes;
+struct PrmMessage;
 }
 
 namespace varnelta::mainwin {
 
 class MainServices;
 
-// Upper status line values (UpDateDisp).
-enum StatusText {
-    kStatRun = 0, kStatStop = 1, kStatAutoScale = 2, kStatCapture = 3, kStatReady = 7, kStatRec = 8,
-    kStatCollapse = 9, kStatTimeOver = 10, kStatWaiting = 11, kStatAdjusting = 12, kStatFinish = 13,
-    kStatPreCapture = 15, kStatInterrupt = 16, kStatAcqPre = 17, kStatAcqPost = 18, kStatSizeOver = 19,
-};
-QString statusTextOf(int value);
-
-constexpr int kDispLockedValue = 3;  // propDispWave: display locked
-
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private ICycleView {
     Q_OBJECT
 public:
     // services must outlive the window.
@@ -80,20 +70,15 @@ public:
     void CloseAuxWindows();
     void mnuOscilloClick();
 
-    // --- acquisition cycle (frmMainCycle.cpp)
-    void SetConnectState(bool online);
-    bool ConnectState() const { return m_bOnline; }
-    void SetWaveState(int state);
-    int WaveState() const { return m_RunStop; }
-    void SetpropGTimer(bool on);
-    void UpDateDisp(int value);
-    void propSetCom(int n);
-    void OscilloSetup();
-    void propcmbTrigSet();
-    void TimerGraphTimer();
-    void btnRunClick();
-    void btnStopClick();
-    void btnCalClick();
+    // --- the acquisition cycle, forwarded (frmMainCycle.cpp)
+    TAcquisitionCycle& cycle() { return m_cycle; }
+    bool ConnectState() const { return m_cycle.ConnectState(); }
+    int WaveState() const { return m_cycle.WaveState(); }
+    void SetpropGTimer(bool on) { m_cycle.SetpropGTimer(on); }
+    void TimerGraphTimer() { m_cycle.TimerGraphTimer(); }
+    void btnRunClick() { m_cycle.btnRunClick(); }
+    void btnStopClick() { m_cycle.btnStopClick(); }
+    void btnCalClick() { m_cycle.btnCalClick(); }
     void cmbTrigKindSelect(int kind);
 
     // --- triggering and auto scale (frmMainTrigger.cpp)
@@ -105,7 +90,6 @@ public:
     void edgeButtonClick(int edge);
     void cmbTrigCHSelect(int index);
     void btnAutoScaleClick();
-    void doAutoScale();
 
     // --- settings selectors, display and knobs (frmMainSettings.cpp)
     void cmbSampSelect(int index);
@@ -122,13 +106,11 @@ public:
     void mnuResetAllClick();
     void refillTimeBaseList();
     void refreshSelectorsFromSettings();
-    bool LoadPrmFile(const QString& path, int mode);
-    bool WritePrmFile(const QString& path);
+    bool LoadPrmFile(const QString& path);
     void btnExpClick();
     void btnImpClick();
 
     // --- drawing and value labels (frmMainMeasure.cpp)
-    void GRAPHDISP();
     void DrawEmptyScreen();
     void CALCULATION();
     void clearMeasurementLabels();
@@ -137,16 +119,17 @@ public:
     TScopeSettings& settings() { return m_set; }
     MainControls& ui() { return m_ui; }
     TScopeScreen& screen() { return *m_screen; }
-    QTimer& TimerGraph() { return m_timerGraph; }
-    bool isSingleArmed() const { return m_iQuerySingle == 1; }
-    bool singleInterrupted() const { return m_iInterruptSng == 1; }
-    int lastStatusValue() const { return m_iUpDateDisp; }
+    QTimer& TimerGraph() { return m_cycle.TimerGraph(); }
+    bool isSingleArmed() const { return m_cycle.isSingleArmed(); }
+    bool singleInterrupted() const { return m_cycle.singleInterrupted(); }
+    int lastStatusValue() const { return m_cycle.status(); }
     int traceDrawCount() const { return m_iTraceDraws; }
     int emptyDrawCount() const { return m_iEmptyDraws; }
+    int screenRepaintCount() const { return m_iRepaints; }
     const QString& strPrmFPath() const { return m_strPrmFPath; }
-    bool startupDone() const { return m_bStartup; }
-    int autoMeasure() const { return m_iAutoMeasure; }
-    const QString& strAck() const { return m_strAck; }
+    bool startupDone() const { return m_cycle.startupDone(); }
+    int autoMeasure() const { return m_cycle.autoMeasure(); }
+    const QString& strAck() const { return m_cycle.strAck(); }
 
     // Hints of the controls and the application-wide input filter.
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -162,71 +145,65 @@ private:
     class ReflectView;
     friend class ReflectView;
 
+    // ICycleView
+    void statusChanged(int value) override;
+    void controlsChanged(const TCycleControls& c) override;
+    void captionChanged(bool online) override;
+    void dispWaveRequested(int n) override;
+    void measurementsCleared() override { clearMeasurementLabels(); }
+    void usedControlDone(const QString& name) override;
+    void beforeOscilloSetup() override;
+    void afterOscilloSetup() override;
+    void disconnected(const QString& msgId) override;
+    void tickDone() override { emit tickFinished(); }
+
+    void onFrame(const TScopeFrame& f);
+    void renderScreen(const TScopeFrame& f);
+    void scheduleScreenUpdate();
+    void settingsChanged();
     void connectSignals();
     void installHints();
-    void enableUsedControl();
-    void presenceCheckAndSetup();
     void waitMs(int ms);
     void progressWait(int ms, int from, const QString& message);
     void applyRollToKnob(RollChange roll);
     void DispLCurLabel();
-    void applyPrmRecord(const TPrmRecord& r);
-    TPrmRecord collectPrmRecord() const;
+    void applyPrmRecord(const TPrmRecord& r, bool takeLanguage);
+    TPrmRecord collectPrmRecord();
     void refreshAfterSettings();
-    void updateMeasurements();
-    int sendMG();
+    void restoreWindowPosition();
+    void showPrmMessage(const PrmMessage& m);
+    void updateMeasurements(const TMeasureLabels& m);
     void buildLanguageMenu();
     TMessageBoxes msgBoxes() const;
     QString fileDialog(bool save, int kind, const QString& proposedName);
 
     MainServices& m_svc;
     MainControls m_ui;
-    TScopeSettings m_set;
-    QString m_strAck;
-    std::unique_ptr<TFtdiUSB> m_usb;
-    std::unique_ptr<TLoggerParams> m_logger;
-    std::unique_ptr<TPreTrigParams> m_preTrig;
-    std::unique_ptr<TCommandDispatcher> m_disp;
+    TAcquisitionCycle m_cycle;
+    TScopeSettings& m_set;
     TScopeScreen* m_screen = nullptr;
-    QTimer m_timerGraph;
     TPrmRecord m_prm;
+    TMainViewPrm m_view;
     HeldFile m_heldPrm;
-    TAutoMeasure m_autoMeas;
 
-    // Acquisition cycle.
-    bool m_bOnline = false;
-    bool m_bUnitOpen = false;
-    int m_RunStop = 0;
-    int m_iSingle = 0;
-    int m_iQuerySingle = 0;
-    int m_iInterruptSng = 0;
-    bool m_bStartSingle = false;
-    int m_MyTimer = 0;
-    bool m_bOncomm = false;
-    bool m_bdrawing = false;
-    bool m_bStartup = false;
-    int m_Cal = 0;
-    bool m_bFFTTrigCatch = false;
-    int m_iUpDateDisp = -1;
+    // Screen updates: a new waveform or a changed setting is drawn at once into the screen
+    // image; the widget is repainted at most at the display's refresh rate.
+    bool m_bScreenDirty = true;
+    QElapsedTimer m_lastRepaint;
+    QTimer m_repaintTimer;
+    int m_iRepaintIntervalMs = 16;
     int m_iTraceDraws = 0;
     int m_iEmptyDraws = 0;
-    bool m_bHaveWave = false;  // a valid waveform was drawn since the last empty screen
+    int m_iRepaints = 0;
 
     // Start-up and shutdown.
     bool m_bFileErr = false;
     bool m_bPrmFRight = true;
-    bool m_bPrmFReading = false;
     bool m_bDestroyed = false;
     bool m_bShown = false;
     bool m_bClosing = false;
-    bool m_bLinkReported = false;
     QString m_strPrmFPath;
     QString m_strVerInfo;
-    QString m_LocaleKind = QStringLiteral("English");
-    int m_iAutoMeasure = 3;
-    int m_iAutoMeasureBk = 3;
-    int m_iLCursorInfo = 0;
-    int m_ActiveTab = 1;
     int m_iPresetCurCH = 0;
 };
 

@@ -3,33 +3,13 @@
 
 #include <QLabel>
 
-#include "FtdiUSB.h"
-#include "MainGlobals.h"
 #include "ScopeScreen.h"
 
 namespace varnelta::mainwin {
 
-void TfrmMain::GRAPHDISP()
-{
-    TGraphDispInput in;
-    // Traces when no single capture was interrupted, SINGLE was not chosen without a capture,
-    // and the unit is online. A fetch that found no new waveform (status 0) keeps showing the
-    // last one: the graph timer runs much faster than the unit captures, and blanking the trace
-    // on those ticks would make it flicker or vanish. Only NORMAL trigger, where status 0 means
-    // no trigger came, shows the empty screen (the tick decides that).
-    const bool valid = gDataStat != 0;
-    if (valid) m_bHaveWave = true;
-    in.bTraces = (valid || m_bHaveWave) && m_iInterruptSng == 0 && !m_bStartSingle && m_bOnline;
-    const bool drawn = m_screen->GRAPHDISP(gRawCH1, gRawCH2, in);
-    if (drawn) ++m_iTraceDraws;
-    // Measurements only from a valid new block; otherwise they keep their texts.
-    if (drawn && valid && m_iInterruptSng == 0 && m_iAutoMeasure != 3 && !m_bStartSingle) updateMeasurements();
-}
-
 void TfrmMain::DrawEmptyScreen()
 {
     m_screen->DrawEmptyScreen();
-    m_bHaveWave = false;
     ++m_iEmptyDraws;
     clearMeasurementLabels();
 }
@@ -70,16 +50,9 @@ void TfrmMain::CALCULATION()
     }
 }
 
-// The automatic measurements after a drawing of a valid waveform; a label is set only when its
-// text changed.
-void TfrmMain::updateMeasurements()
+// The automatic measurements of a frame; a label is set only when its text changed.
+void TfrmMain::updateMeasurements(const TMeasureLabels& m)
 {
-    TMeasureFrame f;
-    f.raw1 = std::span<const uint16_t>(gRawCH1, kRecordPoints);
-    f.raw2 = std::span<const uint16_t>(gRawCH2, kRecordPoints);
-    f.m_iAutoMeasure = m_iAutoMeasure;
-    f.bRunning = m_RunStop == 0;
-    const TMeasureLabels m = m_autoMeas.Update(m_set, f);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < kMeasureLabelCount; ++i) {
             QLabel* l = m_ui.lblMeas[ch * kMeasureLabelCount + i];

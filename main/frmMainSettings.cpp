@@ -10,10 +10,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
-#include "FileLock.h"
 #include "MainGlobals.h"
+#include "PrmExchange.h"
 #include "MainServices.h"
 #include "ScopeScreen.h"
 #include "FileDialogs.h"
@@ -76,6 +77,7 @@ void TfrmMain::cmbSampSelect(int index)
     m_ui.lblMsgDown->setText(QLatin1String(timeBase(m_set.m_iSampRate).rateLabel));
     applyRollToKnob(fx.roll);
     CALCULATION();
+    settingsChanged();
 }
 
 void TfrmMain::cmbVSelect(int ch, int index)
@@ -85,6 +87,7 @@ void TfrmMain::cmbVSelect(int ch, int index)
     const SelectorEffect fx = m_set.selectRange(ch, index);
     applyRollToKnob(fx.roll);
     CALCULATION();
+    settingsChanged();
 }
 
 void TfrmMain::cmbACDCSelect(int ch, int index)
@@ -100,6 +103,7 @@ void TfrmMain::cmbProbeScaleSelect(int ch, int index)
     m_set.selectProbe(ch, index);
     setComboItems(ch == 0 ? m_ui.cmbCh1V : m_ui.cmbCh2V, rangeLabels(m_set.m_iSensor, m_set.probeIndex(ch)), m_set.rangeIndex(ch));
     CALCULATION();
+    settingsChanged();
 }
 
 void TfrmMain::cmbAttachSensorSelect(int index)
@@ -108,6 +112,7 @@ void TfrmMain::cmbAttachSensorSelect(int index)
     refreshSelectorsFromSettings();
     if (fx.dispWave >= 0) propDispWave(fx.dispWave);
     CALCULATION();
+    settingsChanged();
 }
 
 void TfrmMain::propDispWave(int n)
@@ -148,11 +153,12 @@ void TfrmMain::propDispWave(int n)
         DispLCurLabel();
         CALCULATION();
     }
+    settingsChanged();
 }
 
 void TfrmMain::dispButtonClick()
 {
-    if (gbUiBusy) {
+    if (m_cycle.uiBusy()) {
         // Keep the buttons as the display shows.
         const QSignalBlocker b1(m_ui.btnCh1Disp), b2(m_ui.btnCh2Disp);
         m_ui.btnCh1Disp->setChecked(m_set.m_iDispWave != 1);
@@ -174,25 +180,29 @@ void TfrmMain::dispButtonClick()
 
 void TfrmMain::propAutoMeasure(int n)
 {
-    m_iAutoMeasure = std::clamp(n, 0, 3);
+    m_cycle.setAutoMeasure(n);
+    const int am = m_cycle.autoMeasure();
+    m_view.m_iAutoMeasure = am;
+    if (m_set.m_iMode == kModeScope) m_view.m_iAutoMeasureBk = am;
     QAction* const items[4] = {m_ui.mnuAMCH1, m_ui.mnuAMCH2, m_ui.mnuAMBoth, m_ui.mnuAMNone};
-    items[m_iAutoMeasure]->setChecked(true);
-    if (m_iAutoMeasure == 0 || m_iAutoMeasure == 3)
-        for (int i = 8; i < 16; ++i) m_ui.lblMeas[i]->clear();
-    if (m_iAutoMeasure == 1 || m_iAutoMeasure == 3)
-        for (int i = 0; i < 8; ++i) m_ui.lblMeas[i]->clear();
+    items[am]->setChecked(true);
+    if (am == kMeasCH1 || am == kMeasNone)
+        for (int i = kMeasureLabelCount; i < 2 * kMeasureLabelCount; ++i) m_ui.lblMeas[i]->clear();
+    if (am == kMeasCH2 || am == kMeasNone)
+        for (int i = 0; i < kMeasureLabelCount; ++i) m_ui.lblMeas[i]->clear();
 }
 
 void TfrmMain::SetLCursor(int pat)
 {
     m_screen->selectCursorPattern(std::clamp(pat, 0, 3));
     const TScopeKnobs& k = m_screen->knobs();
-    m_iLCursorInfo = k.m_iCurPat;
+    m_view.m_iLCursorInfo = k.m_iCurPat;
     setComboIndex(m_ui.cmbCurDispPat, k.m_iCurPat);
     DispLCurLabel();
     for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
         l->clear();
     CALCULATION();
+    settingsChanged();
 }
 
 void TfrmMain::DispLCurLabel()
@@ -213,192 +223,68 @@ void TfrmMain::cmbCurDispCHSelect(int ch)
     m_iPresetCurCH = m_screen->knobs().m_iCurCH;
     DispLCurLabel();
     CALCULATION();
+    settingsChanged();
 }
 
 void TfrmMain::offsetReset(int ch)
 {
-    if (gbUiBusy) return;
+    if (m_cycle.uiBusy()) return;
     m_screen->resetOffset(ch);
     DrawEmptyScreen();
     CALCULATION();
-    if (m_set.m_icmbTrigKind != kTrigSingle) {
-        m_bFFTTrigCatch = false;
-        if (m_bOnline) m_set.requestSimpleCommand(3);
-        UpDateDisp(kStatRun);
-        SetWaveState(0);
-    }
+    settingsChanged();
+    if (m_set.m_icmbTrigKind != kTrigSingle) m_cycle.restartDisplay();
 }
 
 void TfrmMain::mnuResetAllClick()
 {
-    if (gbUiBusy) return;
-    m_set.DoResetAll();
+    if (m_cycle.uiBusy()) return;
+    m_cycle.DoResetAll();  // defaults, MO/OT/OL/OR requested, single capture ended, running
     m_screen->placeInitialKnobs();
-    if (m_bOnline) m_set.requestSimpleCommand(6);  // calibration output off
-    m_Cal = 0;
-    m_ui.ImgCAL->hide();
     refreshSelectorsFromSettings();
     propDispWave(2);
     setTrigEdgeProp(kTrigCH1, kEdgeRise);
-    propAutoMeasure(3);
+    propAutoMeasure(kMeasNone);
     SetLCursor(0);
     SetTrigInfo();
-    propcmbTrigSet();
     CALCULATION();
+    settingsChanged();
 }
 
 // ---- settings file ------------------------------------------------------------------------------
 
-void TfrmMain::applyPrmRecord(const TPrmRecord& r)
+void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
 {
-    TScopeKnobs& k = m_screen->knobs();
-    m_set.setTimeBase(prmField(r, 9));
-    m_set.m_iSensor = std::clamp<int>(prmField(r, 114), 0, kSensorCount - 1);
-    m_set.m_icmbProbeScale1 = std::clamp<int>(prmField(r, 30), 0, 2);
-    m_set.m_icmbProbeScale2 = std::clamp<int>(prmField(r, 31), 0, 2);
-    m_set.applySensor();
-    m_set.setRange(0, std::clamp<int>(prmField(r, 10), 0, kRangeListSize - 1));
-    m_set.setRange(1, std::clamp<int>(prmField(r, 11), 0, kRangeListSize - 1));
-    m_set.m_icmbACDC1 = prmField(r, 12);
-    m_set.m_icmbACDC2 = prmField(r, 13);
-    m_set.m_icmbTrigKind = prmField(r, 14);
-    m_set.m_icmbTrigCH = (prmField(r, 15) == kTrigEXT2 && !m_set.m_bSuperU) ? int(kTrigEXT) : int(prmField(r, 15));
-    for (int i = 0; i < 4; ++i) {
-        m_set.m_iTrigEdge[i] = prmField(r, 18 + i);
-        m_set.m_iTrigStaEdge[i] = prmField(r, 81 + i);
-        m_set.m_iTrigStoEdge[i] = prmField(r, 93 + i);
-    }
-    m_set.m_iOfsPos[0] = prmField(r, 26);
-    m_set.m_iOfsPos[1] = prmField(r, 27);
-    m_set.m_iTrigLVtbl.m_iLVPos[0] = prmField(r, 28);
-    m_set.m_iTrigLVtbl.m_iLVPos[1] = prmField(r, 28);
-
-    k.placeKnob(kKnobOfsCH1, prmField(r, 1));
-    k.placeKnob(kKnobOfsCH2, prmField(r, 2));
-    k.m_PreOfsPos.CH1 = k.knobMovingPos(kKnobOfsCH1);
-    k.m_PreOfsPos.CH2 = k.knobMovingPos(kKnobOfsCH2);
-    k.placeKnob(kKnobTrigT, prmField(r, 3));
-    k.placeKnob(kKnobTrigLV, prmField(r, 4));
-    k.placeKnob(kKnobY1, prmField(r, 5));
-    k.placeKnob(kKnobY2, prmField(r, 6));
-    k.placeKnob(kKnobX1, prmField(r, 7));
-    k.placeKnob(kKnobX2, prmField(r, 8));
-    // The cursor values follow the cursor knobs just placed: a freshly written file stores
-    // CY1 0 and CY2 256 while its knobs stand with Y1 at the top and Y2 at the bottom.
-    k.m_tblCurPos = {k.knobValue(kKnobX1), k.knobValue(kKnobX2), k.knobValue(kKnobY1), k.knobValue(kKnobY2)};
-    k.m_iCurCH = std::clamp<int>(prmField(r, 17), 0, 1);
-    m_iPresetCurCH = k.m_iCurCH;
-    for (int ch = 0; ch < 2; ++ch) {
-        for (int i = 0; i < 4; ++i) k.m_KnobInfoTbl.LCur[ch][i] = {prmField(r, 52 + ch * 8 + i * 2), prmField(r, 53 + ch * 8 + i * 2)};
-        k.m_KnobInfoTbl.Trig[ch] = {prmField(r, 68 + ch * 2), prmField(r, 69 + ch * 2)};
-        k.m_KnobInfoTbl.StaTrig[ch] = {prmField(r, 85 + ch * 2), prmField(r, 86 + ch * 2)};
-        k.m_KnobInfoTbl.StoTrig[ch] = {prmField(r, 97 + ch * 2), prmField(r, 98 + ch * 2)};
-    }
-    // The trigger position comes from where the knob stands, not from line 29.
-    m_set.m_iTrigT = std::clamp(trigTOfLeft(k.knobMovingPos(kKnobTrigT)), 0, 499);
-    m_set.m_Rp = m_set.m_RpBk = 512 - m_set.m_iTrigT;
-    m_set.m_bRollMode = false;
-    applyRollToKnob(m_set.applyRollRule(true));
-    m_set.updateRollF();
-
-    m_set.m_iDispWave = (prmField(r, 72) >= 0 && prmField(r, 72) <= 2) ? int(prmField(r, 72)) : 2;
-    m_ActiveTab = std::clamp<int>(prmField(r, 73), 0, 1);
-    m_iAutoMeasure = m_iAutoMeasureBk = std::clamp<int>(prmField(r, 113), 0, 3);
-    m_iLCursorInfo = std::clamp<int>(prmField(r, 16), 0, 3);
+    varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, takeLanguage);
+    m_iPresetCurCH = m_screen->knobs().m_iCurCH;
+    m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
+    applyRollToKnob(m_set.m_bRollMode ? RollChange::Enter : RollChange::Leave);
     m_screen->syncKnobs();
+    settingsChanged();
 }
 
-TPrmRecord TfrmMain::collectPrmRecord() const
+TPrmRecord TfrmMain::collectPrmRecord()
 {
-    TPrmRecord r = m_prm;  // lines owned by other windows keep what was loaded
-    const TScopeKnobs& k = m_screen->knobs();
-    r.m_LocaleKind = m_LocaleKind;
-    prmField(r, 1) = k.knobMovingPos(kKnobOfsCH1);
-    prmField(r, 2) = k.knobMovingPos(kKnobOfsCH2);
-    prmField(r, 3) = m_set.m_bRollMode ? 512 - m_set.m_RpBk + kGraphLeft - 5 : k.knobMovingPos(kKnobTrigT);
-    prmField(r, 4) = k.knobMovingPos(kKnobTrigLV);
-    prmField(r, 5) = k.knobMovingPos(kKnobY1);
-    prmField(r, 6) = k.knobMovingPos(kKnobY2);
-    prmField(r, 7) = k.knobMovingPos(kKnobX1);
-    prmField(r, 8) = k.knobMovingPos(kKnobX2);
-    prmField(r, 9) = m_set.m_iSampRate;
-    prmField(r, 10) = m_set.m_icmbCh1VIdx;
-    prmField(r, 11) = m_set.m_icmbCh2VIdx;
-    prmField(r, 12) = m_set.m_icmbACDC1;
-    prmField(r, 13) = m_set.m_icmbACDC2;
-    prmField(r, 14) = m_set.m_icmbTrigKind;
-    prmField(r, 15) = m_set.m_icmbTrigCH;
-    prmField(r, 16) = m_iLCursorInfo;
-    prmField(r, 17) = k.m_iCurCH;
-    for (int i = 0; i < 4; ++i) {
-        prmField(r, 18 + i) = m_set.m_iTrigEdge[i];
-        prmField(r, 81 + i) = m_set.m_iTrigStaEdge[i];
-        prmField(r, 93 + i) = m_set.m_iTrigStoEdge[i];
-    }
-    prmField(r, 22) = k.m_tblCurPos.CX1;
-    prmField(r, 23) = k.m_tblCurPos.CX2;
-    prmField(r, 24) = k.m_tblCurPos.CY1;
-    prmField(r, 25) = k.m_tblCurPos.CY2;
-    prmField(r, 26) = m_set.m_iOfsPos[0];
-    prmField(r, 27) = m_set.m_iOfsPos[1];
-    prmField(r, 28) = m_set.m_iTrigLVtbl.m_iLVPos[std::clamp(m_set.m_icmbTrigCH, 0, 3)];
-    prmField(r, 29) = m_set.m_iTrigT;
-    prmField(r, 30) = m_set.m_icmbProbeScale1;
-    prmField(r, 31) = m_set.m_icmbProbeScale2;
-    for (int ch = 0; ch < 2; ++ch) {
-        for (int i = 0; i < 4; ++i) {
-            prmField(r, 52 + ch * 8 + i * 2) = k.m_KnobInfoTbl.LCur[ch][i].left;
-            prmField(r, 53 + ch * 8 + i * 2) = k.m_KnobInfoTbl.LCur[ch][i].top;
-        }
-        prmField(r, 68 + ch * 2) = k.m_KnobInfoTbl.Trig[ch].left;
-        prmField(r, 69 + ch * 2) = k.m_KnobInfoTbl.Trig[ch].top;
-        prmField(r, 85 + ch * 2) = k.m_KnobInfoTbl.StaTrig[ch].left;
-        prmField(r, 86 + ch * 2) = k.m_KnobInfoTbl.StaTrig[ch].top;
-        prmField(r, 97 + ch * 2) = k.m_KnobInfoTbl.StoTrig[ch].left;
-        prmField(r, 98 + ch * 2) = k.m_KnobInfoTbl.StoTrig[ch].top;
-    }
-    prmField(r, 72) = m_set.m_iDispWave;
-    prmField(r, 73) = m_ActiveTab;
-    prmField(r, 105) = x();
-    prmField(r, 106) = y();
-    prmField(r, 113) = m_set.m_iMode == kModeScope ? m_iAutoMeasure : m_iAutoMeasureBk;
-    prmField(r, 114) = m_set.m_iSensor;
-    return r;
+    m_view.iMainLeft = x();
+    m_view.iMainTop = y();
+    return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view);
 }
 
-bool TfrmMain::LoadPrmFile(const QString& path, int mode)
+bool TfrmMain::LoadPrmFile(const QString& path)
 {
     refillTimeBaseList();
-    TPrmRecord lines = mode == 0 ? TPrmRecord() : collectPrmRecord();
-    const QString language = lines.m_LocaleKind;
+    TPrmRecord lines;
     PrmReadOptions opt;
     opt.superUser = m_set.m_bSuperU;
-    m_bPrmFReading = true;
-    const PrmLoadResult res = varnelta::LoadPrmFile(path, mode, lines, opt);
-    if (mode != 0) lines.m_LocaleKind = language;  // an import leaves the language alone
-    if (!res.fileFound) {
-        m_bPrmFReading = false;
-        return true;
-    }
+    const PrmLoadResult res = varnelta::LoadPrmFile(path, 0, lines, opt);
+    if (!res.fileFound) return true;
     if (res.errMsg != 0) SendErrMsg(res.errMsg);
-    if (!res.prmFRight) m_bPrmFRight = false;
-    if (res.errMsg != 6 && (res.prmFRight || mode == 1)) {
-        // Lines applied before a bad line of an import stay applied.
-        if (mode == 0 && !lines.m_LocaleKind.isEmpty()) m_LocaleKind = lines.m_LocaleKind;
-        m_prm = lines;
-        applyPrmRecord(lines);
-    }
-    m_bPrmFReading = false;
-    return res.prmFRight;
-}
-
-bool TfrmMain::WritePrmFile(const QString& path)
-{
-    QString error;
-    if (!varnelta::WritePrmFile(path, collectPrmRecord(), &error)) {
-        qWarning("Settings file %s not written: %s", qPrintable(path), qPrintable(error));
+    if (!res.prmFRight) {
+        m_bPrmFRight = false;
         return false;
     }
+    m_prm = lines;
+    applyPrmRecord(lines, /*takeLanguage=*/true);
     return true;
 }
 
@@ -406,12 +292,37 @@ void TfrmMain::refreshAfterSettings()
 {
     refreshSelectorsFromSettings();
     SetTrigCH();
-    setComboIndex(m_ui.cmbTrigCH, m_set.m_icmbTrigCH);
+    {
+        const QSignalBlocker block(m_ui.cmbTrigCH);
+        m_ui.cmbTrigCH->setCurrentIndex(m_set.m_icmbTrigCH);
+    }
     SetTrigInfo();
     propDispWave(m_set.m_iDispWave);
-    SetLCursor(m_iLCursorInfo);
-    propAutoMeasure(m_iAutoMeasure);
+    SetLCursor(m_view.m_iLCursorInfo);
+    propAutoMeasure(m_view.m_iAutoMeasure);
     CALCULATION();
+}
+
+void TfrmMain::restoreWindowPosition()
+{
+    // Off-screen positions go to (0, 0).
+    const QScreen* scr = QWidget::screen();
+    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const TPoint p = restoredWindowPosition(m_view.iMainLeft, m_view.iMainTop, {x(), y(), width(), height()},
+                                            avail.width(), avail.height());
+    move(p.x, p.y);
+}
+
+void TfrmMain::showPrmMessage(const PrmMessage& m)
+{
+    TMessageBoxes boxes = msgBoxes();
+    switch (m.kind) {
+    case PrmMessage::Kind::None: break;
+    case PrmMessage::Kind::Info: boxes.SendInfoMsg(m.id, m.detail); break;
+    case PrmMessage::Kind::Error: boxes.SendErrMsg(m.id, m.detail); break;
+    case PrmMessage::Kind::Alert: boxes.SendAlertMsg(m.id, m.detail); break;
+    case PrmMessage::Kind::InfoAlert: boxes.SendInfoAlertMsg(m.id, m.detail); break;
+    }
 }
 
 QString TfrmMain::fileDialog(bool save, int kind, const QString& proposedName)
@@ -427,63 +338,58 @@ QString TfrmMain::fileDialog(bool save, int kind, const QString& proposedName)
 
 void TfrmMain::btnExpClick()
 {
-    if (gbUiBusy) return;
-    gbUiBusy = true;
+    const TBusyGuard busy(m_cycle.uiBusyFlag());
+    if (!busy.acquired()) return;
     SetpropGTimer(false);
-    const QString file = fileDialog(true, 4, QString());
-    if (!file.isEmpty()) {
-        if (chkFileLock(file, 1)) {
-            SendAlertMsg(102);
-        } else if (WritePrmFile(file)) {
-            SendInfoMsg(102);
-        } else {
-            SendAlertMsg(102);
-        }
-    }
-    gbUiBusy = false;
+    const QString file = fileDialog(true, kSaveExport, QString());
+    if (!file.isEmpty()) showPrmMessage(exportPrmFile(file, collectPrmRecord()));
     SetpropGTimer(true);
 }
 
 void TfrmMain::btnImpClick()
 {
-    if (gbUiBusy) return;
-    gbUiBusy = true;
-    SetpropGTimer(false);
     int result = 1;
-    const QString file = fileDialog(false, 2, QString());
-    if (!file.isEmpty()) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly) || chkFileLock(file, 0)) {
-            result = 105;
-        } else {
-            f.close();
-            LoadPrmFile(file, 1);
-            if (!m_bPrmFRight) {
-                m_bPrmFRight = true;
-                result = 1;
-            } else {
+    {
+        const TBusyGuard busy(m_cycle.uiBusyFlag());
+        if (!busy.acquired()) return;
+        SetpropGTimer(false);
+        const QString file = fileDialog(false, kOpenExportFile, QString());
+        if (!file.isEmpty()) {
+            TPrmRecord lines = collectPrmRecord();
+            PrmReadOptions opt;
+            opt.superUser = m_set.m_bSuperU;
+            const PrmImportResult imp = importPrmFile(file, lines, opt);
+            result = imp.result;
+            if (result != 105) {
+                // A damaged file leaves the lines before the bad one applied: the selectors,
+                // knobs and labels show what is in force either way.
+                m_prm = lines;
+                applyPrmRecord(lines, /*takeLanguage=*/false);
                 refreshAfterSettings();
-                SendInfoMsg(103);
+                restoreWindowPosition();
+            }
+            if (result == 0) {
+                showPrmMessage(imp.message);
                 m_set.m_iM_ComF = 1;
                 m_set.m_iOTComF = 1;
-                result = 0;
+            } else if (result == 1) {
+                showPrmMessage(imp.message);
+                // What was applied still has to reach the unit.
+                m_set.m_iM_ComF = 1;
+                m_set.m_iOTComF = 1;
             }
         }
+        if (result == 0) {
+            m_ui.btnSnap->setEnabled(false);
+            m_ui.btnCSV->setEnabled(false);
+        }
+        m_cycle.setFFTTrigCatch(false);
     }
-    if (result == 0) {
-        m_ui.btnSnap->setEnabled(false);
-        m_ui.btnCSV->setEnabled(false);
-    }
-    m_bFFTTrigCatch = false;
-    gbUiBusy = false;
     SetpropGTimer(true);
-    if (result == 0) {
-        if (m_bOnline) m_set.requestSimpleCommand(3);
-        UpDateDisp(kStatRun);
-        SetWaveState(0);
-    } else if (result > 1) {
+    if (result == 0)
+        m_cycle.restartDisplay();
+    else if (result > 1)
         SendErrMsg(result);
-    }
 }
 
 }  // namespace varnelta::mainwin

@@ -15,7 +15,6 @@ namespace varnelta::mainwin {
 
 void TfrmMain::connectSignals()
 {
-    connect(&m_timerGraph, &QTimer::timeout, this, &TfrmMain::TimerGraphTimer);
 
     connect(m_ui.btnRun, &QPushButton::clicked, this, &TfrmMain::btnRunClick);
     connect(m_ui.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
@@ -48,7 +47,7 @@ void TfrmMain::connectSignals()
     });
     connect(m_ui.mnuExit, &QAction::triggered, this, &TfrmMain::close);
     const auto setDispCH = [this](int n) {
-        if (gbUiBusy) return;
+        if (m_cycle.uiBusy()) return;
         propDispWave(n);
         QThread::msleep(50);
     };
@@ -66,7 +65,7 @@ void TfrmMain::connectSignals()
 
     connect(m_ui.PageControl, &QTabWidget::currentChanged, this, [this](int index) {
         CALCULATION();
-        if (m_set.m_iMode == kModeScope && index >= 0 && index <= 1) m_ActiveTab = index;
+        if (m_set.m_iMode == kModeScope && index >= 0 && index <= 1) m_view.m_ActiveTab = index;
     });
 
     connect(m_screen, &TScopeScreen::recomputeRequested, this, &TfrmMain::CALCULATION);

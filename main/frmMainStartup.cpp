@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,9 +21,7 @@
 #include <QTabWidget>
 
 #include "AppPath.h"
-#include "CommandDispatcher.h"
-#include "CommandSet.h"
-#include "FileLock.h"
+#include "PrmExchange.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
 #include "ScopeScreen.h"
@@ -71,11 +70,10 @@ QPixmap hintIcon(bool on)
     return pm;
 }
 
-constexpr int kComMW = kCmdMW;
-
 }  // namespace
 
-TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent) : QMainWindow(parent), m_svc(services)
+TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
+    : QMainWindow(parent), m_svc(services), m_cycle(services.link(), superUser), m_set(m_cycle.settings())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -98,17 +96,19 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent) : QM
         "QMenu::item:selected { background: rgb(0,120,215); color: white; }"
         "QMenu::item:disabled { color: gray; }"));
 
-    m_set.m_bSuperU = superUser;
-    m_usb = std::make_unique<TFtdiUSB>(m_strAck, m_set.m_iRollF, m_svc.link());
-    m_logger = std::make_unique<TLoggerParams>();
-    m_preTrig = std::make_unique<TPreTrigParams>();
-    m_disp = std::make_unique<TCommandDispatcher>(*m_usb, m_set, *m_logger, *m_preTrig);
-    m_disp->onLinkLost = [this] { SetConnectState(false); };
-    m_disp->wait = [this](int ms) { waitMs(ms); };
+    m_cycle.setView(this);
+    m_cycle.setWait([this](int ms) { waitMs(ms); });
+    m_cycle.subscribe([this](const TScopeFrame& f) { onFrame(f); });
     m_screen = new TScopeScreen(m_set, client);
-    m_screen->setOffsetDragGate([this] { return m_RunStop == 0 && m_iQuerySingle == 0; });
-    m_timerGraph.setObjectName(QStringLiteral("TimerGraph"));
-    m_timerGraph.setInterval(66);
+    m_screen->setOffsetDragGate([this] { return m_cycle.offsetDragAllowed(); });
+    m_repaintTimer.setSingleShot(true);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+        m_lastRepaint.restart();
+        ++m_iRepaints;
+        m_screen->update();
+    });
+    if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
+        m_iRepaintIntervalMs = std::max(1, int(1000.0 / scr->refreshRate()));
     m_strPrmFPath = gAppPath + QStringLiteral("PRM.vqz");
     m_strVerInfo = QStringLiteral(" - ") + versionText();
     connectSignals();
@@ -177,7 +177,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
         // Keys do nothing while a user command runs; Escape never closes or cancels anything here.
         auto* k = static_cast<QKeyEvent*>(e);
         if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
-            (gbUiBusy || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
+            (m_cycle.uiBusy() || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
             return true;
         break;
     }
@@ -202,7 +202,6 @@ void TfrmMain::SetOnlineCaption()
     const QString caption = m_svc.lookupMsg(QStringLiteral("CAPT0001"));
     setWindowTitle(caption + m_strVerInfo);
     QApplication::setApplicationName(caption);
-    m_ui.lblMsgUp->clear();
 }
 
 void TfrmMain::SetOfflineCaption()
@@ -238,7 +237,7 @@ void TfrmMain::propTabs(int v)
 {
     if (v == 2) {
         showTabs(m_ui, {kTabMeasurement, kTabMarkers});
-        m_ui.PageControl->setCurrentIndex(std::clamp(m_ActiveTab, 0, 1));
+        m_ui.PageControl->setCurrentIndex(std::clamp(m_view.m_ActiveTab, 0, 1));
     } else if (v == 3) {
         showTabs(m_ui, {kTabLogger});
     } else if (v == 6) {
@@ -246,7 +245,7 @@ void TfrmMain::propTabs(int v)
     } else {
         return;
     }
-    if (m_bStartup && m_ui.PageControl->currentWidget()) m_ui.PageControl->currentWidget()->setFocus();
+    if (m_cycle.startupDone() && m_ui.PageControl->currentWidget()) m_ui.PageControl->currentWidget()->setFocus();
 }
 
 void TfrmMain::propChkModeMnu(int v)
@@ -285,22 +284,14 @@ void TfrmMain::propMode(int mode)
 {
     SetpropGTimer(false);
     gbEdgeBusy = false;
-    const int previous = m_set.m_iMode;
-    if (mode == kModeAutoScale) {
-        m_timerGraph.setInterval(50);
-        m_set.m_iMode = kModeAutoScale;
-        if (m_bOnline) propSetCom(kComMW);
-        if (m_bOnline) doAutoScale();
-        m_timerGraph.setInterval(1);
-        if (m_bStartup && !m_bClosing) SetpropGTimer(true);
-        return;
-    }
     if (mode != kModeScope) {
-        // Logger and pre-trigger modes are not offered by this window yet.
-        if (m_bStartup && !m_bClosing) SetpropGTimer(true);
+        // Logger and pre-trigger modes are not offered by this window yet; auto scale is a user
+        // command of its own (btnAutoScaleClick).
+        if (m_cycle.startupDone() && !m_bClosing) SetpropGTimer(true);
         return;
     }
-    if (m_bStartup) m_timerGraph.setInterval(1);
+    const int previous = m_set.m_iMode;
+    if (m_cycle.startupDone()) m_cycle.TimerGraph().setInterval(kGraphIntervalScopeMs);
     m_set.m_iMode = kModeScope;
     ImgObjEnable(true);
     propMainteMenu(true);
@@ -309,7 +300,7 @@ void TfrmMain::propMode(int mode)
     propChkModeMnu(2);
     m_ui.cmbSamp->show();
     m_ui.cmbLogSamp->hide();
-    SetLCursor(m_iLCursorInfo);
+    SetLCursor(m_view.m_iLCursorInfo);
     SetTrigInfo();
     m_screen->knob(kKnobTrigStaLV)->hide();
     m_screen->knob(kKnobTrigStoLV)->hide();
@@ -318,25 +309,18 @@ void TfrmMain::propMode(int mode)
     propTEdgeEnable(true);
     DispLCurLabel();
     m_ui.mnuCalcW->setEnabled(true);
-    m_ui.ImgCAL->hide();
-    m_Cal = 0;
     m_ui.lblPreT_Caution->hide();
     CALCULATION();
-    if (m_bOnline) {
-        propSetCom(kComMW);
-        OscilloSetup();
-    } else {
-        OscilloSetup();
-    }
+    m_cycle.enterScopeMode();  // MW when online, the oscilloscope set-up
     if (m_bClosing) return;
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2}) w->setEnabled(true);
     m_ui.cmbProbeScale1->setEnabled(m_set.m_iSensor == 0);
     m_ui.cmbProbeScale2->setEnabled(m_set.m_iSensor == 0);
-    if (m_bStartup) {
+    if (m_cycle.startupDone()) {
         waitMs(100);
         m_set.applySensor();
         refreshSelectorsFromSettings();
-        if (previous != kModeScope) propAutoMeasure(m_iAutoMeasureBk);
+        if (previous != kModeScope) propAutoMeasure(m_view.m_iAutoMeasureBk);
         m_ui.cmbAttachSensor->show();
         if (m_set.m_iSensor != 0) propDispWave(m_set.m_iSensor >= 5 ? 0 : 2);
         CALCULATION();
@@ -346,12 +330,12 @@ void TfrmMain::propMode(int mode)
 
 void TfrmMain::mnuOscilloClick()
 {
-    if (gbThreadRun || gbUiBusy) return;
-    gbUiBusy = true;
+    if (gbThreadRun) return;
+    const TBusyGuard busy(m_cycle.uiBusyFlag());
+    if (!busy.acquired()) return;
     propMode(kModeScope);
     applyRollToKnob(m_set.applyRollRule(false));
     m_set.updateRollF();
-    gbUiBusy = false;
 }
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -360,8 +344,9 @@ void TfrmMain::FormCreate()
 {
     gOsKind = kOsKind;
     gCpuCount = cpuCount();
+    m_cycle.setCpuCount(gCpuCount);
     bool prmFRight = true;
-    m_LocaleKind = m_svc.loadLanguage(gAppPath, &prmFRight);
+    m_view.m_LocaleKind = m_svc.loadLanguage(gAppPath, &prmFRight);
     if (!prmFRight) m_bPrmFRight = false;
     if (!m_bPrmFRight) {
         SendErrMsg(6);
@@ -387,7 +372,7 @@ void TfrmMain::FormCreate()
         m_screen->setGridPicture(back);
     }
 
-    LoadPrmFile(m_strPrmFPath, 0);
+    LoadPrmFile(m_strPrmFPath);
     if (!m_bPrmFRight) return;
     // Keep the settings file held while the program runs, so other programs see it in use.
     m_heldPrm.hold(m_strPrmFPath);
@@ -413,10 +398,10 @@ void TfrmMain::buildLanguageMenu()
         QAction* a = m_ui.mnuLang->addAction(name);
         a->setObjectName(QStringLiteral("mnu") + name);
         a->setCheckable(true);
-        a->setChecked(name == m_LocaleKind);
+        a->setChecked(name == m_view.m_LocaleKind);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, name] {
-            m_LocaleKind = name;
+            m_view.m_LocaleKind = name;
             SendInfoMsg(104);
         });
     }
@@ -448,7 +433,7 @@ void TfrmMain::FormShowOnce()
         close();
         return;
     }
-    if (m_bStartup || m_bClosing) return;
+    if (m_cycle.startupDone() || m_bClosing) return;
     m_svc.splashShow(versionText());
     const QString first = m_svc.lookupMsg(QStringLiteral("MSGI0000"));
     progressWait(2000, 0, first);
@@ -459,22 +444,13 @@ void TfrmMain::FormShowOnce()
         m_svc.splashClose();
         return;
     }
-    // Connect at start-up.
-    const int status = m_usb->Open_USB_Device();
-    m_bUnitOpen = status == 0;
+    // Connect at start-up. A unit that fails the presence check leaves the program offline but
+    // running; only a lost link or a held pre-trigger record closes it.
     m_svc.splashClose();
-    SetConnectState(status == 0 && !gbOpenPurgeErr);
-    if (m_bClosing || !m_bOnline) return;
-    m_bStartup = true;
-    m_timerGraph.setInterval(1);
-    SetpropGTimer(true);
-    // Window position from the settings file; off-screen positions go to (0, 0).
-    const QScreen* scr = QWidget::screen();
-    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1280, 1024);
-    int left = prmField(m_prm, 105), top = prmField(m_prm, 106);
-    if (left <= 20 - width() || top <= -height() || left >= avail.width() - 20 || top >= avail.height()) left = top = 0;
-    top = std::clamp(top, 0, std::max(0, avail.height() - 50));
-    move(left, top);
+    m_cycle.connectAtStartup();
+    if (m_bClosing) return;
+    m_cycle.startupFinished();
+    restoreWindowPosition();
 }
 
 // ---- closing ------------------------------------------------------------------------------------
@@ -483,14 +459,12 @@ void TfrmMain::closeEvent(QCloseEvent* e)
 {
     const bool alreadyClosing = m_bClosing;
     m_bClosing = true;
-    if (m_bOnline && !m_bDestroyed && !alreadyClosing) {
+    m_cycle.setClosing();
+    if (m_cycle.ConnectState() && !m_bDestroyed && !alreadyClosing) {
         SetpropGTimer(false);
         m_heldPrm.release();
-        if (chkFileLock(m_strPrmFPath, 1)) {
-            SendAlertMsg(5);
-        } else {
-            WritePrmFile(m_strPrmFPath);
-        }
+        // Held by another program or not written: the user is told; the previous file stays whole.
+        showPrmMessage(savePrmFileAtExit(m_strPrmFPath, collectPrmRecord()));
     }
     FormDestroy();
     e->accept();
@@ -501,14 +475,9 @@ void TfrmMain::FormDestroy()
     if (m_bDestroyed) return;
     m_bDestroyed = true;
     m_bClosing = true;
-    m_timerGraph.stop();
-    if (m_bOnline && m_set.m_iMode != kModePreTrigger && !gbReadErr) propSetCom(kComMW);
-    m_bOnline = false;
+    m_repaintTimer.stop();
+    m_cycle.FormDestroy();  // the final MW (not in pre-trigger mode) and the unit closed
     m_heldPrm.release();
-    if (m_bUnitOpen && m_usb) {
-        m_usb->Close_USB_Device();
-        m_bUnitOpen = false;
-    }
 }
 
 }  // namespace varnelta::mainwin

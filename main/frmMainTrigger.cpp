@@ -9,8 +9,6 @@
 
 #include "MainGlobals.h"
 #include "MainServices.h"
-#include "CommandDispatcher.h"
-#include "CommandSet.h"
 #include "ScopeScreen.h"
 
 namespace varnelta::mainwin {
@@ -52,7 +50,9 @@ void TfrmMain::propTEdgeEnable(bool b)
 
 void TfrmMain::SetTrigInfo()
 {
-    if (m_set.m_iMode != kModeScope && m_set.m_iMode != kModePreTrigger && m_set.m_iMode != kModeAutoScale) return;
+    // Oscilloscope and pre-trigger mode only: during auto scale the reply's final step calls it
+    // again once the mode is back.
+    if (m_set.m_iMode != kModeScope && m_set.m_iMode != kModePreTrigger) return;
     m_ui.lblTrigCh1K->show();
     m_ui.lblTrigKind_PreT->show();
     const int s = std::clamp(m_set.m_icmbTrigCH, 0, 3);
@@ -79,6 +79,7 @@ void TfrmMain::edgeButtonClick(int edge)
     }
     CALCULATION();
     m_set.selectTriggerEdge(edge);  // requests OT unless in roll display
+    settingsChanged();
     m_ui.lblTrigCh1K->setText(QLatin1String(kTriggerEdgeNames[edge]));
     m_ui.lblTrigKind_PreT->setText(m_ui.lblTrigCh1K->text());
     setTrigEdgeProp(m_set.m_icmbTrigCH, edge);
@@ -97,6 +98,7 @@ void TfrmMain::cmbTrigCHSelect(int index)
     m_screen->triggerSourceChanged();
     SetTrigInfo();
     CALCULATION();
+    settingsChanged();
 }
 
 // Applies the fields of a settings reply to the window: lists, knobs and labels.
@@ -167,42 +169,15 @@ private:
 
 void TfrmMain::btnAutoScaleClick()
 {
-    if (gbUiBusy) return;
-    gbUiBusy = true;
-    m_ui.btnAutoScale->setEnabled(false);
-    m_ui.ImgCAL->hide();
-    m_Cal = 0;
-    UpDateDisp(kStatAutoScale);
-    if (m_bOnline) propMode(kModeAutoScale);
-    if (m_bDestroyed || m_bClosing) {
-        gbUiBusy = false;
-        return;
-    }
-    CALCULATION();
-    UpDateDisp(kStatRun);
-    const QString caption = m_svc.lookupMsg(QStringLiteral("CAPT0001"));
-    setWindowTitle(caption);
-    QApplication::setApplicationDisplayName(QString());
-    QApplication::setApplicationName(caption);
-    // Only the caption: the status line keeps the "RUN" shown above.
-    setWindowTitle(caption + m_strVerInfo);
-    m_ui.btnAutoScale->setEnabled(true);
-    gbUiBusy = false;
-}
-
-void TfrmMain::doAutoScale()
-{
-    // MS with its retries (MW before each retry) and the reply applied to the window.
+    if (m_cycle.uiBusy()) return;
+    // MW, MS with its retries (MW before each retry), the reply applied to the window through
+    // the reflect view, back to oscilloscope mode and its set-up.
     ReflectView view(*this);
-    m_disp->doAutoScale(&view);
-    if (!m_bOnline) return;
-    m_set.m_iSampRate = std::clamp(m_ui.cmbSamp->currentIndex(), 0, kTimeBaseCount - 1);
-    m_set.m_iMode = kModeScope;
-    m_bStartSingle = false;
-    OscilloSetup();
-    // The set-up has just sent every setting; knob moves of the reply need no second MO/OT.
-    m_set.m_iM_ComF = 0;
-    m_set.m_iOTComF = 0;
+    m_cycle.autoScale(&view);
+    if (m_bDestroyed || m_bClosing) return;
+    SetTrigInfo();
+    CALCULATION();
+    settingsChanged();
 }
 
 }  // namespace varnelta::mainwin

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace varnelta {
 
@@ -59,7 +60,7 @@ void TCommandDispatcher::propSetCom(int n)
     }
 }
 
-TCommandDispatcher::ConnectResult TCommandDispatcher::connectSequence(IReflectView* view)
+TCommandDispatcher::ConnectResult TCommandDispatcher::connectSequence(IReflectView* view, bool readBackPreTrigger)
 {
     ConnectResult r;
     propSetCom(kCmdLS);
@@ -73,6 +74,8 @@ TCommandDispatcher::ConnectResult TCommandDispatcher::connectSequence(IReflectVi
     if (r.unitMode == kUnitModePreTrigger) {
         r.outcome = ConnectOutcome::PreTrigger;
         r.online = true;
+        if (!readBackPreTrigger)
+            return r;
         propSetCom(kCmdPK);
         if (linkLost()) {
             r.outcome = ConnectOutcome::LinkLost;
@@ -237,7 +240,10 @@ TCommandDispatcher::SentRequests TCommandDispatcher::sendPendingRequests()
         }
         if (m_scope.m_iSimpleComF && !linkLost()) {
             m_scope.m_iSimpleComF = 0;
+            const int next = std::exchange(m_scope.m_iSimpleComNext, -1);
             propSetCom(m_scope.m_iSimpleCom);
+            if (next >= 0 && !linkLost())
+                propSetCom(next);
             sent.simple = true;
         }
         break;

@@ -46,9 +46,10 @@ public:
         bool online = false;  // presence check passed (Scope outcome)
         ReflectResult readBack;  // PK applied (PreTrigger outcome)
     };
-    // LS; wait 500 ms; MG; mode 6 -> PK applied to the settings; otherwise MW and the presence
+    // LS; wait 500 ms; MG; mode 6 -> PK applied to the settings (only with readBackPreTrigger:
+    // a program that cannot resume the record sends nothing more); otherwise MW and the presence
     // check. The oscilloscope set-up (or the pre-trigger resume) is the caller's next step.
-    ConnectResult connectSequence(IReflectView* view = nullptr);
+    ConnectResult connectSequence(IReflectView* view = nullptr, bool readBackPreTrigger = true);
 
     // MV up to seven times, 500 ms apart, while the first acknowledge byte is not "Y"; the
     // seventh MV counts as offline without its reply being examined.

@@ -183,8 +183,13 @@ void TScopeSettings::selectTriggerEdge(int edge)
 
 void TScopeSettings::requestSimpleCommand(int command)
 {
-    m_iSimpleCom = command;
-    m_iSimpleComF = 1;
+    if (!m_iSimpleComF) {
+        m_iSimpleCom = command;
+        m_iSimpleComF = 1;
+        m_iSimpleComNext = -1;
+    } else if (command != m_iSimpleCom) {
+        m_iSimpleComNext = command;
+    }
 }
 
 void TScopeSettings::DoResetAll()

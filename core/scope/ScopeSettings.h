@@ -82,6 +82,7 @@ struct TScopeSettings {
     int m_iOTComF = 0;
     int m_iSimpleComF = 0;
     int m_iSimpleCom = 0;
+    int m_iSimpleComNext = -1;  // a second plain command requested before the tick sent the first
     QString m_UseObjName;
 
     // Per-channel accessors (ch 0 = CH1, 1 = CH2).
@@ -121,7 +122,9 @@ struct TScopeSettings {
     int selectTriggerSource(int source, const QString& objName = QStringLiteral("cmbTrigCH"));
     // Edge buttons: the edge of the selected source.
     void selectTriggerEdge(int edge);
-    // A button that needs one plain command on the next tick.
+    // A button that needs one plain command on the next tick. A different command requested
+    // while one is pending follows it on the same tick (the last such request wins), so neither
+    // is lost: "Initialization" turns the calibration output off and restarts in AUTO.
     void requestSimpleCommand(int command);
 
     // "Initialization" menu command: the defaults, then MO and OT requested.

@@ -52,7 +52,7 @@ MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
     gAppPath = home();
     Sim::get().reset();
     resetConnectionState();
-    gbUiBusy = false;
+    
     gbEdgeBusy = false;
     if (writeSettings) {
         TPrmRecord lines;

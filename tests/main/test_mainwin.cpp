@@ -218,11 +218,28 @@ void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
         return false;
     };
     QVERIFY(hasTrace());
-    // A fetch that found no new waveform redraws the last one and leaves the values alone.
-    gDataStat = 0;
-    w.GRAPHDISP();
-    QVERIFY(hasTrace());
-    QCOMPARE(w.ui().lblMeas[0]->text(), max1);
+    // Fetches that found no new waveform (the unit needs 10 ms per record at "1ms/div") keep the
+    // last one on the screen, leave the values alone and cost no drawing and no repaint.
+    w.cmbSampSelect(10);
+    w.TimerGraphTimer();
+    QVERIFY(QTest::qWaitFor([&] {
+        w.TimerGraphTimer();
+        return w.cycle().lastFrame().gDataStat != 0;
+    }, 5000));
+    int quiet = 0;
+    for (int i = 0; i < 200 && quiet < 3; ++i) {
+        const int draws = w.traceDrawCount(), repaints = w.screenRepaintCount();
+        const QString label = w.ui().lblMeas[0]->text();
+        w.TimerGraphTimer();
+        if (w.cycle().lastFrame().gDataStat != 0) continue;
+        ++quiet;
+        QCOMPARE(w.traceDrawCount(), draws);
+        QCOMPARE(w.screenRepaintCount(), repaints);
+        QCOMPARE(w.ui().lblMeas[0]->text(), label);
+        QVERIFY(hasTrace());
+    }
+    QCOMPARE(quiet, 3);
+    QVERIFY(!max1.isEmpty());
 }
 
 void TestMainWin::hintsAndInputFilter()
@@ -244,9 +261,9 @@ void TestMainWin::hintsAndInputFilter()
     QVERIFY(w.eventFilter(w.ui().cmbSamp, &esc));
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QVERIFY(!w.eventFilter(w.ui().cmbSamp, &down));
-    gbUiBusy = true;
+    w.cycle().uiBusyFlag() = true;
     QVERIFY(w.eventFilter(w.ui().cmbSamp, &down));
-    gbUiBusy = false;
+    w.cycle().uiBusyFlag() = false;
 }
 
 void TestMainWin::trigTimeKnobExtremeWindows()
@@ -384,7 +401,7 @@ void TestMainWin::autoScaleGivesUpAfterSixReplies()
     QCOMPARE(w.settings().m_iMode, int(kModeScope));
     QCOMPARE(w.lastStatusValue(), int(kStatRun));
     QVERIFY(w.ui().btnAutoScale->isEnabled());
-    QVERIFY(!gbUiBusy);
+    QVERIFY(!w.cycle().uiBusy());
 }
 
 void TestMainWin::autoScaleAppliesReply()
@@ -479,7 +496,7 @@ void TestMainWin::exportAndImportSettings()
     QVERIFY(f.messageTexts().last().contains(QStringLiteral("damaged")));
     QVERIFY(QFile::exists(file));
     QVERIFY(!w.startupFailed());
-    QVERIFY(!gbUiBusy);
+    QVERIFY(!w.cycle().uiBusy());
 }
 
 void TestMainWin::closeWhileConnectedWritesSettings()

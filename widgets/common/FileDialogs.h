@@ -13,6 +13,11 @@
 
 namespace varnelta {
 
+// Dialog kinds by name.
+enum OpenDialogKind { kOpenDataFile = 1, kOpenExportFile = 2 };
+enum SaveDialogKind { kSaveSnapshot = 1, kSaveCSV = 2, kSaveLoggerData = 3, kSaveExport = 4, kSavePreTrigData = 5,
+                      kSavePointData = 6 };
+
 FileDialogSpec OpenDlgBoxInit(int iKind, const MsgLookup& lookup);
 FileDialogSpec SaveDlgBoxInit(int iKind, const MsgLookup& lookup,
                               const QDateTime& now = QDateTime::currentDateTime());

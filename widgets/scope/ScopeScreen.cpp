@@ -208,7 +208,7 @@ TScreenLines TScopeScreen::currentLines()
 }
 
 bool TScopeScreen::GRAPHDISP(const uint16_t* gRawCH1, const uint16_t* gRawCH2,
-                             const TGraphDispInput& in)
+                             const TGraphDispInput& in, bool repaint)
 {
     const uint16_t* raw[2] = {gRawCH1, gRawCH2};
     const int disp = settings().m_iDispWave;
@@ -243,7 +243,8 @@ bool TScopeScreen::GRAPHDISP(const uint16_t* gRawCH1, const uint16_t* gRawCH2,
     } else {
         m_renderer.drawEmpty(lines);
     }
-    update();
+    if (repaint)
+        update();
     return drawn;
 }
 

@@ -84,9 +84,11 @@ public:
     // Drawing --------------------------------------------------------------------------------------
     // GRAPHDISP: remember whether a displayed channel changed (m_bWaveDiff), copy the raw samples
     // into lDATA1/lDATA2, draw grid, cursor lines, level lines and - when in.bTraces - the traces,
-    // and repaint. Returns true when the raw traces were drawn: extremes() then holds the raw
-    // extremes and sums over the 500 shown samples of the displayed channels.
-    bool GRAPHDISP(const uint16_t* gRawCH1, const uint16_t* gRawCH2, const TGraphDispInput& in = {});
+    // and repaint (unless `repaint` is false: the caller schedules the widget's update). Returns
+    // true when the raw traces were drawn: extremes() then holds the raw extremes and sums over
+    // the 500 shown samples of the displayed channels.
+    bool GRAPHDISP(const uint16_t* gRawCH1, const uint16_t* gRawCH2, const TGraphDispInput& in = {},
+                   bool repaint = true);
     // The empty screen: grid, cursor lines and level lines, no trace.
     void DrawEmptyScreen();
     bool waveDiff() const { return m_bWaveDiff; }

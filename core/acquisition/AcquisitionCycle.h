@@ -1,0 +1,278 @@
+// The oscilloscope's acquisition cycle without any window: the program mode, run/stop/single
+// state, command requests and busy flags, the connect, presence check, oscilloscope set-up, mode
+// switch, auto-scale and exit sequences, and the graph-timer tick (pending requests, fetch,
+// measurements). Each tick publishes a frame to its subscribers (screen, value labels and later
+// the spectrum views); what a window must show besides frames (status line, button states,
+// captions, messages) goes through ICycleView.
+//
+// Everything runs on the thread that owns the cycle (the user-interface thread). Waits inside
+// the sequences go through an injectable function that keeps that thread's event loop alive.
+#ifndef VARNELTA_ACQUISITION_CYCLE_H
+#define VARNELTA_ACQUISITION_CYCLE_H
+
+#include "CommandDispatcher.h"
+#include "CommandSet.h"
+#include "FtdiUSB.h"
+#include "Measure.h"
+#include "ScopeSettings.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace varnelta {
+
+// Values of the upper status line (UpDateDisp).
+enum StatusText {
+    kStatRun = 0, kStatStop = 1, kStatAutoScale = 2, kStatCapture = 3, kStatReady = 7, kStatRec = 8,
+    kStatCollapse = 9, kStatTimeOver = 10, kStatWaiting = 11, kStatAdjusting = 12, kStatFinish = 13,
+    kStatPreCapture = 15, kStatInterrupt = 16, kStatAcqPre = 17, kStatAcqPost = 18, kStatSizeOver = 19,
+};
+// The text of a status value ("RUN", "STOP", ...; empty for the unused values).
+QString statusTextOf(int value);
+
+// propDispWave value that locks the display while a single capture is armed.
+constexpr int kDispLockedValue = 3;
+
+// Graph-timer intervals.
+constexpr int kGraphIntervalStartMs = 66;
+constexpr int kGraphIntervalSlowMs = 50;  // logger, pre-trigger, auto scale
+constexpr int kGraphIntervalScopeMs = 1;  // the oscilloscope after start-up: the exchange paces it
+
+// Sets a busy flag for the lifetime of the guard, unless it was set already (then acquired() is
+// false and nothing is changed or cleared).
+class TBusyGuard {
+public:
+    explicit TBusyGuard(std::atomic<bool>& flag) : m_flag(flag), m_acquired(!flag.exchange(true)) {}
+    ~TBusyGuard()
+    {
+        if (m_acquired)
+            m_flag = false;
+    }
+    TBusyGuard(const TBusyGuard&) = delete;
+    TBusyGuard& operator=(const TBusyGuard&) = delete;
+    bool acquired() const { return m_acquired; }
+
+private:
+    std::atomic<bool>& m_flag;
+    bool m_acquired;
+};
+
+// The enabled state of the buttons the cycle decides (wave state, run/stop, single capture).
+struct TCycleControls {
+    bool btnRun = true;
+    bool btnStop = true;
+    bool btnAutoScale = true;
+    bool btnCal = true;
+    bool btnSnap = false;
+    bool btnCSV = false;
+    bool btnExp = false;
+    bool btnImp = false;
+    bool printMenus = false;        // print and point-detector menus
+    bool cmbAttachSensor = true;
+    bool ImgCAL = false;            // calibration badge shown
+    bool modeMenus = true;          // logger and pre-trigger menu commands usable
+    bool operator==(const TCycleControls&) const = default;
+};
+
+// What one tick produced: the samples of both channels, the status of the fetch, the settings
+// they were taken with and the measurements when they were updated.
+struct TScopeFrame {
+    uint64_t seq = 0;                      // counts the ticks that published a frame
+    int32_t gDataStat = 0;                 // status byte of the last fetched block
+    bool bNewWave = false;                 // this tick fetched a block with a new waveform
+    bool bEmpty = false;                   // the empty screen: no trace, measurements cleared
+    bool bTraces = false;                  // the traces may be drawn
+    std::array<uint16_t, kSamplesPerBlock> gRawCH1{};
+    std::array<uint16_t, kSamplesPerBlock> gRawCH2{};
+    TScopeSettings settings;               // the settings the samples were taken with
+    bool bMeasured = false;                // measurements below were updated from these samples
+    TMeasureLabels measurements;
+};
+
+// What the cycle needs from the window that shows it. Every call comes from the owning thread.
+class ICycleView {
+public:
+    virtual ~ICycleView() = default;
+    virtual void statusChanged(int /*value*/) {}                // upper status line
+    virtual void controlsChanged(const TCycleControls&) {}     // button states
+    virtual void captionChanged(bool /*online*/) {}            // online / offline caption
+    virtual void dispWaveRequested(int /*n*/) {}               // restore (0..2) or lock (3)
+    virtual void measurementsCleared() {}
+    virtual void usedControlDone(const QString& /*name*/) {}   // re-enable the control named
+    virtual void beforeOscilloSetup() {}  // trigger-level knob of the source, time-base list
+    virtual void afterOscilloSetup() {}   // lower status line and knobs usable again
+    // The link is gone or was never there: show the message (MSGExxxx as an error, MSGIxxxx as
+    // an information) and close. Called once.
+    virtual void disconnected(const QString& /*msgId*/) {}
+    virtual void tickDone() {}
+};
+
+class TAcquisitionCycle {
+public:
+    // link: the device library (or a scripted link in tests). The settings model is the cycle's.
+    explicit TAcquisitionCycle(IDeviceLink& link, bool superUser = false);
+    ~TAcquisitionCycle();
+    TAcquisitionCycle(const TAcquisitionCycle&) = delete;
+    TAcquisitionCycle& operator=(const TAcquisitionCycle&) = delete;
+
+    void setView(ICycleView* view) { m_view = view; }
+    // Waits of the sequences (connect, presence check, auto scale). The default keeps the event
+    // loop of the calling thread running; tests put a no-op here.
+    void setWait(std::function<void(int ms)> wait);
+    // The Part's one-processor sleep of a stopped oscilloscope.
+    void setCpuCount(int n) { m_iCpuCount = n; }
+
+    // Frames -------------------------------------------------------------------------------------
+    using FrameObserver = std::function<void(const TScopeFrame&)>;
+    // Adds an observer; returns its id for unsubscribe.
+    int subscribe(FrameObserver fn);
+    void unsubscribe(int id);
+    const TScopeFrame& lastFrame() const { return m_frame; }
+    // A setting that changes what a frame shows was changed: the next frame measures again even
+    // without a new waveform.
+    void invalidate() { m_bRecompute = true; }
+
+    // State ----------------------------------------------------------------------------------------
+    TScopeSettings& settings() { return m_set; }
+    const TScopeSettings& settings() const { return m_set; }
+    TCommandDispatcher& dispatcher() { return *m_disp; }
+    TFtdiUSB& usb() { return *m_usb; }
+    const QString& strAck() const { return m_strAck; }
+    bool ConnectState() const { return m_bOnline; }
+    int WaveState() const { return m_RunStop; }
+    int mode() const { return m_set.m_iMode; }
+    bool isSingleArmed() const { return m_iQuerySingle == 1; }
+    bool singleInterrupted() const { return m_iInterruptSng == 1; }
+    bool startSinglePending() const { return m_bStartSingle; }
+    bool calibrationOn() const { return m_Cal == 1; }
+    bool startupDone() const { return m_bStartup; }
+    bool unitOpen() const { return m_bUnitOpen; }
+    int status() const { return m_iUpDateDisp; }
+    const TCycleControls& controls() const { return m_controls; }
+    int autoMeasure() const { return m_iAutoMeasure; }
+    void setAutoMeasure(int n)
+    {
+        m_iAutoMeasure = std::clamp(n, 0, 3);
+        m_bRecompute = true;
+    }
+    // The offset knobs may be dragged: running and no single capture armed.
+    bool offsetDragAllowed() const { return m_RunStop == 0 && m_iQuerySingle == 0; }
+    // Flag of a user command in progress (handlers return at once while it is set).
+    std::atomic<bool>& uiBusyFlag() { return gbUiBusy; }
+    bool uiBusy() const { return gbUiBusy.load(); }
+    bool closing() const { return m_bClosing; }
+
+    // Graph timer ----------------------------------------------------------------------------------
+    QTimer& TimerGraph() { return m_timerGraph; }
+    // propGTimer: on starts the graph timer (not while closing); off stops it.
+    void SetpropGTimer(bool on);
+
+    // Sequences -------------------------------------------------------------------------------------
+    // Opens the unit (with the open-time purge). Returns the device library's status.
+    int openUnit();
+    enum class ConnectOutcome { Online, Offline, PreTriggerHeld, LinkLost };
+    // Start-up: open the unit and connect (ConnectState := True), or, when the unit could not be
+    // opened or kept sending during the open-time purge, ConnectState := False.
+    ConnectOutcome connectAtStartup();
+    // ConnectState := True: LS, MG; a unit holding a pre-trigger record is left alone
+    // (PreTriggerHeld, nothing more is sent); MW, presence check, oscilloscope set-up. A failed
+    // presence check gives Offline with the offline caption, the program goes on.
+    ConnectOutcome SetConnectState_True();
+    // ConnectState := False: offline, mode menus off, timer off, the message by precedence,
+    // close (through the view). Does nothing more while closing.
+    void SetConnectState_False();
+    // Oscilloscope set-up (after connect, auto scale and when entering oscilloscope mode).
+    void OscilloSetup();
+    // Applying the trigger kind (propcmbTrigSet).
+    void propcmbTrigSet();
+    // The oscilloscope mode is entered: MW when online, then the set-up.
+    void enterScopeMode();
+    // Auto scale as a user command (mode 8 and back, busy flag held); nothing while busy.
+    TCommandDispatcher::AutoScaleResult autoScale(IReflectView* view);
+    // Start-up has finished: the oscilloscope runs with the 1 ms timer.
+    void startupFinished();
+    // Closing: no more ticks; the final MW (not in pre-trigger mode) and the unit closed. Once.
+    void FormDestroy();
+    void setClosing() { m_bClosing = true; }
+
+    // User commands --------------------------------------------------------------------------------
+    void btnRunClick();
+    void btnStopClick();
+    void btnCalClick();
+    void cmbTrigKindSelect(int kind);
+    // "Initialization": defaults, MO and OT requested, calibration output off, single capture
+    // ended, the scope running in AUTO. The window places the knobs itself.
+    void DoResetAll();
+    // After a settings change that restarts the display (offset reset, import): OR requested
+    // when online, status RUN, wave state running. No effect in SINGLE for an offset reset.
+    void restartDisplay();
+    void SetWaveState(int state);
+    void UpDateDisp(int value);
+    // The FFT trigger has fired or was reset (kept for the spectrum views).
+    void setFFTTrigCatch(bool caught) { m_bFFTTrigCatch = caught; }
+    bool fftTrigCatch() const { return m_bFFTTrigCatch; }
+
+    // One graph-timer tick.
+    void TimerGraphTimer();
+
+    // Command dispatcher (sends only while the unit is open).
+    void propSetCom(int n);
+
+private:
+    void publish(bool newWave);
+    void applyTriggerKind(bool sendCommands);
+    void drawEmpty();
+    void emitControls();
+    void setControls(const std::function<void(TCycleControls&)>& change);
+    void wait(int ms);
+
+    TScopeSettings m_set;
+    QString m_strAck;
+    TLoggerParams m_logger;
+    TPreTrigParams m_preTrig;
+    std::unique_ptr<TFtdiUSB> m_usb;
+    std::unique_ptr<TCommandDispatcher> m_disp;
+    ICycleView* m_view = nullptr;
+    ICycleView m_noView;
+    QTimer m_timerGraph;
+    std::function<void(int)> m_wait;
+    TAutoMeasure m_autoMeas;
+    TScopeFrame m_frame;
+    std::vector<std::pair<int, FrameObserver>> m_observers;
+    int m_nextObserver = 1;
+    TCycleControls m_controls;
+
+    bool m_bOnline = false;
+    bool m_bUnitOpen = false;
+    int m_RunStop = 0;
+    int m_iSingle = 0;
+    int m_iQuerySingle = 0;
+    int m_iInterruptSng = 0;
+    bool m_bStartSingle = false;
+    std::atomic<bool> m_MyTimer{false};
+    std::atomic<bool> m_bOncomm{false};
+    std::atomic<bool> gbUiBusy{false};
+    bool m_bStartup = false;
+    bool m_bClosing = false;
+    bool m_bDestroyed = false;
+    int m_Cal = 0;
+    bool m_bFFTTrigCatch = false;
+    bool m_bHaveWave = false;
+    bool m_bRecompute = true;  // a valid waveform arrived since the last empty screen
+    int m_iUpDateDisp = -1;
+    int m_iAutoMeasure = kMeasNone;
+    int m_iCpuCount = 2;
+
+    ICycleView& view() { return m_view ? *m_view : m_noView; }
+};
+
+}  // namespace varnelta
+
+#endif
