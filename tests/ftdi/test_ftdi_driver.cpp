@@ -2,11 +2,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <random>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "ZELK72P.h"
 #include "byte_ring.h"
 #include "ft_driver.h"
@@ -69,9 +69,6 @@ TEST(ByteRing, MatchesAPlainQueueUnderRandomTraffic) {
 class FtdiDriverNoDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A vendor/product pair no bridge carries: the test never touches a real device.
-    setenv("VARNELTA_FTDI_VID", "0xFFFF", 1);
-    setenv("VARNELTA_FTDI_PID", "0xFFFE", 1);
     lib_ = dlopen(VQZ_FTDI_DRIVER, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib_, nullptr) << dlerror();
   }
@@ -84,6 +81,9 @@ class FtdiDriverNoDevice : public ::testing::Test {
     EXPECT_NE(f, nullptr) << name;
     return f;
   }
+  // A vendor/product pair no bridge carries: the test never touches a real device.
+  ScopedEnv vid_{"VARNELTA_FTDI_VID", "0xFFFF"};
+  ScopedEnv pid_{"VARNELTA_FTDI_PID", "0xFFFE"};
   void* lib_ = nullptr;
 };
 
@@ -95,7 +95,7 @@ TEST_F(FtdiDriverNoDevice, OpenFailsAndTheDeviceLibraryPassesTheStatusOn) {
   EXPECT_NE(st, FT_OK);
   EXPECT_EQ(h, &h) << "handle untouched on failure";
 
-  ASSERT_EQ(setenv("VARNELTA_FTD2XX", VQZ_FTDI_DRIVER, 1), 0);
+  ScopedEnv driver("VARNELTA_FTD2XX", VQZ_FTDI_DRIVER);
   void* unit = &unit;
   EXPECT_EQ(VqzUsbOpen(&unit), static_cast<int32_t>(st));
   EXPECT_EQ(unit, &unit);

@@ -1,4 +1,6 @@
 #include "AppPath.h"
+#include "ScopedEnv.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,41 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
-#include <unistd.h>
 
 using namespace varnelta;
-
-namespace {
-
-// Sets or clears an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_hadOld = true;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_hadOld)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_hadOld = false;
-};
-
-} // namespace
 
 TEST(AppPath, ResolvesFolderFromOptionEnvironmentOrExecutable)
 {
@@ -101,10 +71,15 @@ TEST(AppPath, WritabilityTest)
         << "the probe file must be removed again";
     EXPECT_FALSE(isFolderWritable(tmp.path() + "/missing"));
 
+    // Without write permission the folder is not writable; with it, it is again. Root writes
+    // anywhere, so the checks run as an ordinary user.
     QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = isFolderWritable(tmp.path());
+    const int readOnly = unprivileged::runUnprivileged(tmp.path(), [&] { return !isFolderWritable(tmp.path()); });
     QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (::geteuid() != 0) { // root writes anywhere
-        EXPECT_FALSE(writable);
-    }
+    const int writable = unprivileged::runUnprivileged(tmp.path(), [&] { return isFolderWritable(tmp.path()); });
+    if (readOnly == unprivileged::kNoUser || writable == unprivileged::kNoUser)
+        GTEST_SKIP() << "running as root and cannot become an ordinary user: root writes into "
+                        "read-only folders, so the read-only case cannot be checked";
+    EXPECT_EQ(readOnly, 0) << "a read-only folder must not count as writable";
+    EXPECT_EQ(writable, 0) << "the same folder with write permission";
 }

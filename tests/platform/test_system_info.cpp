@@ -1,10 +1,11 @@
+#include "ScopedEnv.h"
 #include "SystemInfo.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <thread>
 
 using namespace varnelta;
@@ -18,13 +19,9 @@ TEST(SystemInfo, CpuCountFromEnvironmentOrHardware)
     };
     for (const Case& c : {Case{"3", 3}, Case{" 12 ", 12}, Case{"abc", hw}, Case{"0", hw}, Case{"-2", hw},
                           Case{"", hw}, Case{nullptr, hw}}) {
-        if (c.env)
-            ::setenv("NUMBER_OF_PROCESSORS", c.env, 1);
-        else
-            ::unsetenv("NUMBER_OF_PROCESSORS");
+        ScopedEnv env("NUMBER_OF_PROCESSORS", c.env);
         EXPECT_EQ(cpuCount(), c.expected) << (c.env ? c.env : "(unset)");
     }
-    ::unsetenv("NUMBER_OF_PROCESSORS");
 }
 
 TEST(SystemInfo, FreeDiskSpace)
@@ -38,7 +35,7 @@ TEST(SystemInfo, FreeDiskSpace)
 
 TEST(SystemInfo, SuperUserSwitchIsExactAndConfigurable)
 {
-    ::unsetenv("VARNELTA_SUPERUSER_SWITCH");
+    std::optional<ScopedEnv> env(std::in_place, "VARNELTA_SUPERUSER_SWITCH", nullptr);
     EXPECT_EQ(superUserSwitch(), "-pkYoz");
     EXPECT_TRUE(isSuperUserArg({"ZELK72P", "-pkYoz"}));
     EXPECT_FALSE(isSuperUserArg({"ZELK72P", "-PKYOZ"})) << "case differs";
@@ -46,12 +43,13 @@ TEST(SystemInfo, SuperUserSwitchIsExactAndConfigurable)
     EXPECT_FALSE(isSuperUserArg({"ZELK72P"}));
     EXPECT_FALSE(isSuperUserArg({}));
 
-    ::setenv("VARNELTA_SUPERUSER_SWITCH", "--admin", 1);
+    env.reset();
+    env.emplace("VARNELTA_SUPERUSER_SWITCH", "--admin");
     EXPECT_TRUE(isSuperUserArg({"ZELK72P", "--admin"}));
     EXPECT_FALSE(isSuperUserArg({"ZELK72P", "-pkYoz"}));
-    ::setenv("VARNELTA_SUPERUSER_SWITCH", "", 1);
+    env.reset();
+    env.emplace("VARNELTA_SUPERUSER_SWITCH", "");
     EXPECT_TRUE(isSuperUserArg({"ZELK72P", "-pkYoz"})) << "an empty setting keeps the default";
-    ::unsetenv("VARNELTA_SUPERUSER_SWITCH");
 }
 
 TEST(SystemInfo, VersionText)
