@@ -139,16 +139,26 @@ TEST(LangFileReader, RepeatedSectionsContinueAndFirstKeyWins)
 
 TEST(LangFileReader, JunkAndEmptyInputGiveNoCrash)
 {
+    // None of these holds an entry of a section: no section at all. A valid section after
+    // them is read as if they were not there.
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("\n\n\n"), QByteArray("["), QByteArray("[]\n=\n"),
+          QByteArray("[S"), QByteArray(300000, '['), QByteArray(300000, '=')}) {
+        SCOPED_TRACE(bytes.left(8).toStdString());
+        EXPECT_TRUE(TLangFile::FromBytes(bytes).Sections().empty());
+        const TLangFile then = TLangFile::FromBytes(bytes + "\n[After]\nKey=value\n");
+        ASSERT_EQ(then.Sections().size(), 1u);
+        EXPECT_EQ(Val(then, "After", "Key"), "value");
+    }
+    // Bytes of every value, in a scrambled order: whatever they give, the section after them
+    // keeps its own entry.
     QByteArray junk;
     for (int i = 0; i < 70000; ++i)
         junk.append(char((i * 7919) % 256));
-    for (const QByteArray& bytes :
-         {QByteArray(), QByteArray("\n\n\n"), QByteArray("["), QByteArray("[]\n=\n"),
-          QByteArray("[S"), QByteArray(300000, '['), QByteArray(300000, '='), junk}) {
-        const TLangFile f = TLangFile::FromBytes(bytes);
-        for (const auto& s : f.Sections())
-            EXPECT_GE(s.KeyCount(), 1);
-    }
+    const TLangFile f = TLangFile::FromBytes(junk + "\n[After]\nKey=value\n");
+    for (const auto& s : f.Sections())
+        EXPECT_GE(s.KeyCount(), 1);
+    EXPECT_EQ(Val(f, "After", "Key"), "value");
 }
 
 TEST(LangFileReader, LoadReadsRegularFilesOnly)

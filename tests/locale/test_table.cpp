@@ -1,5 +1,6 @@
 #include "LocaleTestUtil.h"
 #include "locale/TLocale.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -306,11 +307,17 @@ TEST_F(LocaleLangFile, ReadOnlyLanguageFileIsNotHeld)
     folder.Settings("param.vqz", "Test");
     folder.Language("Test", "[MSG]\nMSGI0150=GO\n");
     QFile::setPermissions(folder.Lang("Test"), QFile::ReadOwner);
-    auto t = MakeBuilt(TProgramKind::Analyzer);
-    bool right = true;
-    EXPECT_TRUE(t->GetLangFile(folder.Path(), &right).bExist);
-    EXPECT_TRUE(right);
-    EXPECT_EQ(t->LookupMsg("MSGI0150"), "GO");
+    // Root opens a read-only file for writing all the same: the check runs as an ordinary user.
+    const int result = unprivileged::runUnprivileged(folder.Path(), [&] {
+        auto t = MakeBuilt(TProgramKind::Analyzer);
+        bool right = true;  // cleared when the file is refused
+        const bool exist = t->GetLangFile(folder.Path(), &right).bExist;
+        return exist && right && t->LookupMsg("MSGI0150") == "GO";
+    });
+    if (result == unprivileged::kNoUser)
+        GTEST_SKIP() << "running as root and cannot become an ordinary user: a read-only file "
+                        "is no different for root";
+    EXPECT_EQ(result, 0) << "the read-only language file must be read, found and not held";
 }
 
 TEST_F(LocaleLangFile, LanguageNameStaysInsideTheLangFolder)
