@@ -15,38 +15,13 @@
 
 #include "AdjustProcedure.h"
 #include "UnitPort.h"
-#include "sim_control.h"
+#include "SimControl.h"
 
 using namespace varnelta::maintenance;
+using varnelta::maintenance::testing::Sim;
 
 namespace {
 
-// Control calls of the simulated unit the device library loaded.
-struct Sim {
-    decltype(&SimReset) reset = nullptr;
-    decltype(&SimCommandLog) commandLog = nullptr;
-    decltype(&SimAdvanceTime) advance = nullptr;
-    static Sim& get()
-    {
-        static Sim s = [] {
-            Sim x;
-            void* h = dlopen(std::getenv("VARNELTA_FTD2XX"), RTLD_NOW | RTLD_LOCAL);
-            if (h) {
-                x.reset = reinterpret_cast<decltype(&SimReset)>(dlsym(h, "SimReset"));
-                x.commandLog = reinterpret_cast<decltype(&SimCommandLog)>(dlsym(h, "SimCommandLog"));
-                x.advance = reinterpret_cast<decltype(&SimAdvanceTime)>(dlsym(h, "SimAdvanceTime"));
-            }
-            return x;
-        }();
-        return s;
-    }
-    QStringList takeLog()
-    {
-        std::string text(commandLog(nullptr, 0, 0) + 1, '\0');
-        text.resize(commandLog(text.data(), text.size(), 1));
-        return QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-};
 
 // Records the calls and the thread each came on.
 class ThreadView : public IAdjustView {
