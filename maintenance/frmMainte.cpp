@@ -279,7 +279,7 @@ void TfrmMainteBase::btnAdjStartClick()
     propSetCom(kCmdMW);
     uiWait(kAdjustStartWaitMs);
     m_bAdjStop = false;
-    auto* worker = new TAdjustOfs(ranges, m_admin, m_ctx.port, *this, this, m_bAdjStop, m_bAdjRunning, this);
+    auto* worker = new TAdjustOfs(ranges, m_admin, m_ctx.port, *this, m_bAdjStop, m_bAdjRunning, this);
     const double scale = waitScale;
     worker->workerWait = [scale](int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(ms * scale)));

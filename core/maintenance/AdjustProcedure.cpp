@@ -1,8 +1,13 @@
 #include "AdjustProcedure.h"
 
-#include <QMetaObject>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "CommandSet.h"
@@ -117,11 +122,11 @@ TMainteButtons buttonsAfterFactoryReset(bool done)
 
 namespace {
 
-// Hands every exchange and every view call to the context's thread and waits for it.
+// Hands every exchange and every view call to the creating thread and waits for it.
 class TSyncPort : public IUnitPort, public IAdjustView {
 public:
-    TSyncPort(IUnitPort& port, IAdjustView& view, QObject* context, std::function<void(int)> wait)
-        : m_port(port), m_view(view), m_context(context), m_wait(std::move(wait))
+    TSyncPort(IUnitPort& port, IAdjustView& view, TAdjustOfs& worker, std::function<void(int)> wait)
+        : m_port(port), m_view(view), m_worker(worker), m_wait(std::move(wait))
     {
     }
 
@@ -153,36 +158,96 @@ private:
     template <typename F>
     void onContext(F f) const
     {
-        QMetaObject::invokeMethod(m_context, f, Qt::BlockingQueuedConnection);
+        m_worker.callOnCreatorThread(f);
     }
 
     IUnitPort& m_port;
     IAdjustView& m_view;
-    QObject* m_context;
+    TAdjustOfs& m_worker;
     std::function<void(int)> m_wait;
 };
 
 }  // namespace
 
 TAdjustOfs::TAdjustOfs(const TAdjustVRng& ranges, bool admin, IUnitPort& port, IAdjustView& view,
-                       QObject* context, std::atomic<bool>& stopRequest, std::atomic<bool>& running,
-                       QObject* parent)
+                       std::atomic<bool>& stopRequest, std::atomic<bool>& running, QObject* parent)
     : QThread(parent),
       m_ranges(ranges),
       m_admin(admin),
       m_port(port),
       m_view(view),
-      m_context(context),
       m_stop(stopRequest),
       m_running(running)
 {
+    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &TAdjustOfs::runPendingTask);
+    }
     m_running = true;
+}
+
+TAdjustOfs::~TAdjustOfs()
+{
+    wait();
+    for (int fd : m_pipe)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+TAdjustResult TAdjustOfs::result() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_result;
+}
+
+void TAdjustOfs::callOnCreatorThread(const std::function<void()>& f)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_pipe[1] < 0)
+        throw std::runtime_error("no hand-over to the window's thread");
+    m_task = f;
+    m_taskDone = false;
+    lock.unlock();
+    const char wake = 1;
+    while (::write(m_pipe[1], &wake, 1) < 0 && errno == EINTR) {
+    }
+    lock.lock();
+    m_done.wait(lock, [this] { return m_taskDone; });
+}
+
+void TAdjustOfs::runPendingTask()
+{
+    char buf[64];
+    while (::read(m_pipe[0], buf, sizeof buf) > 0) {
+    }
+    std::function<void()> task;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        task = std::move(m_task);
+        m_task = nullptr;
+    }
+    if (!task)
+        return;
+    try {
+        task();
+    } catch (...) {
+        // the worker learns of it through the port's link state
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_taskDone = true;
+    }
+    m_done.notify_all();
 }
 
 void TAdjustOfs::run()
 {
-    TSyncPort sync(m_port, m_view, m_context, workerWait);
-    m_result = runAdjustment(m_ranges, m_admin, sync, sync, m_stop);
+    TSyncPort sync(m_port, m_view, *this, workerWait);
+    const TAdjustResult r = runAdjustment(m_ranges, m_admin, sync, sync, m_stop);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result = r;
+    }
     m_running = false;
 }
 

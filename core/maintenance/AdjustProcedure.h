@@ -10,7 +10,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include "MainteCommands.h"
 #include "UnitPort.h"
@@ -67,28 +69,40 @@ TMainteButtons buttonsAfterFactoryReset(bool done);
 
 // The worker. Construction sets the running flag; it is cleared as the thread's very last step,
 // after the last command, so the window enables its buttons on finished() only. sendCommand,
-// linkFailed and the view calls are made on the thread of `context` (blocking queued calls);
-// waits run on the worker through workerWait (default: sleep).
+// linkFailed and the view calls are made on the thread that created the worker (the window's),
+// which must keep its event loop running; the worker waits for each. The hand-over goes through
+// a pipe watched by a socket notifier and a mutex-guarded task slot, so thread checkers see
+// every hand-over. Waits run on the worker through workerWait (default: sleep).
 class TAdjustOfs : public QThread {
     Q_OBJECT
 public:
-    TAdjustOfs(const TAdjustVRng& ranges, bool admin, IUnitPort& port, IAdjustView& view, QObject* context,
+    TAdjustOfs(const TAdjustVRng& ranges, bool admin, IUnitPort& port, IAdjustView& view,
                std::atomic<bool>& stopRequest, std::atomic<bool>& running, QObject* parent = nullptr);
+    ~TAdjustOfs() override;
 
     std::function<void(int ms)> workerWait;
 
     // Valid once the thread has finished.
-    TAdjustResult result() const { return m_result; }
+    TAdjustResult result() const;
+
+    // Runs f on the creating thread and waits for it (worker side).
+    void callOnCreatorThread(const std::function<void()>& f);
 
 protected:
     void run() override;
 
 private:
+    void runPendingTask();
+
+    int m_pipe[2] = {-1, -1};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::function<void()> m_task;
+    bool m_taskDone = true;
     TAdjustVRng m_ranges;
     bool m_admin;
     IUnitPort& m_port;
     IAdjustView& m_view;
-    QObject* m_context;
     std::atomic<bool>& m_stop;
     std::atomic<bool>& m_running;
     TAdjustResult m_result;

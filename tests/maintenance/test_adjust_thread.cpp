@@ -98,9 +98,8 @@ protected:
 
     TAdjustResult run(const TAdjustVRng& ranges, bool admin, ThreadView& view, std::atomic<bool>& stop)
     {
-        QObject context;
         std::atomic<bool> running{false};
-        TAdjustOfs worker(ranges, admin, port, view, &context, stop, running);
+        TAdjustOfs worker(ranges, admin, port, view, stop, running);
         EXPECT_TRUE(running) << "set when the worker is created";
         worker.workerWait = [](int) {};
         QEventLoop loop;
