@@ -276,92 +276,143 @@ int TPreTrigProgress::update(int v)
 
 // Settings body --------------------------------------------------------------------------------------
 
+int readSettingsBody(QStringView body, bool superUser, bool withProbes, TSettingsBody* out)
+{
+    TSettingsBody b;
+    QStringView rest = body;
+    int n = 0;
+    const auto done = [&] {
+        if (out)
+            *out = b;
+        return n;
+    };
+    // 1: time base, one of the 23 code texts.
+    b.timeBaseIndex = timeBaseIndexOfCodeText(rest.left(2));
+    if (b.timeBaseIndex < 0)
+        return done();
+    rest = rest.mid(2);
+    ++n;
+    // 2: coupling digit 0..3.
+    b.coupling = takeHex(rest, 1, 99);
+    if (b.coupling > 3)
+        return done();
+    ++n;
+    // 3, 4: ranges 0..7.
+    for (int& r : b.range) {
+        r = takeHex(rest, 1, 99);
+        if (r > 7)
+            return done();
+        ++n;
+    }
+    // 5, 6: offsets in the sent form 255 - position.
+    for (int& o : b.offsetCode) {
+        o = takeHex(rest, 2, 999);
+        if (o > 256)
+            return done();
+        ++n;
+    }
+    // 7: trigger code: edge bits not 0; EXT2 (above 11) only in super-user mode.
+    b.trigCode = takeHex(rest, 1, 16);
+    if (b.trigCode % 4 == 0 || (!superUser && b.trigCode > 11))
+        return done();
+    ++n;
+    // 8: trigger kind 0..2.
+    b.trigKind = takeHex(rest, 1, 99);
+    if (b.trigKind > 2)
+        return done();
+    ++n;
+    // 9, 10: levels.
+    for (int& l : b.level) {
+        l = takeHex(rest, 2, 999);
+        if (l > 256)
+            return done();
+        ++n;
+    }
+    // 11, 12: probe ratios (the pre-trigger read-back only).
+    if (withProbes) {
+        for (int& p : b.probe) {
+            p = takeHex(rest, 1, 9);
+            if (p > 2)
+                return done();
+            ++n;
+        }
+    }
+    return done();
+}
+
 ReflectResult reflectAutoScale(QStringView body, TScopeSettings& s, IReflectView* view)
 {
     IReflectView none;
     IReflectView& v = view ? *view : none;
     ReflectResult r;
-    QStringView rest = body;
+    // Probe digits are read only outside auto scale, that is for the pre-trigger read-back.
+    const bool withProbes = s.m_iMode != kModeAutoScale;
+    TSettingsBody b;
+    const int fields = readSettingsBody(body, s.m_bSuperU, withProbes, &b);
+    // Each accepted field is applied in order; the first bad one ends the reply.
+    const auto accepted = [&](int field) { return fields >= field; };
 
-    // 1: time base, one of the 23 code texts; anything else changes nothing at all.
-    const int tb = timeBaseIndexOfCodeText(rest.left(2));
-    if (tb < 0)
+    if (!accepted(1))
         return r;
-    rest = rest.mid(2);
-    s.setTimeBase(tb);
+    s.setTimeBase(b.timeBaseIndex);
     const RollChange roll = s.applyRollRule(true);
     s.updateRollF();
-    v.timeBaseApplied(tb, roll);
+    v.timeBaseApplied(b.timeBaseIndex, roll);
     ++r.fieldsApplied;
 
-    // 2: coupling digit 0..3.
-    const int coupling = takeHex(rest, 1, 99);
-    if (coupling > 3)
+    if (!accepted(2))
         return r;
-    s.setCouplingDigit(coupling);
-    v.couplingApplied(coupling);
+    s.setCouplingDigit(b.coupling);
+    v.couplingApplied(b.coupling);
     ++r.fieldsApplied;
 
-    // 3, 4: ranges 0..7.
     for (int ch = 0; ch < 2; ++ch) {
-        const int range = takeHex(rest, 1, 99);
-        if (range > 7)
+        if (!accepted(3 + ch))
             return r;
-        s.setRange(ch, range);
-        v.rangeApplied(ch, range);
+        s.setRange(ch, b.range[ch]);
+        v.rangeApplied(ch, b.range[ch]);
+        ++r.fieldsApplied;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        if (!accepted(5 + ch))
+            return r;
+        s.m_iOfsPos[ch] = 255 - b.offsetCode[ch];
+        v.offsetApplied(ch, b.offsetCode[ch]);
         ++r.fieldsApplied;
     }
 
-    // 5, 6: offsets in the sent form 255 - position.
-    for (int ch = 0; ch < 2; ++ch) {
-        const int code = takeHex(rest, 2, 999);
-        if (code > 256)
-            return r;
-        s.m_iOfsPos[ch] = 255 - code;
-        v.offsetApplied(ch, code);
-        ++r.fieldsApplied;
-    }
-
-    // 7: trigger code: edge bits not 0; EXT2 (above 11) only in super-user mode.
-    const int trig = takeHex(rest, 1, 16);
-    if (trig % 4 == 0 || (!s.m_bSuperU && trig > 11))
+    if (!accepted(7))
         return r;
-    const int source = trig / 4;
-    const int edgeBits = trig % 4;
-    const int edge = edgeBits == 2 ? kEdgeRise : edgeBits == 1 ? kEdgeFall : kEdgeBoth;
+    const int source = b.trigSource();
+    const int edge = b.trigEdge();
     s.m_icmbTrigCH = source;
     s.m_iTrigEdge[source] = edge;
     v.triggerApplied(source, edge);
     ++r.fieldsApplied;
 
-    // 8: trigger kind 0..2.
-    const int kind = takeHex(rest, 1, 99);
-    if (kind > 2)
+    if (!accepted(8))
         return r;
-    s.m_icmbTrigKind = kind;
-    v.triggerKindApplied(kind);
+    s.m_icmbTrigKind = b.trigKind;
+    v.triggerKindApplied(b.trigKind);
     ++r.fieldsApplied;
 
-    // 9, 10: levels, applied only with a channel source.
+    // Levels are applied only with a channel source.
     for (int ch = 0; ch < 2; ++ch) {
-        const int level = takeHex(rest, 2, 999);
-        if (level > 256)
+        if (!accepted(9 + ch))
             return r;
         if (source == kTrigCH1 || source == kTrigCH2) {
-            s.m_iTrigLVtbl.m_iLVPos[ch] = level;
-            v.levelApplied(ch, level);
+            s.m_iTrigLVtbl.m_iLVPos[ch] = b.level[ch];
+            v.levelApplied(ch, b.level[ch]);
         }
         ++r.fieldsApplied;
     }
 
-    // 11, 12: probe ratios of the pre-trigger read-back; an auto-scale reply ignores them.
-    if (s.m_iMode != kModeAutoScale) {
+    if (withProbes) {
         for (int ch = 0; ch < 2; ++ch) {
-            const int probe = takeHex(rest, 1, 9);
-            if (probe > 2)
+            if (!accepted(11 + ch))
                 return r;
-            s.setProbe(ch, probe);
-            v.probeApplied(ch, probe);
+            s.setProbe(ch, b.probe[ch]);
+            v.probeApplied(ch, b.probe[ch]);
             ++r.fieldsApplied;
         }
     }
@@ -374,40 +425,8 @@ ReflectResult reflectAutoScale(QStringView body, TScopeSettings& s, IReflectView
 bool parseSettingsBody(QStringView body, bool superUser, TSettingsBody* out)
 {
     TSettingsBody b;
-    QStringView rest = body;
-    b.timeBaseIndex = timeBaseIndexOfCodeText(rest.left(2));
-    if (b.timeBaseIndex < 0)
+    if (readSettingsBody(body, superUser, /*withProbes=*/true, &b) != kSettingsBodyFields)
         return false;
-    rest = rest.mid(2);
-    b.coupling = takeHex(rest, 1, 99);
-    if (b.coupling > 3)
-        return false;
-    for (int& r : b.range) {
-        r = takeHex(rest, 1, 99);
-        if (r > 7)
-            return false;
-    }
-    for (int& o : b.offsetCode) {
-        o = takeHex(rest, 2, 999);
-        if (o > 256)
-            return false;
-    }
-    b.trigCode = takeHex(rest, 1, 16);
-    if (b.trigCode % 4 == 0 || (!superUser && b.trigCode > 11))
-        return false;
-    b.trigKind = takeHex(rest, 1, 99);
-    if (b.trigKind > 15)
-        return false;
-    for (int& l : b.level) {
-        l = takeHex(rest, 2, 999);
-        if (l > 256)
-            return false;
-    }
-    for (int& p : b.probe) {
-        p = takeHex(rest, 1, 9);
-        if (p > 2)
-            return false;
-    }
     if (out)
         *out = b;
     return true;

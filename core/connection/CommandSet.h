@@ -145,9 +145,7 @@ struct ReflectResult {
 // are read only outside auto scale (m_iMode != 8), that is for the pre-trigger read-back.
 ReflectResult reflectAutoScale(QStringView body, TScopeSettings& s, IReflectView* view = nullptr);
 
-// The pre-trigger settings answer read as a whole (for the pre-trigger file header): every field
-// must be present and hexadecimal, with the time base among the 23 codes, coupling <= 3, ranges
-// <= 7, a trigger code with edge bits (EXT2 only in super-user mode) and probes <= 2.
+// The fields of a settings body (auto-scale reply, pre-trigger read-back).
 struct TSettingsBody {
     int timeBaseIndex = 0;
     int coupling = 0;
@@ -160,6 +158,15 @@ struct TSettingsBody {
     int trigSource() const { return trigCode / 4; }
     int trigEdge() const { return trigCode % 4 == 2 ? kEdgeRise : trigCode % 4 == 1 ? kEdgeFall : kEdgeBoth; }
 };
+constexpr int kSettingsBodyFields = 12;
+// The one reader of a settings body: fields from the front, stopping at the first that is
+// missing, not hexadecimal or out of range (time base among the 23 codes, coupling <= 3, ranges
+// <= 7, offsets and levels <= 256, a trigger code with edge bits and EXT2 only in super-user mode,
+// trigger kind <= 2, probes <= 2). Returns the count of fields accepted; *out holds them.
+// Without probes the body ends after the tenth field.
+int readSettingsBody(QStringView body, bool superUser, bool withProbes, TSettingsBody* out);
+// The pre-trigger settings answer read as a whole (for the pre-trigger file header): all twelve
+// fields accepted.
 bool parseSettingsBody(QStringView body, bool superUser, TSettingsBody* out);
 
 }  // namespace varnelta

@@ -1,6 +1,7 @@
 #include "FileLock.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -35,6 +36,38 @@ int openLocked(const QString& path, int flags, mode_t perms, int lockOp = LOCK_E
 }
 
 } // namespace
+
+FileLockState fileLockState(const QString& path, int mode, QString* reason)
+{
+    const QByteArray native = path.toLocal8Bit();
+    if (native.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("no file name");
+        return FileLockState::OpenFailed;
+    }
+    const int flags = mode == 1 ? (O_RDWR | O_CREAT) : O_RDWR;
+    int fd;
+    do {
+        fd = ::open(native.constData(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return FileLockState::OpenFailed;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(err));
+        return err == EWOULDBLOCK ? FileLockState::Held : FileLockState::OpenFailed;
+    }
+    return FileLockState::Free;
+}
 
 bool chkFileLock(const QString& path, int mode)
 {

@@ -18,6 +18,12 @@ namespace varnelta {
 // The file is closed again at once.
 bool chkFileLock(const QString& path, int mode);
 
+// The same test, telling a file another open file holds (Held) from one that cannot be opened or
+// created at all (OpenFailed: a missing folder, no permission, a directory); *reason gets the
+// system's words for either.
+enum class FileLockState { Free, Held, OpenFailed };
+FileLockState fileLockState(const QString& path, int mode, QString* reason = nullptr);
+
 // True when the file cannot be opened for reading or another open file holds its lock (the
 // reading side of the test: a file another program is writing through a HeldFile is refused).
 bool chkFileReadLock(const QString& path);

@@ -7,12 +7,20 @@ namespace varnelta {
 namespace {
 
 // Tests the lock of path (creating it when missing), then writes the record. The message for a
-// held file, for a failed write, or done (Kind::None when nothing is to be said).
+// file another program holds, for a failed write (a file that cannot even be opened or created
+// is a failed write too, with the system's reason), or done (Kind::None when nothing is to be
+// said).
 PrmMessage writeUnlessHeld(const QString& path, const TPrmRecord& rec, PrmMessage held, PrmMessage failed,
                            PrmMessage done)
 {
-    if (chkFileLock(path, 1))
+    switch (fileLockState(path, 1, &failed.detail)) {
+    case FileLockState::Held:
         return held;
+    case FileLockState::OpenFailed:
+        return failed;
+    case FileLockState::Free:
+        break;
+    }
     if (!WritePrmFile(path, rec, &failed.detail))
         return failed;
     return done;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // The whole-answer reader agrees with the field-by-field one on a read-back.
     TSettingsBody b;
-    if (parseSettingsBody(body, s.m_bSuperU, &b) && b.trigKind <= 2 && s.m_iMode != kModeAutoScale &&
+    if (parseSettingsBody(body, s.m_bSuperU, &b) && s.m_iMode != kModeAutoScale &&
         (!r.complete || r.fieldsApplied != 12))
         std::abort();
     // The commands built from the result keep their fixed widths.

@@ -408,7 +408,20 @@ TEST(SettingsBody, WholeAnswerForTheFileHeader)
         {"0A" "3" "27" "7F80" "9" "1" "4050" "12", false, false},    // unknown time base
         {"31" "3" "27" "7F80" "9" "1" "4050" "13", false, false},    // probe 3
         {"31" "3" "27" "7F8" , false, false},                         // cut inside an offset
+        {"31" "3" "27" "7F80" "9" "3" "4050" "12", false, false},    // trigger kind 3
+        {"31" "3" "27" "7F80" "9" "2" "4050" "12", false, true},     // SINGLE, the last kind
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseSettingsBody(QString::fromLatin1(c.body), c.superU, nullptr), c.ok) << c.body;
+
+    // The field-by-field reader of a reply stops at the same bound: seven fields applied, the
+    // kind (AUTO before) and everything after it untouched.
+    TScopeSettings s;
+    s.m_iMode = kModePreTrigger;
+    const ReflectResult r = reflectAutoScale(u"31" "3" "27" "7F80" "9" "3" "4050" "12", s);
+    EXPECT_EQ(r.fieldsApplied, 7);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(s.m_icmbTrigCH, kTrigEXT);
+    EXPECT_EQ(s.m_icmbTrigKind, kTrigAuto);
+    EXPECT_EQ(s.m_icmbProbeScale1, 0);
 }

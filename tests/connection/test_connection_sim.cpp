@@ -218,9 +218,11 @@ TEST_F(SimConnection, AutoScaleAppliesTheUnitsChoice)
     ASSERT_GE(cmds.size(), 5u);
     EXPECT_EQ(cmds[0], "MW");
     EXPECT_EQ(cmds[1], "MS");
-    // The set-up sends what the reply set: the MO fields are the reply's first seven.
-    EXPECT_EQ(cmds[2], commandMO(scope).toStdString());
-    EXPECT_NE(cmds[2], moBefore);  // a 1 kHz sine does not keep 500 ns/div
+    // The set-up sends what the reply set. For the default signals (CH1 1 kHz sine 1 V, CH2
+    // 500 Hz square 0.5 V) the unit chooses "250us/div" (code 13) for two periods, 500 mV/div
+    // and 200 mV/div (ranges 5, 4: the finest within six divisions), both centred (80).
+    EXPECT_EQ(cmds[2], "MO130548080");
+    EXPECT_NE(cmds[2], moBefore);
     EXPECT_EQ(scope.m_iMode, kModeScope);
 }
 

@@ -12,6 +12,11 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "CommandSet.h"
 #include "FileLock.h"
 #include "FtdiUSB.h"
@@ -47,11 +52,16 @@ private slots:
     void stopInterruptsArmedSingle();
     void exportAndImportSettings();
     void closeWhileConnectedWritesSettings();
+    void closeWithFailedSettingsWriteTellsTheUser();
+    void importOfReadOnlyAndDamagedFiles();
+    void controlsDrivenByRealInput();
+    void trigInfoOnlyInScopeAndPreTriggerMode();
     void damagedSettingsFileEndsProgram();
     void heldSettingsFileEndsProgram();
     void unplugEndsProgramWithMessage();
     void unitNotReachedAtStart_data();
     void unitNotReachedAtStart();
+    void terminateSignalClosesWindow_data();
     void terminateSignalClosesWindow();
     void secondInstanceIsRefused();
     void unitHoldingPreTriggerRecordIsLeftAlone();
@@ -69,6 +79,10 @@ void TestMainWin::startupConnectsAndRuns()
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("VARNELTA - Version")));
     QVERIFY(f.ui().messages.isEmpty());
+    // Logger and pre-trigger modes are not built yet: their menu items are shown, disabled.
+    QVERIFY(!w.ui().mnuLogger->isEnabled());
+    QVERIFY(!w.ui().mnuPreT->isEnabled());
+    QVERIFY(w.ui().mnuOscillo->isEnabled());
     const int before = w.traceDrawCount();
     w.TimerGraphTimer();
     QCOMPARE(Sim::get().takeLog(), QStringList{QStringLiteral("OG")});
@@ -410,15 +424,20 @@ void TestMainWin::autoScaleAppliesReply()
     Sim::get().configure("ch1=sine:1000:1.0;ch2=square:500:0.5");
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.btnAutoScaleClick();
+    w.TimerGraph().stop();
+    QVERIFY(w.ui().btnAutoScale->isEnabled());
+    QTest::mouseClick(w.ui().btnAutoScale, Qt::LeftButton);
     const QStringList log = Sim::get().takeLog();
     QCOMPARE(countCommand(log, QStringLiteral("MS")), 1);
-    // The settings sent after the reply are the window's settings, and the lists show them.
+    // The unit's choice for these signals: "250us/div" (code 13), DC, 500 mV/div and 200 mV/div
+    // (ranges 5 and 4: the finest within six divisions), both centred (sent as 80). It goes to
+    // the unit right after the reply, and the lists show it.
     const QStringList mos = log.filter(QRegularExpression(QStringLiteral("^MO")));
     QVERIFY(!mos.isEmpty());
-    QCOMPARE(mos.last(), commandMO(w.settings()));
-    QCOMPARE(w.ui().cmbSamp->currentIndex(), w.settings().m_iSampRate);
-    QCOMPARE(w.ui().cmbCh1V->currentIndex(), w.settings().m_icmbCh1VIdx);
+    QCOMPARE(mos.first(), QStringLiteral("MO130548080"));
+    QCOMPARE(w.ui().cmbSamp->currentText(), QStringLiteral("250us/div"));
+    QCOMPARE(w.ui().cmbCh1V->currentText(), QStringLiteral("500mV/div"));
+    QCOMPARE(w.ui().cmbCh2V->currentText(), QStringLiteral("200mV/div"));
     QCOMPARE(w.settings().m_iMode, int(kModeScope));
     // Running again: the status line says so and the caption is the online one.
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
@@ -517,6 +536,143 @@ void TestMainWin::closeWhileConnectedWritesSettings()
     QVERIFY(f.ui().messages.isEmpty());
 }
 
+void TestMainWin::closeWithFailedSettingsWriteTellsTheUser()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    const QByteArray before = [&] {
+        QFile in(f.prmPath());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    f.w().cmbSampSelect(5);
+    // Writing stops after 100 bytes (a full disk looks the same to the program; the limit also
+    // holds for root). The file test passes, the write fails.
+    struct rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    f.closeWindow();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(f.ui().messages.size(), 1);
+    QCOMPARE(f.ui().messages.first().icon, MsgIcon::Warning);
+    QVERIFY(f.ui().messages.first().text.startsWith(
+        QStringLiteral("The last status was not able to write the parameter file")));
+    // The previous settings file stays whole.
+    QFile after(f.prmPath());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void TestMainWin::importOfReadOnlyAndDamagedFiles()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    // An export file that is read-only and open for reading in another program is imported.
+    TPrmRecord rec;
+    rec.m_LocaleKind = QStringLiteral("English");
+    rec.cmbSamp = 12;
+    rec.m_PosTbl.iMainLeft = 40;
+    rec.m_PosTbl.iMainTop = 30;
+    const QString file = f.home() + QStringLiteral("readonly.osc");
+    QVERIFY(WritePrmFile(file, rec));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    QVERIFY(reader >= 0);
+    QCOMPARE(::flock(reader, LOCK_SH | LOCK_NB), 0);
+    w.btnStopClick();
+    f.ui().queueFile(file);
+    w.btnImpClick();
+    ::close(reader);
+    QCOMPARE(f.messageTexts().last(), QStringLiteral("Import completion"));
+    QCOMPARE(w.ui().cmbSamp->currentIndex(), 12);
+    // The imported window position is applied.
+    QCOMPARE(w.pos(), QPoint(40, 30));
+
+    // A file damaged at line 10: lines 1..9 (time base 7 on line 9) are applied and shown.
+    rec.cmbSamp = 7;
+    QList<QByteArray> lines = formatPrmFile(rec).split('\n');
+    lines[10] = "x\r";
+    const QString damaged = f.home() + QStringLiteral("damaged.osc");
+    {
+        QFile out(damaged);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(lines.join('\n'));
+    }
+    f.ui().queueFile(damaged);
+    w.btnImpClick();
+    QVERIFY(f.messageTexts().last().contains(QStringLiteral("damaged")));
+    QCOMPARE(w.settings().m_iSampRate, 7);
+    QCOMPARE(w.ui().cmbSamp->currentIndex(), 7);
+    QCOMPARE(w.ui().lblMsgDown->text(), QLatin1String(timeBase(7).rateLabel));
+
+    // An export into a folder that does not exist is a failed write, not a file held elsewhere.
+    w.btnStopClick();
+    f.ui().queueFile(f.home() + QStringLiteral("no/such/folder/x.osc"));
+    const int shown = f.ui().messages.size();
+    w.btnExpClick();
+    QCOMPARE(f.ui().messages.size(), shown + 1);
+    QCOMPARE(f.ui().messages.last().icon, MsgIcon::Error);
+    QVERIFY(f.ui().messages.last().text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(!w.cycle().uiBusy());
+}
+
+void TestMainWin::controlsDrivenByRealInput()
+{
+    MainWinFixture f;
+    Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.TimerGraph().stop();
+    w.TimerGraphTimer();
+    Sim::get().takeLog();
+    // A key on the range list selects the next range: one MO on the next tick.
+    const int range = w.settings().m_icmbCh1VIdx;
+    w.ui().cmbCh1V->setFocus();
+    QTest::keyClick(w.ui().cmbCh1V, Qt::Key_Up);
+    QCOMPARE(w.settings().m_icmbCh1VIdx, range - 1);
+    w.TimerGraphTimer();
+    QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("MO")), 1);
+    // Stop and run by mouse.
+    QTest::mouseClick(w.ui().btnStop, Qt::LeftButton);
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("STOP"));
+    QVERIFY(w.ui().btnExp->isEnabled());
+    w.TimerGraphTimer();
+    QVERIFY(Sim::get().takeLog().contains(QStringLiteral("OS")));
+    QTest::mouseClick(w.ui().btnRun, Qt::LeftButton);
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
+    w.TimerGraphTimer();
+    QCOMPARE(Sim::get().takeLog().first(), QStringLiteral("OR"));
+    // SINGLE by keyboard on the trigger-kind list: OS and OT at once.
+    w.ui().cmbTrigKind->setFocus();
+    QTest::keyClick(w.ui().cmbTrigKind, Qt::Key_End);
+    QCOMPARE(w.settings().m_icmbTrigKind, int(kTrigSingle));
+    const QStringList log = Sim::get().takeLog();
+    QCOMPARE(countCommand(log, QStringLiteral("OS")), 1);
+    QCOMPARE(countCommand(log, QStringLiteral("OT")), 1);
+    QVERIFY(!w.ui().btnStop->isEnabled());
+}
+
+void TestMainWin::trigInfoOnlyInScopeAndPreTriggerMode()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    QCOMPARE(w.ui().lblTrigCh1T->text(), QStringLiteral("CH1"));
+    // While auto scale runs (mode 8) the trigger information is left alone.
+    w.settings().m_iMode = kModeAutoScale;
+    w.settings().m_icmbTrigCH = kTrigCH2;
+    w.SetTrigInfo();
+    QCOMPARE(w.ui().lblTrigCh1T->text(), QStringLiteral("CH1"));
+    w.settings().m_iMode = kModeScope;
+    w.SetTrigInfo();
+    QCOMPARE(w.ui().lblTrigCh1T->text(), QStringLiteral("CH2"));
+}
+
 void TestMainWin::damagedSettingsFileEndsProgram()
 {
     MainWinFixture f;
@@ -602,14 +758,22 @@ void TestMainWin::unitNotReachedAtStart()
     Sim::get().unplugAfter(-1);
 }
 
+void TestMainWin::terminateSignalClosesWindow_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
 void TestMainWin::terminateSignalClosesWindow()
 {
+    QFETCH(int, sig);
     MainWinFixture f;
     QVERIFY(f.start());
     SignalCloser closer(&f.w());
     QVERIFY(closer.installed());
     Sim::get().takeLog();
-    ::raise(SIGTERM);
+    ::raise(sig);
     QTRY_VERIFY(!f.w().isVisible());
     QVERIFY(Sim::get().takeLog().contains(QStringLiteral("MW")));
     QVERIFY(QFile::exists(f.prmPath()));

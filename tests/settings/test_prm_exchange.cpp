@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace varnelta;
 using Kind = PrmMessage::Kind;
 
@@ -40,8 +43,10 @@ TEST(PrmExchange, ExportFailureIsReportedNotClaimedAsDone)
 {
     QTemporaryDir tmp;
     const PrmMessage m = exportPrmFile(tmp.filePath("no/such/dir/x.osc"), TPrmRecord());
-    EXPECT_NE(m.kind, Kind::Info);
+    // A folder that does not exist is a failed write with its reason, not a file held elsewhere.
+    EXPECT_EQ(m.kind, Kind::Error);
     EXPECT_EQ(m.id, 102);
+    EXPECT_EQ(m.detail, QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 TEST(PrmExchange, ImportAppliesLinesButNeverTheLanguage)
