@@ -158,8 +158,8 @@ private:
     void tickDone() override { emit tickFinished(); }
 
     void onFrame(const TScopeFrame& f);
-    void renderScreen(const TScopeFrame& f);
-    void scheduleScreenUpdate();
+    void flushFrameIfDue();
+    void flushFrame();
     void settingsChanged();
     void connectSignals();
     void installHints();
@@ -186,9 +186,15 @@ private:
     TMainViewPrm m_view;
     HeldFile m_heldPrm;
 
-    // Screen updates: a new waveform or a changed setting is drawn at once into the screen
-    // image; the widget is repainted at most at the display's refresh rate.
+    // Screen updates: a new waveform or a changed setting is drawn, with the value labels, at
+    // most at the display's refresh rate (the newest frame wins); fetches without a new waveform
+    // draw nothing.
     bool m_bScreenDirty = true;
+    bool m_bEmptyShown = false;
+    bool m_bFramePending = false;
+    bool m_bLabelsPending = false;
+    TScopeFrame m_pendingFrame;
+    TMeasureLabels m_pendingLabels;
     QElapsedTimer m_lastRepaint;
     QTimer m_repaintTimer;
     int m_iRepaintIntervalMs = 16;

@@ -110,32 +110,57 @@ void TfrmMain::settingsChanged()
 void TfrmMain::onFrame(const TScopeFrame& f)
 {
     if (f.bEmpty) {
-        DrawEmptyScreen();
+        // The empty screen is drawn once; further empty frames leave it as it is.
+        m_bFramePending = m_bLabelsPending = false;
+        if (!m_bEmptyShown || m_bScreenDirty) {
+            DrawEmptyScreen();
+            m_bEmptyShown = true;
+        } else {
+            ++m_iEmptyDraws;
+        }
+        m_bScreenDirty = false;
         return;
     }
     // A fetch without a new waveform and no changed setting: the screen already shows it.
-    if (f.bNewWave || m_bScreenDirty) renderScreen(f);
-    if (f.bMeasured) updateMeasurements(f.measurements);
+    const bool show = f.bNewWave || m_bScreenDirty || m_bEmptyShown;
+    if (show) {
+        m_pendingFrame = f;
+        m_bFramePending = true;
+    }
+    if (f.bMeasured) {
+        m_pendingLabels = f.measurements;
+        m_bLabelsPending = true;
+    }
     m_bScreenDirty = false;
+    if (show || f.bMeasured) flushFrameIfDue();
 }
 
-void TfrmMain::renderScreen(const TScopeFrame& f)
+void TfrmMain::flushFrameIfDue()
 {
-    TGraphDispInput in;
-    in.bTraces = f.bTraces;
-    if (m_screen->GRAPHDISP(f.gRawCH1.data(), f.gRawCH2.data(), in, /*repaint=*/false)) ++m_iTraceDraws;
-    scheduleScreenUpdate();
+    // The newest frame is drawn at most at the display's refresh rate; frames in between are
+    // measured by the cycle but not drawn.
+    if (!m_lastRepaint.isValid() || m_lastRepaint.elapsed() >= m_iRepaintIntervalMs)
+        flushFrame();
+    else if (!m_repaintTimer.isActive())
+        m_repaintTimer.start(int(m_iRepaintIntervalMs - m_lastRepaint.elapsed()));
 }
 
-void TfrmMain::scheduleScreenUpdate()
+void TfrmMain::flushFrame()
 {
-    // The image is drawn; the widget follows at most at the display's refresh rate.
-    if (!m_lastRepaint.isValid() || m_lastRepaint.elapsed() >= m_iRepaintIntervalMs) {
-        m_lastRepaint.restart();
+    m_lastRepaint.restart();
+    if (m_bFramePending) {
+        m_bFramePending = false;
+        m_bEmptyShown = false;
+        TGraphDispInput in;
+        in.bTraces = m_pendingFrame.bTraces;
+        if (m_screen->GRAPHDISP(m_pendingFrame.gRawCH1.data(), m_pendingFrame.gRawCH2.data(), in, /*repaint=*/false))
+            ++m_iTraceDraws;
         ++m_iRepaints;
         m_screen->update();
-    } else if (!m_repaintTimer.isActive()) {
-        m_repaintTimer.start(int(m_iRepaintIntervalMs - m_lastRepaint.elapsed()));
+    }
+    if (m_bLabelsPending) {
+        m_bLabelsPending = false;
+        updateMeasurements(m_pendingLabels);
     }
 }
 

@@ -102,11 +102,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_screen = new TScopeScreen(m_set, client);
     m_screen->setOffsetDragGate([this] { return m_cycle.offsetDragAllowed(); });
     m_repaintTimer.setSingleShot(true);
-    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
-        m_lastRepaint.restart();
-        ++m_iRepaints;
-        m_screen->update();
-    });
+    connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
         m_iRepaintIntervalMs = std::max(1, int(1000.0 / scr->refreshRate()));
     m_strPrmFPath = gAppPath + QStringLiteral("PRM.vqz");

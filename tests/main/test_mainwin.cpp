@@ -169,7 +169,8 @@ void TestMainWin::singleArmsAndShowsEmptyScreenUntilCapture()
     log = Sim::get().takeLog();
     QVERIFY(countCommand(log, QStringLiteral("OG")) >= 1);
     QCOMPARE(w.lastStatusValue(), int(kStatStop));
-    QCOMPARE(w.traceDrawCount(), traces + 1);
+    // Drawn once, at the latest one display refresh later.
+    QTRY_COMPARE(w.traceDrawCount(), traces + 1);
     QVERIFY(w.ui().btnRun->isEnabled());
     QVERIFY(!w.ui().btnStop->isEnabled());
 }
