@@ -284,8 +284,7 @@ void TfrmMainteBase::btnAdjStartClick()
     worker->workerWait = [scale](int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(ms * scale)));
     };
-    connect(worker, &QThread::finished, this, [this, worker] {
-        worker->wait();
+    connect(worker, &TAdjustOfs::finished, this, [this, worker] {
         const TAdjustResult r = worker->result();
         worker->deleteLater();
         ResetBtnCtrl(r);

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "CommandSet.h"
@@ -122,26 +122,25 @@ TMainteButtons buttonsAfterFactoryReset(bool done)
 
 namespace {
 
-// Hands every exchange and every view call to the creating thread and waits for it.
+// A copy with storage of its own: the string data is never shared between the threads.
+QString ownCopy(const QString& s)
+{
+    return s.isNull() ? QString() : QString(s.constData(), s.size());
+}
+
+// The run's port and view on the worker: every exchange and every view call goes through
+// TAdjustOfs::call to the creating thread; waits stay on the worker.
 class TSyncPort : public IUnitPort, public IAdjustView {
 public:
-    TSyncPort(IUnitPort& port, IAdjustView& view, TAdjustOfs& worker, std::function<void(int)> wait)
-        : m_port(port), m_view(view), m_worker(worker), m_wait(std::move(wait))
-    {
-    }
+    using Kind = TAdjustOfs::TCall::Kind;
+
+    TSyncPort(TAdjustOfs& worker, std::function<void(int)> wait) : m_worker(worker), m_wait(std::move(wait)) {}
 
     QString sendCommand(const QString& S) override
     {
-        QString ack;
-        onContext([&] { ack = m_port.sendCommand(S); });
-        return ack;
+        return m_worker.call({Kind::Send, ownCopy(S), 0, false}).ack;
     }
-    bool linkFailed() const override
-    {
-        bool failed = true;
-        onContext([&] { failed = m_port.linkFailed(); });
-        return failed;
-    }
+    bool linkFailed() const override { return m_worker.call({Kind::LinkFailed, QString(), 0, false}).failed; }
     void wait(int ms) override
     {
         if (m_wait)
@@ -149,20 +148,15 @@ public:
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-    void rdy_Adjustment(int rng) override { onContext([&] { m_view.rdy_Adjustment(rng); }); }
-    void UpdateGauge(int count) override { onContext([&] { m_view.UpdateGauge(count); }); }
-    void Interrupt() override { onContext([&] { m_view.Interrupt(); }); }
-    void ShowMessage(const TMainteMessage& m) override { onContext([&] { m_view.ShowMessage(m); }); }
-
-private:
-    template <typename F>
-    void onContext(F f) const
+    void rdy_Adjustment(int rng) override { m_worker.call({Kind::RangeReady, QString(), rng, false}); }
+    void UpdateGauge(int count) override { m_worker.call({Kind::Gauge, QString(), count, false}); }
+    void Interrupt() override { m_worker.call({Kind::Interrupt, QString(), 0, false}); }
+    void ShowMessage(const TMainteMessage& m) override
     {
-        m_worker.callOnCreatorThread(f);
+        m_worker.call({Kind::Message, ownCopy(m.id), 0, m.error});
     }
 
-    IUnitPort& m_port;
-    IAdjustView& m_view;
+private:
     TAdjustOfs& m_worker;
     std::function<void(int)> m_wait;
 };
@@ -171,7 +165,7 @@ private:
 
 TAdjustOfs::TAdjustOfs(const TAdjustVRng& ranges, bool admin, IUnitPort& port, IAdjustView& view,
                        std::atomic<bool>& stopRequest, std::atomic<bool>& running, QObject* parent)
-    : QThread(parent),
+    : QObject(parent),
       m_ranges(ranges),
       m_admin(admin),
       m_port(port),
@@ -181,17 +175,67 @@ TAdjustOfs::TAdjustOfs(const TAdjustVRng& ranges, bool admin, IUnitPort& port, I
 {
     if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         auto* notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &TAdjustOfs::runPendingTask);
+        connect(notifier, &QSocketNotifier::activated, this, &TAdjustOfs::onWake);
+    } else {
+        m_pipe[0] = m_pipe[1] = -1;
     }
     m_running = true;
 }
 
 TAdjustOfs::~TAdjustOfs()
 {
-    wait();
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_abandoned = true;
+        }
+        m_replied.notify_all();
+        m_thread.join();
+    }
     for (int fd : m_pipe)
         if (fd >= 0)
             ::close(fd);
+}
+
+void TAdjustOfs::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (m_pipe[1] >= 0) {
+        try {
+            m_thread = std::thread([this] {
+                TSyncPort sync(*this, workerWait);
+                threadMain(sync, sync);
+            });
+            return;
+        } catch (const std::system_error&) {
+            // no thread to be had: run here as below
+        }
+    }
+    // No way to wake this thread or no thread: run here, on the real port and view, and report
+    // the end from the event loop as the thread would.
+    threadMain(m_port, m_view);
+    QMetaObject::invokeMethod(this, &TAdjustOfs::onWake, Qt::QueuedConnection);
+}
+
+void TAdjustOfs::threadMain(IUnitPort& port, IAdjustView& view)
+{
+    TAdjustResult r;
+    try {
+        r = runAdjustment(m_ranges, m_admin, port, view, m_stop);
+    } catch (...) {
+        r.outcome = TAdjustOutcome::Failed;
+        r.m_bOfsErr = true;
+        r.m_bE500 = true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result = std::move(r);
+        m_ended = true;
+    }
+    m_running = false;
+    wake();
 }
 
 TAdjustResult TAdjustOfs::result() const
@@ -200,55 +244,101 @@ TAdjustResult TAdjustOfs::result() const
     return m_result;
 }
 
-void TAdjustOfs::callOnCreatorThread(const std::function<void()>& f)
+void TAdjustOfs::wake()
+{
+    if (m_pipe[1] < 0)
+        return;
+    const char byte = 1;
+    while (::write(m_pipe[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+TAdjustOfs::TReply TAdjustOfs::call(TCall c)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_pipe[1] < 0)
-        throw std::runtime_error("no hand-over to the window's thread");
-    m_task = f;
-    m_taskDone = false;
+    if (m_abandoned)
+        return {};
+    m_reply.reset();
+    m_call.emplace(std::move(c));
     lock.unlock();
-    const char wake = 1;
-    while (::write(m_pipe[1], &wake, 1) < 0 && errno == EINTR) {
-    }
+    wake();
     lock.lock();
-    m_done.wait(lock, [this] { return m_taskDone; });
+    m_replied.wait(lock, [this] { return m_reply.has_value() || m_abandoned; });
+    if (!m_reply) {
+        m_call.reset();
+        return {};
+    }
+    TReply reply = std::move(*m_reply);
+    m_reply.reset();
+    return reply;
 }
 
-void TAdjustOfs::runPendingTask()
+TAdjustOfs::TReply TAdjustOfs::serve(TCall& c)
 {
-    char buf[64];
-    while (::read(m_pipe[0], buf, sizeof buf) > 0) {
-    }
-    std::function<void()> task;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        task = std::move(m_task);
-        m_task = nullptr;
-    }
-    if (!task)
-        return;
+    TReply reply;
     try {
-        task();
+        switch (c.kind) {
+        case TCall::Kind::Send:
+            reply.ack = ownCopy(m_port.sendCommand(c.text));
+            break;
+        case TCall::Kind::LinkFailed:
+            reply.failed = m_port.linkFailed();
+            break;
+        case TCall::Kind::RangeReady:
+            m_view.rdy_Adjustment(c.number);
+            break;
+        case TCall::Kind::Gauge:
+            m_view.UpdateGauge(c.number);
+            break;
+        case TCall::Kind::Interrupt:
+            m_view.Interrupt();
+            break;
+        case TCall::Kind::Message:
+            m_view.ShowMessage(TMainteMessage{std::move(c.text), c.flag});
+            break;
+        }
     } catch (...) {
-        // the worker learns of it through the port's link state
+        // The run learns of a broken port through its link state; a view that failed to show
+        // something does not stop it.
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_taskDone = true;
-    }
-    m_done.notify_all();
+    return reply;
 }
 
-void TAdjustOfs::run()
+void TAdjustOfs::onWake()
 {
-    TSyncPort sync(m_port, m_view, *this, workerWait);
-    const TAdjustResult r = runAdjustment(m_ranges, m_admin, sync, sync, m_stop);
+    if (m_pipe[0] >= 0) {
+        char buf[64];
+        while (::read(m_pipe[0], buf, sizeof buf) > 0) {
+        }
+    }
+    std::optional<TCall> pending;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_result = r;
+        if (m_call && !m_reply) {
+            pending.emplace(std::move(*m_call));
+            m_call.reset();
+        }
     }
-    m_running = false;
+    if (pending) {
+        TReply reply = serve(*pending);
+        pending.reset();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_reply.emplace(std::move(reply));
+        }
+        m_replied.notify_all();
+    }
+    bool ended = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ended = m_ended;
+    }
+    if (!ended || m_finished)
+        return;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_finished = true;
+    emit finished();
 }
 
 }  // namespace varnelta::maintenance

@@ -7,12 +7,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "MainteCommands.h"
 #include "UnitPort.h"
@@ -67,45 +68,80 @@ TMainteButtons buttonsAfterRun(bool admin, bool e500);
 TMainteButtons buttonsWhileBusy();
 TMainteButtons buttonsAfterFactoryReset(bool done);
 
-// The worker. Construction sets the running flag; it is cleared as the thread's very last step,
-// after the last command, so the window enables its buttons on finished() only. sendCommand,
+// The worker. Construction sets the running flag; the thread clears it after the last command,
+// just before it signals its end, so the window enables its buttons on finished() only. sendCommand,
 // linkFailed and the view calls are made on the thread that created the worker (the window's),
-// which must keep its event loop running; the worker waits for each. The hand-over goes through
-// a pipe watched by a socket notifier and a mutex-guarded task slot, so thread checkers see
-// every hand-over. Waits run on the worker through workerWait (default: sleep).
-class TAdjustOfs : public QThread {
+// which must keep its event loop running; the worker waits for each.
+//
+// The run goes on a std::thread. Each call is handed over in a slot guarded by a std::mutex and
+// answered through a std::condition_variable; a pipe watched by a socket notifier wakes the
+// window's thread, for every call and once more at the end, when the thread is joined and
+// finished() is emitted. Texts cross in copies of their own (never a shared QString), so no
+// string data is ever referenced from both threads. Waits run on the worker through workerWait
+// (default: sleep).
+class TAdjustOfs : public QObject {
     Q_OBJECT
 public:
     TAdjustOfs(const TAdjustVRng& ranges, bool admin, IUnitPort& port, IAdjustView& view,
                std::atomic<bool>& stopRequest, std::atomic<bool>& running, QObject* parent = nullptr);
+    // A run still going is abandoned: calls not yet served are answered as a failed link without
+    // reaching the port or the view, and the thread is joined.
     ~TAdjustOfs() override;
 
     std::function<void(int ms)> workerWait;
 
-    // Valid once the thread has finished.
+    // Starts the run (once). Without a pipe or a thread the run goes on the calling thread, and
+    // finished() still comes from the event loop.
+    void start();
+    // Started and finished() not yet emitted.
+    bool isRunning() const { return m_started && !m_finished; }
+
+    // Valid once finished() has been emitted.
     TAdjustResult result() const;
 
-    // Runs f on the creating thread and waits for it (worker side).
-    void callOnCreatorThread(const std::function<void()>& f);
+    // A call of the run, made on the worker and served on the creating thread.
+    struct TCall {
+        enum class Kind { Send, LinkFailed, RangeReady, Gauge, Interrupt, Message };
+        Kind kind = Kind::LinkFailed;
+        QString text;  // command or message id
+        int number = 0;
+        bool flag = false;
+    };
+    struct TReply {
+        QString ack;
+        bool failed = true;
+    };
+    // Worker side: hands c to the creating thread and waits for the reply. Once the worker is
+    // abandoned it answers at once: a failed link, no acknowledgement.
+    TReply call(TCall c);
 
-protected:
-    void run() override;
+signals:
+    // On the creating thread, after the thread has been joined.
+    void finished();
 
 private:
-    void runPendingTask();
+    void threadMain(IUnitPort& port, IAdjustView& view);
+    void onWake();
+    TReply serve(TCall& c);
+    void wake();
 
     int m_pipe[2] = {-1, -1};
     mutable std::mutex m_mutex;
-    std::condition_variable m_done;
-    std::function<void()> m_task;
-    bool m_taskDone = true;
+    std::condition_variable m_replied;
+    std::optional<TCall> m_call;    // guarded
+    std::optional<TReply> m_reply;  // guarded
+    bool m_abandoned = false;       // guarded
+    bool m_ended = false;           // guarded
+    TAdjustResult m_result;         // guarded
+    std::thread m_thread;
+    bool m_started = false;   // creating thread only
+    bool m_finished = false;  // creating thread only
     TAdjustVRng m_ranges;
     bool m_admin;
     IUnitPort& m_port;
     IAdjustView& m_view;
     std::atomic<bool>& m_stop;
     std::atomic<bool>& m_running;
-    TAdjustResult m_result;
 };
 
 }  // namespace varnelta::maintenance

@@ -4,14 +4,19 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AdjustProcedure.h"
 #include "UnitPort.h"
@@ -20,10 +25,46 @@
 using namespace varnelta::maintenance;
 using varnelta::maintenance::testing::Sim;
 
+extern char** environ;
+
 namespace {
 
+// Runs this test program again with one more environment variable, its standard output in
+// outPath; returns the exit status (-1: it did not run or did not exit normally). posix_spawn
+// rather than QProcess: QProcess starts its child with vfork semantics (sharing the parent's
+// memory until it executes), and the intercepted calls the child makes there corrupt the
+// thread checker's state of the parent, which then reports races that are none.
+int runSelf(const QString& filter, const char* name, const char* value, const QString& outPath)
+{
+    const std::string exe = QCoreApplication::applicationFilePath().toStdString();
+    const std::string arg = "--gtest_filter=" + filter.toStdString();
+    const std::string out = outPath.toStdString();
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+        envText.emplace_back(*e);
+    envText.push_back(std::string(name) + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(arg.c_str()), nullptr};
 
-// Records the calls and the thread each came on.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Records the calls and whether each came on the thread that made the view (the test's).
 class ThreadView : public IAdjustView {
 public:
     QStringList calls;
@@ -32,7 +73,7 @@ public:
     void note(const QString& s)
     {
         calls << s;
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        if (std::this_thread::get_id() != m_mainThread)
             allOnMainThread = false;
     }
     void rdy_Adjustment(int rng) override { note(QStringLiteral("range %1").arg(rng)); }
@@ -43,16 +84,31 @@ public:
             onGauge(count);
     }
     void Interrupt() override { note(QStringLiteral("interrupt")); }
-    void ShowMessage(const TMainteMessage& m) override { note(QStringLiteral("msg ") + m.id); }
+    void ShowMessage(const TMainteMessage& m) override
+    {
+        note(QStringLiteral("msg ") + m.id);
+        if (!m.id.isDetached())
+            sharedText = true;
+    }
+    // A message id that arrived sharing its text with another string.
+    bool sharedText = false;
+
+private:
+    std::thread::id m_mainThread = std::this_thread::get_id();
 };
 
 // A port whose link state is asked on the main thread only.
 class MainThreadPort : public TUtilUnitPort {
 public:
     bool offThread = false;
+    // While set, commands must arrive in strings of their own (not shared with the worker's).
+    bool expectOwnText = false;
+    bool sharedText = false;
     QString sendCommand(const QString& S) override
     {
         check();
+        if (expectOwnText && !S.isDetached())
+            sharedText = true;
         return TUtilUnitPort::sendCommand(S);
     }
     bool linkFailed() const override
@@ -64,9 +120,10 @@ public:
 private:
     void check()
     {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        if (std::this_thread::get_id() != m_mainThread)
             offThread = true;
     }
+    std::thread::id m_mainThread = std::this_thread::get_id();
 };
 
 class AdjustWorker : public ::testing::Test {
@@ -103,13 +160,23 @@ protected:
         EXPECT_TRUE(running) << "set when the worker is created";
         worker.workerWait = [](int) {};
         QEventLoop loop;
-        QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+        bool finished = false;
+        QObject::connect(&worker, &TAdjustOfs::finished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        port.expectOwnText = true;
         worker.start();
+        EXPECT_TRUE(worker.isRunning());
         loop.exec();
-        worker.wait();
+        port.expectOwnText = false;
+        EXPECT_TRUE(finished);
+        EXPECT_FALSE(worker.isRunning());
         EXPECT_FALSE(running) << "cleared as the worker's last step";
         EXPECT_FALSE(port.offThread) << "every exchange on the window's thread";
+        EXPECT_FALSE(port.sharedText) << "commands cross in strings of their own";
         EXPECT_TRUE(view.allOnMainThread);
+        EXPECT_FALSE(view.sharedText) << "message ids cross in strings of their own";
         return worker.result();
     }
 
@@ -144,15 +211,12 @@ TEST_F(AdjustWorker, OneCheckedRangeIsTrimmedStoredAndKeptByANewProcess)
     port.close();
 
     // A new process powers the unit on from the state file.
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VARNELTA_EXPECT_ZERO_ROW"), QStringLiteral("128"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=NewProcess.ZeroRowAfterPowerOn")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    const QString outPath = dir.filePath(QStringLiteral("child.out"));
+    const int status = runSelf(QStringLiteral("NewProcess.ZeroRowAfterPowerOn"), "VARNELTA_EXPECT_ZERO_ROW", "128", outPath);
+    QFile outFile(outPath);
+    ASSERT_TRUE(outFile.open(QIODevice::ReadOnly));
+    const QString out = QString::fromLocal8Bit(outFile.readAll());
+    EXPECT_EQ(status, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     ASSERT_EQ(port.open(), 0);
 }
@@ -195,7 +259,25 @@ TEST_F(AdjustWorker, StopRequestFromTheWindowEndsAfterTheCurrentRange)
     EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"MW", "MT"}));
 }
 
-// Run by the test above as a child process: a fresh process, a fresh unit power-on.
+TEST_F(AdjustWorker, WorkerDestroyedWithItsCallsUnservedEndsWithoutReachingTheUnit)
+{
+    ThreadView view;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+    {
+        TAdjustOfs worker(TAdjustVRng::all(), false, port, view, stop, running);
+        worker.workerWait = [](int) {};
+        worker.start();
+        // No event loop runs here, so the worker's first call is never served.
+    }
+    EXPECT_FALSE(running) << "the thread was joined";
+    EXPECT_TRUE(view.calls.isEmpty()) << view.calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(sim.takeLog().isEmpty());
+    EXPECT_FALSE(port.offThread);
+}
+
+// Run by OneCheckedRangeIsTrimmedStoredAndKeptByANewProcess as a child process: a fresh process,
+// a fresh unit power-on.
 TEST(NewProcess, ZeroRowAfterPowerOn)
 {
     const char* expect = std::getenv("VARNELTA_EXPECT_ZERO_ROW");
