@@ -326,7 +326,7 @@ void TfrmMain::propMode(int mode)
 
 void TfrmMain::mnuOscilloClick()
 {
-    if (gbThreadRun) return;
+    if (m_cycle.connection().gbThreadRun) return;
     const TBusyGuard busy(m_cycle.uiBusyFlag());
     if (!busy.acquired()) return;
     propMode(kModeScope);

@@ -53,7 +53,8 @@ void waitWithEvents(int ms)
 TAcquisitionCycle::TAcquisitionCycle(IDeviceLink& link, bool superUser)
 {
     m_set.m_bSuperU = superUser;
-    m_usb = std::make_unique<TFtdiUSB>(m_strAck, m_set.m_iRollF, link);
+    m_conn = std::make_unique<TConnectionState>();
+    m_usb = std::make_unique<TFtdiUSB>(*m_conn, link);
     m_disp = std::make_unique<TCommandDispatcher>(*m_usb, m_set, m_logger, m_preTrig);
     m_disp->onLinkLost = [this] { SetConnectState_False(); };
     setWait(waitWithEvents);
@@ -116,7 +117,7 @@ void TAcquisitionCycle::SetWaveState(int state)
     setControls([&](TCycleControls& c) {
         c.btnAutoScale = !stopped;
         c.btnSnap = stopped;
-        c.btnCSV = stopped && gDataStat != 0;
+        c.btnCSV = stopped && m_conn->gDataStat != 0;
         c.btnExp = c.btnImp = state == 1 && m_set.m_icmbTrigKind != kTrigSingle;
         c.printMenus = stopped;
     });
@@ -153,7 +154,7 @@ int TAcquisitionCycle::openUnit()
 TAcquisitionCycle::ConnectOutcome TAcquisitionCycle::connectAtStartup()
 {
     const int status = openUnit();
-    if (status != 0 || gbOpenPurgeErr) {
+    if (status != 0 || m_conn->gbOpenPurgeErr) {
         SetConnectState_False();
         return ConnectOutcome::LinkLost;
     }
@@ -183,7 +184,7 @@ TAcquisitionCycle::ConnectOutcome TAcquisitionCycle::SetConnectState_True()
     if (!r.online)
         m_bOnline = false;
     OscilloSetup();
-    if (gbLinkLost)
+    if (m_conn->gbLinkLost)
         return ConnectOutcome::LinkLost;
     return m_bOnline ? ConnectOutcome::Online : ConnectOutcome::Offline;
 }
@@ -199,7 +200,7 @@ void TAcquisitionCycle::SetConnectState_False()
     setControls([](TCycleControls& c) { c.modeMenus = false; });
     m_timerGraph.stop();
     m_bClosing = true;
-    view().disconnected(disconnectMessageId(m_set.m_iMode == kModePreTrigger));
+    view().disconnected(disconnectMessageId(*m_conn, m_set.m_iMode == kModePreTrigger));
 }
 
 // ---- oscilloscope set-up and trigger kind ----------------------------------------------------------
@@ -477,7 +478,7 @@ void TAcquisitionCycle::drawEmpty()
     m_frame.bTraces = false;
     m_frame.bNewWave = false;
     m_frame.bMeasured = false;
-    m_frame.gDataStat = gDataStat;
+    m_frame.gDataStat = m_conn->gDataStat;
     m_frame.settings = m_set;
     ++m_frame.seq;
     for (auto& [id, fn] : m_observers)
@@ -489,16 +490,17 @@ void TAcquisitionCycle::publish(bool newWave)
     // A fetch without a new waveform (status 0) keeps the last one: the timer runs much faster
     // than the unit captures. Only NORMAL without a trigger shows the empty screen (the tick
     // decides that).
-    const bool valid = gDataStat != 0;
+    const TConnectionState& c = *m_conn;
+    const bool valid = c.gDataStat != 0;
     if (valid)
         m_bHaveWave = true;
     TScopeFrame& f = m_frame;
     f.bEmpty = false;
-    f.gDataStat = gDataStat;
+    f.gDataStat = c.gDataStat;
     f.bNewWave = newWave && valid;
     f.bTraces = (valid || m_bHaveWave) && m_iInterruptSng == 0 && !m_bStartSingle && m_bOnline;
-    std::copy(std::begin(gRawCH1), std::end(gRawCH1), f.gRawCH1.begin());
-    std::copy(std::begin(gRawCH2), std::end(gRawCH2), f.gRawCH2.begin());
+    std::copy(std::begin(c.gRawCH1), std::end(c.gRawCH1), f.gRawCH1.begin());
+    std::copy(std::begin(c.gRawCH2), std::end(c.gRawCH2), f.gRawCH2.begin());
     f.settings = m_set;
     // Measurements only from a valid block that is drawn, and only when it is new or a setting
     // changed what they show (a stopped display keeps its values).
@@ -538,7 +540,7 @@ void TAcquisitionCycle::TimerGraphTimer()
         if (m_bOnline && m_set.m_iMode == kModeScope) {
             if (m_iQuerySingle == 1) {
                 propSetCom(kCmdOP);
-                if (m_bOnline && readSingleCaptureReply(m_strAck)) {
+                if (m_bOnline && readSingleCaptureReply(m_disp->ack())) {
                     view().dispWaveRequested(m_set.m_iDispWave);
                     propSetCom(kCmdOG);
                     if (m_bOnline)
@@ -557,7 +559,7 @@ void TAcquisitionCycle::TimerGraphTimer()
                         });
                     }
                 } else if (m_bOnline) {
-                    gDataStat = 0;
+                    m_conn->gDataStat = 0;
                     drawEmpty();
                     view().tickDone();
                     return;
@@ -572,7 +574,7 @@ void TAcquisitionCycle::TimerGraphTimer()
         }
     }
     if (m_bOnline && !drawn) {
-        if (m_set.m_icmbTrigKind == kTrigNormal && gDataStat == 0)
+        if (m_set.m_icmbTrigKind == kTrigNormal && m_conn->gDataStat == 0)
             drawEmpty();
         else
             publish(fetched);

@@ -144,7 +144,9 @@ public:
     const TScopeSettings& settings() const { return m_set; }
     TCommandDispatcher& dispatcher() { return *m_disp; }
     TFtdiUSB& usb() { return *m_usb; }
-    const QString& strAck() const { return m_strAck; }
+    const QString& strAck() const { return m_disp->ack(); }
+    // The connection's buffers and flags (gRawCH1, gDataStat, gbLinkLost, ...).
+    TConnectionState& connection() { return *m_conn; }
     bool ConnectState() const { return m_bOnline; }
     int WaveState() const { return m_RunStop; }
     int mode() const { return m_set.m_iMode; }
@@ -234,9 +236,9 @@ private:
     void wait(int ms);
 
     TScopeSettings m_set;
-    QString m_strAck;
     TLoggerParams m_logger;
     TPreTrigParams m_preTrig;
+    std::unique_ptr<TConnectionState> m_conn;
     std::unique_ptr<TFtdiUSB> m_usb;
     std::unique_ptr<TCommandDispatcher> m_disp;
     ICycleView* m_view = nullptr;

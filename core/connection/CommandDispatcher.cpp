@@ -34,27 +34,30 @@ void TCommandDispatcher::propSetCom(int n)
     ctx.test = &m_testFields;
     const QString text = buildCommandText(n, ctx);
 
-    gbComErr = false;
+    TConnectionState& st = m_usb.state();
+    st.gbComErr = false;
     m_usb.PurgeInValidData();
     switch (sendMethodOf(n)) {
     case SendMethod::DataBlock:
-        m_usb.DataGet(text);
+        // Blocks fetched right after entering roll display are dropped (m_iRollF).
+        m_usb.DataGet(text, m_scope.m_iRollF == 0);
         break;
     case SendMethod::NoAck:
         m_usb.COMMAND_SEND_noACK(text);
         break;
     case SendMethod::AckLong:
-        m_usb.COMMAND_SEND(text, true);
-        break;
-    case SendMethod::AckShort:
-        m_usb.COMMAND_SEND(text, false);
+    case SendMethod::AckShort: {
+        const TAck a = m_usb.COMMAND_SEND(text, sendMethodOf(n) == SendMethod::AckLong);
+        if (a.ok())
+            m_strAck = a.text;  // a failed exchange keeps the previous acknowledge
         break;
     }
+    }
 
-    if (!gbThreadRun && gbComErr) {
+    if (!st.gbThreadRun && st.gbComErr) {
         // Declared once: the disconnect handler closes the window and must not run again for
         // the commands a sequence may still issue before it returns.
-        const bool already = gbLinkLost.exchange(true);
+        const bool already = st.gbLinkLost.exchange(true);
         if (!already && onLinkLost)
             onLinkLost();
     }
@@ -66,7 +69,7 @@ TCommandDispatcher::ConnectResult TCommandDispatcher::connectSequence(IReflectVi
     propSetCom(kCmdLS);
     wait(kConnectWaitMs);
     propSetCom(kCmdMG);
-    r.unitMode = readModeReply(ack(), gbComErr);
+    r.unitMode = readModeReply(ack(), m_usb.state().gbComErr);
     if (r.unitMode == kUnitModeFailed) {
         r.outcome = ConnectOutcome::LinkLost;
         return r;
@@ -109,7 +112,7 @@ bool TCommandDispatcher::presenceCheck()
             return false;
         if (attempt == kPresenceTries)
             return false;  // the seventh reply is not examined
-        if (readPresenceReply(gAckBuf))
+        if (readPresenceReply(m_usb.state().gAckBuf))
             return true;
         wait(kPresenceWaitMs);
     }
@@ -195,7 +198,7 @@ TCommandDispatcher::AutoScaleResult TCommandDispatcher::doAutoScale(IReflectView
         if (linkLost())
             return r;
         const QString& a = ack();
-        if (!gbComErr && a.startsWith(QLatin1Char('Y'))) {
+        if (!m_usb.state().gbComErr && a.startsWith(QLatin1Char('Y'))) {
             r.applied = true;
             r.reflect = reflectAutoScale(QStringView(a).mid(1), m_scope, view);
             return r;
@@ -276,7 +279,7 @@ void TCommandDispatcher::exitSequence(bool online)
 {
     if (!online)
         return;
-    if (m_scope.m_iMode != kModePreTrigger && !gbReadErr && !linkLost())
+    if (m_scope.m_iMode != kModePreTrigger && !m_usb.state().gbReadErr && !linkLost())
         propSetCom(kCmdMW);
     m_usb.Close_USB_Device();
 }

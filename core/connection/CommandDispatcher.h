@@ -30,7 +30,8 @@ public:
     // Fields of the hidden test page, for MX.
     TTestCommandFields m_testFields;
 
-    const QString& ack() const { return m_usb.ack(); }
+    // The acknowledge of the last exchange that brought one (m_strAck).
+    const QString& ack() const { return m_strAck; }
     TFtdiUSB& usb() { return m_usb; }
 
     // Fixed sequences ---------------------------------------------------------------------------
@@ -94,12 +95,13 @@ public:
     void exitSequence(bool online);
 
 private:
-    bool linkLost() const { return gbLinkLost.load(); }
+    bool linkLost() const { return m_usb.state().gbLinkLost.load(); }
 
     TFtdiUSB& m_usb;
     TScopeSettings& m_scope;
     TLoggerParams& m_logger;
     TPreTrigParams& m_preTrig;
+    QString m_strAck;
 };
 
 }  // namespace varnelta

@@ -7,63 +7,14 @@
 
 namespace varnelta {
 
-FT_HANDLE gFtHandle = nullptr;
-uint8_t gCmdBuf[kCmdBufSize];
-uint8_t gAckBuf[kAckBufSize];
-uint8_t gDataBuf[kDataBlockSize];
-uint16_t gRawCH1[kSamplesPerBlock];
-uint16_t gRawCH2[kSamplesPerBlock];
-int32_t gDataStat = 0;
-uint8_t gRcvBuf[kRcvBufSize];
-uint32_t gRcvCount = 0;
-int32_t gFtStatus = 0;
-
-std::atomic<bool> gbComErr{false};
-std::atomic<bool> gbLinkLost{false};
-std::atomic<bool> gbReadErr{false};
-std::atomic<bool> gbOpenPurgeErr{false};
-std::atomic<bool> gbThreadRun{false};
-
 namespace {
-// The link the process-wide queue routines use: the one of the connection object last created.
-std::atomic<IDeviceLink*> g_rcvLink{nullptr};
-
 constexpr int kPurgeIdlePolls = 10;
 constexpr int kOpenPurgeMaxReads = 10;
 }  // namespace
 
-std::recursive_mutex& rcvQueueMutex()
+void TConnectionState::reset()
 {
-    static std::recursive_mutex m;
-    return m;
-}
-
-FT_STATUS QueryRcvQueue()
-{
-    RcvQueueLock lk(rcvQueueMutex());
-    IDeviceLink* link = g_rcvLink.load();
-    uint32_t n = 0;
-    const FT_STATUS st = link ? link->queueStatus(gFtHandle, &n) : FT_INVALID_HANDLE;
-    gRcvCount = st == FT_OK ? n : 0;
-    return st;
-}
-
-uint32_t ReadRcvQueue(uint32_t n)
-{
-    RcvQueueLock lk(rcvQueueMutex());
-    IDeviceLink* link = g_rcvLink.load();
-    n = std::min<uint32_t>(n, kRcvBufSize);
-    uint32_t got = 0;
-    const FT_STATUS st = link ? link->read(gFtHandle, gRcvBuf, n, &got) : FT_INVALID_HANDLE;
-    gFtStatus = static_cast<int32_t>(st);
-    if (st != FT_OK)
-        gbReadErr = true;
-    return std::min(got, n);
-}
-
-void resetConnectionState()
-{
-    RcvQueueLock lk(rcvQueueMutex());
+    RcvQueueLock lk(rcvQueueMutex);
     gFtHandle = nullptr;
     std::memset(gCmdBuf, 0, sizeof gCmdBuf);
     std::memset(gAckBuf, 0, sizeof gAckBuf);
@@ -81,11 +32,11 @@ void resetConnectionState()
     gbThreadRun = false;
 }
 
-QString disconnectMessageId(bool preTriggerMode)
+QString disconnectMessageId(const TConnectionState& st, bool preTriggerMode)
 {
-    if (gbOpenPurgeErr)
+    if (st.gbOpenPurgeErr)
         return QStringLiteral("MSGE0004");
-    if (!gbLinkLost)
+    if (!st.gbLinkLost)
         return QStringLiteral("MSGE0001");
     if (preTriggerMode)
         return QStringLiteral("MSGI0305");
@@ -135,26 +86,36 @@ QString ackText(const uint8_t* buf, int size)
 
 // TFtdiUSB ---------------------------------------------------------------------------------------
 
-TFtdiUSB::TFtdiUSB(QString& strAck, const int& iRollF, IDeviceLink& link)
-    : m_strAck(strAck), m_iRollF(iRollF), m_link(link)
+TFtdiUSB::TFtdiUSB(TConnectionState& state, IDeviceLink& link) : m_st(state), m_link(link) {}
+
+FT_STATUS TFtdiUSB::QueryRcvQueue()
 {
-    g_rcvLink = &m_link;
+    RcvQueueLock lk(m_st.rcvQueueMutex);
+    uint32_t n = 0;
+    const FT_STATUS st = m_link.queueStatus(m_st.gFtHandle, &n);
+    m_st.gRcvCount = st == FT_OK ? n : 0;
+    return st;
 }
 
-TFtdiUSB::~TFtdiUSB()
+uint32_t TFtdiUSB::ReadRcvQueue(uint32_t n)
 {
-    IDeviceLink* mine = &m_link;
-    g_rcvLink.compare_exchange_strong(mine, nullptr);
+    RcvQueueLock lk(m_st.rcvQueueMutex);
+    n = std::min<uint32_t>(n, kRcvBufSize);
+    uint32_t got = 0;
+    const FT_STATUS st = m_link.read(m_st.gFtHandle, m_st.gRcvBuf, n, &got);
+    m_st.gFtStatus = static_cast<int32_t>(st);
+    if (st != FT_OK)
+        m_st.gbReadErr = true;
+    return std::min(got, n);
 }
 
 int TFtdiUSB::Open_USB_Device()
 {
-    g_rcvLink = &m_link;
-    FT_HANDLE h = gFtHandle;
+    FT_HANDLE h = m_st.gFtHandle;
     const int st = m_link.open(&h);
-    gFtHandle = h;
+    m_st.gFtHandle = h;
     if (st == 0 && !PurgeInValidData_at_FTOpen())
-        gbOpenPurgeErr = true;
+        m_st.gbOpenPurgeErr = true;
     return st;
 }
 
@@ -164,57 +125,60 @@ int TFtdiUSB::Close_USB_Device()
     return 0;
 }
 
-void TFtdiUSB::COMMAND_SEND(const QString& S, bool bCntLong)
+TAck TFtdiUSB::COMMAND_SEND(const QString& S, bool bCntLong)
 {
-    std::memset(gAckBuf, 0, sizeof gAckBuf);
-    const int len = prepareLine(S, gCmdBuf);
+    TAck a;
+    std::memset(m_st.gAckBuf, 0, sizeof m_st.gAckBuf);
+    const int len = prepareLine(S, m_st.gCmdBuf);
     if (len < 0)
-        return;
-    const int32_t st = m_link.sendCmdAdv(gCmdBuf, len, gAckBuf, bCntLong);
-    if (st != 0) {
-        gbComErr = true;
-        return;
+        return a;
+    a.status = m_link.sendCmdAdv(m_st.gCmdBuf, len, m_st.gAckBuf, bCntLong);
+    if (a.status != 0) {
+        m_st.gbComErr = true;
+        return a;
     }
-    m_strAck = ackText(gAckBuf, kAckBufSize);
+    a.text = ackText(m_st.gAckBuf, kAckBufSize);
+    return a;
 }
 
 void TFtdiUSB::COMMAND_SEND_noACK(const QString& S)
 {
-    const int len = prepareLine(S, gCmdBuf);
+    const int len = prepareLine(S, m_st.gCmdBuf);
     if (len >= 0)
-        m_link.sendOnly(gCmdBuf, len);
+        m_link.sendOnly(m_st.gCmdBuf, len);
 }
 
-void TFtdiUSB::DataGet(const QString& S)
+int32_t TFtdiUSB::DataGet(const QString& S, bool copySamples)
 {
-    std::memset(gDataBuf, 0, sizeof gDataBuf);
-    const int len = prepareLine(S, gCmdBuf);
+    std::memset(m_st.gDataBuf, 0, sizeof m_st.gDataBuf);
+    const int len = prepareLine(S, m_st.gCmdBuf);
     if (len < 0)
-        return;
-    const int32_t st = m_link.getData(gCmdBuf, len, gDataBuf);
+        return -1;
+    const int32_t st = m_link.getData(m_st.gCmdBuf, len, m_st.gDataBuf);
     if (st != 0) {
-        gbComErr = true;
-        return;
+        m_st.gbComErr = true;
+        return st;
     }
-    gDataStat = gDataBuf[kDataBlockSize - 1];
-    if (gDataStat == 1 && m_iRollF == 0)
-        splitBlock(gDataBuf, gRawCH1, gRawCH2);
+    m_st.gDataStat = m_st.gDataBuf[kDataBlockSize - 1];
+    if (m_st.gDataStat == 1 && copySamples)
+        splitBlock(m_st.gDataBuf, m_st.gRawCH1, m_st.gRawCH2);
+    return st;
 }
 
 void TFtdiUSB::PurgeInValidData()
 {
-    RcvQueueLock lk(rcvQueueMutex());
+    RcvQueueLock lk(m_st.rcvQueueMutex);
     int idle = 0;
     while (idle < kPurgeIdlePolls) {
         QueryRcvQueue();
-        if (gRcvCount == 0) {
+        if (m_st.gRcvCount == 0) {
             ++idle;
             continue;
         }
-        const uint32_t got = ReadRcvQueue(gRcvCount);
+        const uint32_t got = ReadRcvQueue(m_st.gRcvCount);
         // A read that fails or brings nothing would repeat forever against a queue that reports
         // bytes it cannot deliver: stop draining; the next exchange shows whether the link holds.
-        if (gFtStatus != 0 || got == 0)
+        if (m_st.gFtStatus != 0 || got == 0)
             return;
         idle = 0;
     }
@@ -222,16 +186,16 @@ void TFtdiUSB::PurgeInValidData()
 
 bool TFtdiUSB::PurgeInValidData_at_FTOpen()
 {
-    RcvQueueLock lk(rcvQueueMutex());
+    RcvQueueLock lk(m_st.rcvQueueMutex);
     int idle = 0;
     int reads = 0;
     while (idle < kPurgeIdlePolls) {
         QueryRcvQueue();
-        if (gRcvCount == 0) {
+        if (m_st.gRcvCount == 0) {
             ++idle;
             continue;
         }
-        ReadRcvQueue(gRcvCount);
+        ReadRcvQueue(m_st.gRcvCount);
         if (++reads >= kOpenPurgeMaxReads)
             return false;
         idle = 0;

@@ -21,70 +21,83 @@ constexpr int kSamplesPerBlock = 1024;
 constexpr int kRcvBufSize = 65536;
 constexpr int kMaxCommandChars = 1024;  // a longer command string is not sent
 
-// Process-wide state of the main program's connection.
-extern FT_HANDLE gFtHandle;                  // written by the open, used for the direct calls
-extern uint8_t gCmdBuf[kCmdBufSize];         // command line being sent
-extern uint8_t gAckBuf[kAckBufSize];         // acknowledge as received, carriage return included
-extern uint8_t gDataBuf[kDataBlockSize];     // last data block
-extern uint16_t gRawCH1[kSamplesPerBlock];   // raw samples 0..255 of CH1
-extern uint16_t gRawCH2[kSamplesPerBlock];
-extern int32_t gDataStat;                    // status byte of the last block fetched
-extern uint8_t gRcvBuf[kRcvBufSize];         // target of the bulk read
-extern uint32_t gRcvCount;                   // queue length of the last queue query
-extern int32_t gFtStatus;                    // status of the last bulk read
+// The connection state of the main program: the buffers and flags the Parts call process-wide
+// (names kept), owned by the program (one object per connection) and shared with the logger's
+// and the pre-trigger read-out's thread. Flags are atomic; the receive queue and gRcvBuf are used
+// under rcvQueueMutex only; the rest belongs to the thread that sends (the user-interface thread).
+struct TConnectionState {
+    FT_HANDLE gFtHandle = nullptr;              // written by the open, used for the direct calls
+    uint8_t gCmdBuf[kCmdBufSize] = {};          // command line being sent
+    uint8_t gAckBuf[kAckBufSize] = {};          // acknowledge as received, carriage return included
+    uint8_t gDataBuf[kDataBlockSize] = {};      // last data block
+    uint16_t gRawCH1[kSamplesPerBlock] = {};    // raw samples 0..255 of CH1
+    uint16_t gRawCH2[kSamplesPerBlock] = {};
+    int32_t gDataStat = 0;                      // status byte of the last block fetched
+    uint8_t gRcvBuf[kRcvBufSize] = {};          // target of the bulk read
+    uint32_t gRcvCount = 0;                     // queue length of the last queue query
+    int32_t gFtStatus = 0;                      // status of the last bulk read
 
-extern std::atomic<bool> gbComErr;        // the last exchange failed
-extern std::atomic<bool> gbLinkLost;      // the link was declared lost
-extern std::atomic<bool> gbReadErr;       // a bulk read returned a nonzero status
-extern std::atomic<bool> gbOpenPurgeErr;  // opened, but the unit kept sending during the purge
-extern std::atomic<bool> gbThreadRun;     // a logger or pre-trigger thread is running
+    std::atomic<bool> gbComErr{false};        // the last exchange failed
+    std::atomic<bool> gbLinkLost{false};      // the link was declared lost
+    std::atomic<bool> gbReadErr{false};       // a bulk read returned a nonzero status
+    std::atomic<bool> gbOpenPurgeErr{false};  // opened, but the unit kept sending during the purge
+    std::atomic<bool> gbThreadRun{false};     // a logger or pre-trigger thread is running
 
-// The receive queue has one reader at a time: the purge before every command (main thread) and
-// the logger's stream reads (its own thread). Hold this lock across a query, the read and the use
-// of gRcvBuf; QueryRcvQueue, ReadRcvQueue and the purges take it themselves as well.
-std::recursive_mutex& rcvQueueMutex();
+    // The receive queue has one reader at a time: the purge before every command and the
+    // logger's stream reads (its own thread). Hold this lock across a query, the read and the use
+    // of gRcvBuf; the queue routines and the purges take it themselves as well.
+    std::recursive_mutex rcvQueueMutex;
+
+    // Back to the state of a new connection (buffers zero, flags clear).
+    void reset();
+};
 using RcvQueueLock = std::lock_guard<std::recursive_mutex>;
-
-// FT_GetQueueStatus(gFtHandle, gRcvCount); returns the driver status. A failed query leaves
-// gRcvCount at 0.
-FT_STATUS QueryRcvQueue();
-// FT_Read(gFtHandle, gRcvBuf, n) with n capped at the buffer's 65,536 bytes; the status goes to
-// gFtStatus, a nonzero one sets gbReadErr. Returns the count read.
-uint32_t ReadRcvQueue(uint32_t n);
-
-// Resets the process-wide buffers and flags (start of a program run, and between tests).
-void resetConnectionState();
 
 // Message shown when the main form switches to disconnected, by precedence: the open-time purge
 // failed ("MSGE0004"), the unit was never reached ("MSGE0001"), pre-trigger mode ("MSGI0305",
 // an information), otherwise "MSGE0002".
-QString disconnectMessageId(bool preTriggerMode);
+QString disconnectMessageId(const TConnectionState& st, bool preTriggerMode);
 
 // Builds a command line in a buffer: low bytes of the string's code units, then a carriage
 // return. Returns the length to send, or -1 when the string is longer than 1,024 characters.
 int buildCommandLine(const QString& s, uint8_t* buf, int bufSize);
 
-// The main program's connection object. m_strAck and m_iRollF are fields of the main form: the
-// object writes the acknowledge text into the first and reads the second.
+// What one command exchange gave: the device library's status (or -1 when the command was not
+// sent: too long) and the acknowledge text without its carriage return (empty on failure).
+struct TAck {
+    int32_t status = -1;
+    QString text;
+    bool ok() const { return status == 0; }
+};
+
+// The main program's connection object over a connection state.
 class TFtdiUSB {
 public:
-    TFtdiUSB(QString& strAck, const int& iRollF, IDeviceLink& link = deviceLibraryLink());
-    ~TFtdiUSB();
+    explicit TFtdiUSB(TConnectionState& state, IDeviceLink& link = deviceLibraryLink());
 
     int Open_USB_Device();
     int Close_USB_Device();
-    void COMMAND_SEND(const QString& S, bool bCntLong);
+    // A command with acknowledge; a failed exchange sets gbComErr.
+    TAck COMMAND_SEND(const QString& S, bool bCntLong);
     void COMMAND_SEND_noACK(const QString& S);
-    void DataGet(const QString& S);
+    // A data block into gDataBuf and gDataStat; with status 1 and copySamples the samples go to
+    // gRawCH1/gRawCH2 (a roll switch drops blocks by passing false). Returns the library status.
+    int32_t DataGet(const QString& S, bool copySamples = true);
     void PurgeInValidData();
     bool PurgeInValidData_at_FTOpen();
 
-    const QString& ack() const { return m_strAck; }
+    // FT_GetQueueStatus(gFtHandle, gRcvCount); returns the driver status. A failed query leaves
+    // gRcvCount at 0.
+    FT_STATUS QueryRcvQueue();
+    // FT_Read(gFtHandle, gRcvBuf, n) with n capped at the buffer's 65,536 bytes; the status goes to
+    // gFtStatus, a nonzero one sets gbReadErr. Returns the count read.
+    uint32_t ReadRcvQueue(uint32_t n);
+
+    TConnectionState& state() { return m_st; }
     IDeviceLink& link() { return m_link; }
 
 private:
-    QString& m_strAck;
-    const int& m_iRollF;
+    TConnectionState& m_st;
     IDeviceLink& m_link;
 };
 

@@ -63,7 +63,7 @@ protected:
         sim().SimReset();
         sim().SimConfigure("");
         sim().log(true);
-        resetConnectionState();
+
         makeCycle();
     }
     void TearDown() override
@@ -71,14 +71,14 @@ protected:
         cycle.reset();
         sim().SimFaultUnplugAfter(-1);
         sim().SimReset();
-        resetConnectionState();
+
     }
     static SimApi& sim() { return SimApi::get(); }
 
     void makeCycle()
     {
         cycle.reset();
-        resetConnectionState();
+
         cycle = std::make_unique<TAcquisitionCycle>(deviceLibraryLink());
         view = std::make_unique<RecordingView>(cycle->settings());
         cycle->setView(view.get());

@@ -94,7 +94,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.load()) << "simulated unit not found";
-        resetConnectionState();
         sim.reset();
         sim.commands(true);
         disp.onLinkLost = [this] { ++linkLostCalls; };
@@ -104,16 +103,15 @@ protected:
     {
         usb.Close_USB_Device();
         sim.reset();
-        resetConnectionState();
     }
 
     SimControl sim;
-    QString strAck;
+    TConnectionState conn;
     TScopeSettings scope;
     TLoggerParams logger;
     TPreTrigParams preTrig;
     CountingLink link{deviceLibraryLink()};
-    TFtdiUSB usb{strAck, scope.m_iRollF, link};
+    TFtdiUSB usb{conn, link};
     TCommandDispatcher disp{usb, scope, logger, preTrig};
     int linkLostCalls = 0;
 };
@@ -123,8 +121,8 @@ protected:
 TEST_F(SimConnection, ConnectSetUpAndFetch)
 {
     ASSERT_EQ(usb.Open_USB_Device(), 0);
-    EXPECT_FALSE(gbOpenPurgeErr);
-    EXPECT_NE(gFtHandle, nullptr);
+    EXPECT_FALSE(conn.gbOpenPurgeErr);
+    EXPECT_NE(conn.gFtHandle, nullptr);
 
     const auto r = disp.connectSequence();
     EXPECT_EQ(r.outcome, TCommandDispatcher::ConnectOutcome::Scope);
@@ -141,15 +139,15 @@ TEST_F(SimConnection, ConnectSetUpAndFetch)
     EXPECT_EQ(setup[2], "OR");
 
     sim.timeScale(1000.0);
-    for (int i = 0; i < 50 && gDataStat != 1; ++i)
+    for (int i = 0; i < 50 && conn.gDataStat != 1; ++i)
         disp.fetchScopeBlocks(true);
-    EXPECT_FALSE(gbComErr);
-    ASSERT_EQ(gDataStat, 1);
+    EXPECT_FALSE(conn.gbComErr);
+    ASSERT_EQ(conn.gDataStat, 1);
     // A 1 V sine in the 2 V/div range around the middle row moves the samples.
     uint16_t lo = 255, hi = 0;
     for (int i = 0; i < kSamplesPerBlock; ++i) {
-        lo = std::min(lo, gRawCH1[i]);
-        hi = std::max(hi, gRawCH1[i]);
+        lo = std::min(lo, conn.gRawCH1[i]);
+        hi = std::max(hi, conn.gRawCH1[i]);
     }
     EXPECT_GT(hi - lo, 16);
     EXPECT_EQ(linkLostCalls, 0);
@@ -159,7 +157,7 @@ TEST_F(SimConnection, StreamingUnitMakesOpenPurgeGiveUp)
 {
     sim.stream(1);
     ASSERT_EQ(usb.Open_USB_Device(), 0);
-    EXPECT_TRUE(gbOpenPurgeErr);
+    EXPECT_TRUE(conn.gbOpenPurgeErr);
     EXPECT_EQ(link.reads, 10);
 }
 
@@ -179,7 +177,7 @@ TEST_F(SimConnection, PresenceCheckSixBadRepliesThenGoodIsOffline)
     sim.garble(6);
     EXPECT_FALSE(disp.presenceCheck());
     EXPECT_EQ(sim.commands(), std::vector<std::string>(7, "MV"));
-    EXPECT_FALSE(gbLinkLost);
+    EXPECT_FALSE(conn.gbLinkLost);
 
     sim.garble(2);
     EXPECT_TRUE(disp.presenceCheck());
@@ -190,14 +188,14 @@ TEST_F(SimConnection, LinkLostWhenAnExchangeFails)
 {
     ASSERT_EQ(usb.Open_USB_Device(), 0);
     disp.propSetCom(kCmdMW);
-    EXPECT_FALSE(gbComErr);
-    EXPECT_EQ(strAck, QLatin1String("Y"));
+    EXPECT_FALSE(conn.gbComErr);
+    EXPECT_EQ(disp.ack(), QLatin1String("Y"));
     sim.unplug(0);
     disp.propSetCom(kCmdMV);
-    EXPECT_TRUE(gbComErr);
-    EXPECT_TRUE(gbLinkLost);
+    EXPECT_TRUE(conn.gbComErr);
+    EXPECT_TRUE(conn.gbLinkLost);
     EXPECT_EQ(linkLostCalls, 1);
-    EXPECT_EQ(strAck, QLatin1String("Y"));  // the previous acknowledge stays
+    EXPECT_EQ(disp.ack(), QLatin1String("Y"));  // the previous acknowledge stays
     // Presence check and set-up stop at once instead of trying on a dead link.
     EXPECT_FALSE(disp.presenceCheck());
     disp.oscilloscopeSetup(true);
@@ -212,8 +210,8 @@ TEST_F(SimConnection, AutoScaleAppliesTheUnitsChoice)
     const std::string moBefore = commandMO(scope).toStdString();
     const auto r = disp.autoScale(true);
     EXPECT_EQ(r.msSent, 1);
-    ASSERT_TRUE(r.applied) << strAck.toStdString();
-    EXPECT_TRUE(r.reflect.complete) << strAck.toStdString();
+    ASSERT_TRUE(r.applied) << disp.ack().toStdString();
+    EXPECT_TRUE(r.reflect.complete) << disp.ack().toStdString();
     const auto cmds = sim.commands();
     ASSERT_GE(cmds.size(), 5u);
     EXPECT_EQ(cmds[0], "MW");
@@ -242,10 +240,10 @@ TEST_F(SimConnection, MissingDriverIsNotConnected)
     const std::string saved = std::getenv("VARNELTA_FTD2XX");
     setenv("VARNELTA_FTD2XX", "/nonexistent/libftd2xx_none.so", 1);
     EXPECT_EQ(usb.Open_USB_Device(), 1);
-    EXPECT_FALSE(gbOpenPurgeErr);
-    EXPECT_NE(QueryRcvQueue(), 0u);  // the direct calls stay unresolved
-    EXPECT_EQ(gRcvCount, 0u);
-    EXPECT_EQ(disconnectMessageId(false), QLatin1String("MSGE0001"));
+    EXPECT_FALSE(conn.gbOpenPurgeErr);
+    EXPECT_NE(usb.QueryRcvQueue(), 0u);  // the direct calls stay unresolved
+    EXPECT_EQ(conn.gRcvCount, 0u);
+    EXPECT_EQ(disconnectMessageId(conn, false), QLatin1String("MSGE0001"));
     setenv("VARNELTA_FTD2XX", saved.c_str(), 1);
     EXPECT_EQ(usb.Open_USB_Device(), 0);
 }

@@ -14,11 +14,7 @@ namespace {
 
 class Connection : public ::testing::Test {
 protected:
-    void SetUp() override { resetConnectionState(); }
-    void TearDown() override { resetConnectionState(); }
-
-    QString strAck;
-    int rollF = 0;
+    TConnectionState conn;
     ScriptedLink link;
 };
 
@@ -35,34 +31,36 @@ TEST_F(Connection, CommandLineBuilding)
     EXPECT_EQ(buildCommandLine(QString(1024, QLatin1Char('A')), buf, kCmdBufSize), 1025);
     EXPECT_EQ(buildCommandLine(QString(1025, QLatin1Char('A')), buf, kCmdBufSize), -1);
 
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     usb.COMMAND_SEND(QString(1025, QLatin1Char('A')), false);
     usb.COMMAND_SEND_noACK(QString(2000, QLatin1Char('A')));
     EXPECT_TRUE(link.sent.empty());
-    EXPECT_FALSE(gbComErr);
+    EXPECT_FALSE(conn.gbComErr);
 }
 
 TEST_F(Connection, AcknowledgeTextAndFailure)
 {
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     link.respond = [](const std::string&) { return AckReply{0, "Y1"}; };
-    usb.COMMAND_SEND(QStringLiteral("OP"), false);
-    EXPECT_EQ(strAck, QLatin1String("Y1"));
-    EXPECT_EQ(gAckBuf[2], '\r');  // the buffer keeps the carriage return
-    EXPECT_FALSE(gbComErr);
+    TAck a = usb.COMMAND_SEND(QStringLiteral("OP"), false);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.text, QLatin1String("Y1"));
+    EXPECT_EQ(conn.gAckBuf[2], '\r');  // the buffer keeps the carriage return
+    EXPECT_FALSE(conn.gbComErr);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0].method, "ack");
 
     link.respond = [](const std::string&) { return AckReply{99, "Y0"}; };
-    usb.COMMAND_SEND(QStringLiteral("OP"), true);
-    EXPECT_EQ(strAck, QLatin1String("Y1"));
-    EXPECT_TRUE(gbComErr);
+    a = usb.COMMAND_SEND(QStringLiteral("OP"), true);
+    EXPECT_EQ(a.status, 99);
+    EXPECT_TRUE(a.text.isEmpty());
+    EXPECT_TRUE(conn.gbComErr);
     EXPECT_EQ(link.sent[1].method, "ack-long");
 }
 
 TEST_F(Connection, DataBlockStatus)
 {
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     int fill = 0;
     int32_t status = 0;
     uint8_t statusByte = 1;
@@ -84,21 +82,20 @@ TEST_F(Connection, DataBlockStatus)
     for (const auto& s : steps) {
         fill = s.fill;
         statusByte = s.statusByte;
-        rollF = s.roll;
         status = s.status;
-        gbComErr = false;
-        usb.DataGet(QStringLiteral("OG"));
-        EXPECT_EQ(gRawCH1[0], s.ch1) << s.fill;
-        EXPECT_EQ(gRawCH1[1023], s.ch1) << s.fill;
-        EXPECT_EQ(gRawCH2[0], s.ch2) << s.fill;
-        EXPECT_EQ(gDataStat, s.dataStat) << s.fill;
-        EXPECT_EQ(gbComErr.load(), s.err) << s.fill;
+        conn.gbComErr = false;
+        EXPECT_EQ(usb.DataGet(QStringLiteral("OG"), s.roll == 0), s.status) << s.fill;
+        EXPECT_EQ(conn.gRawCH1[0], s.ch1) << s.fill;
+        EXPECT_EQ(conn.gRawCH1[1023], s.ch1) << s.fill;
+        EXPECT_EQ(conn.gRawCH2[0], s.ch2) << s.fill;
+        EXPECT_EQ(conn.gDataStat, s.dataStat) << s.fill;
+        EXPECT_EQ(conn.gbComErr.load(), s.err) << s.fill;
     }
 }
 
 TEST_F(Connection, PurgeOfEmptyQueueTakesTenQueries)
 {
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     usb.PurgeInValidData();
     EXPECT_EQ(link.queueQueries, 10);
     EXPECT_EQ(link.reads, 0);
@@ -106,78 +103,78 @@ TEST_F(Connection, PurgeOfEmptyQueueTakesTenQueries)
 
 TEST_F(Connection, PurgeReadsUntilTenIdlePolls)
 {
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     link.queueScript = {5, 0, 0, 100000, 0, 0, 0, 7};
     usb.PurgeInValidData();
     // 5 read; two idle; 100000 read (capped at the buffer); three idle; 7 read; ten idle.
     EXPECT_EQ(link.reads, 3);
     EXPECT_EQ(link.queueQueries, 18);
     EXPECT_EQ(link.largestRead, static_cast<uint32_t>(kRcvBufSize));
-    EXPECT_FALSE(gbReadErr);
+    EXPECT_FALSE(conn.gbReadErr);
 }
 
 TEST_F(Connection, PurgeEndsOnDriverFailure)
 {
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     // Reads that fail against a queue that keeps reporting bytes would loop forever.
     link.queueDefault = 10;
     link.readResult = 4;
     usb.PurgeInValidData();
     EXPECT_EQ(link.reads, 1);
-    EXPECT_TRUE(gbReadErr);
-    EXPECT_EQ(gFtStatus, 4);
+    EXPECT_TRUE(conn.gbReadErr);
+    EXPECT_EQ(conn.gFtStatus, 4);
 
     // A failing query counts as an empty queue.
     ScriptedLink bad;
     bad.queueStatusResult = 4;
-    TFtdiUSB usb2(strAck, rollF, bad);
-    gRcvCount = 1234;
+    TFtdiUSB usb2(conn, bad);
+    conn.gRcvCount = 1234;
     usb2.PurgeInValidData();
     EXPECT_EQ(bad.queueQueries, 10);
     EXPECT_EQ(bad.reads, 0);
-    EXPECT_EQ(gRcvCount, 0u);
+    EXPECT_EQ(conn.gRcvCount, 0u);
 }
 
 TEST_F(Connection, OpenPurgeGivesUpOnStreamingUnit)
 {
     link.queueDefault = 64;
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     EXPECT_EQ(usb.Open_USB_Device(), 0);
     EXPECT_EQ(link.reads, 10);
-    EXPECT_TRUE(gbOpenPurgeErr);
-    EXPECT_EQ(gFtHandle, reinterpret_cast<FT_HANDLE>(0x1234));
+    EXPECT_TRUE(conn.gbOpenPurgeErr);
+    EXPECT_EQ(conn.gFtHandle, reinterpret_cast<FT_HANDLE>(0x1234));
 }
 
 TEST_F(Connection, OpenPurgeOfQuietUnit)
 {
     link.queueScript = {3, 0, 9};
-    TFtdiUSB usb(strAck, rollF, link);
+    TFtdiUSB usb(conn, link);
     EXPECT_EQ(usb.Open_USB_Device(), 0);
     EXPECT_EQ(link.reads, 2);
-    EXPECT_FALSE(gbOpenPurgeErr);
+    EXPECT_FALSE(conn.gbOpenPurgeErr);
 
     ScriptedLink absent;
     absent.openResult = 1;
-    TFtdiUSB usb2(strAck, rollF, absent);
+    TFtdiUSB usb2(conn, absent);
     EXPECT_EQ(usb2.Open_USB_Device(), 1);
     EXPECT_EQ(absent.queueQueries, 0);
-    EXPECT_FALSE(gbOpenPurgeErr);
+    EXPECT_FALSE(conn.gbOpenPurgeErr);
     EXPECT_EQ(usb2.Close_USB_Device(), 0);
 }
 
 TEST_F(Connection, ReadRcvQueueCapsAndFlags)
 {
-    TFtdiUSB usb(strAck, rollF, link);
-    EXPECT_EQ(ReadRcvQueue(200000), static_cast<uint32_t>(kRcvBufSize));
-    EXPECT_EQ(gRcvBuf[kRcvBufSize - 1], 0xAA);
-    EXPECT_FALSE(gbReadErr);
+    TFtdiUSB usb(conn, link);
+    EXPECT_EQ(usb.ReadRcvQueue(200000), static_cast<uint32_t>(kRcvBufSize));
+    EXPECT_EQ(conn.gRcvBuf[kRcvBufSize - 1], 0xAA);
+    EXPECT_FALSE(conn.gbReadErr);
     link.readResult = 7;
-    EXPECT_EQ(ReadRcvQueue(10), 0u);
-    EXPECT_TRUE(gbReadErr);
-    EXPECT_EQ(gFtStatus, 7);
+    EXPECT_EQ(usb.ReadRcvQueue(10), 0u);
+    EXPECT_TRUE(conn.gbReadErr);
+    EXPECT_EQ(conn.gFtStatus, 7);
     link.queueDefault = 42;
-    EXPECT_EQ(QueryRcvQueue(), 0u);
-    EXPECT_EQ(gRcvCount, 42u);
+    EXPECT_EQ(usb.QueryRcvQueue(), 0u);
+    EXPECT_EQ(conn.gRcvCount, 42u);
 }
 
 TEST_F(Connection, MaintenanceVariant)
@@ -240,7 +237,7 @@ protected:
     TScopeSettings scope;
     TLoggerParams logger;
     TPreTrigParams preTrig;
-    TFtdiUSB usb{strAck, scope.m_iRollF, link};
+    TFtdiUSB usb{conn, link};
     TCommandDispatcher disp{usb, scope, logger, preTrig};
     int linkLostCalls = 0;
     std::vector<int> waits;
@@ -283,19 +280,19 @@ TEST_F(Dispatch, RollDropsFetchedBlocks)
     };
     disp.fetchScopeBlocks(true);
     EXPECT_EQ(link.count("OG"), 2);
-    EXPECT_EQ(gRawCH1[0], 0);  // both blocks dropped
+    EXPECT_EQ(conn.gRawCH1[0], 0);  // both blocks dropped
     EXPECT_EQ(scope.m_iRollF, 0);
     disp.fetchScopeBlocks(true);
-    EXPECT_EQ(gRawCH1[0], 0x55);
+    EXPECT_EQ(conn.gRawCH1[0], 0x55);
 }
 
 TEST_F(Dispatch, LinkLostWhenAnExchangeFails)
 {
     link.respond = [](const std::string& l) { return AckReply{l == "OS" ? 99 : 0, "Y"}; };
     disp.propSetCom(kCmdOR);
-    EXPECT_FALSE(gbLinkLost);
+    EXPECT_FALSE(conn.gbLinkLost);
     disp.propSetCom(kCmdOS);
-    EXPECT_TRUE(gbLinkLost);
+    EXPECT_TRUE(conn.gbLinkLost);
     EXPECT_EQ(linkLostCalls, 1);
     disp.propSetCom(kCmdOS);  // declared once
     EXPECT_EQ(linkLostCalls, 1);
@@ -303,15 +300,15 @@ TEST_F(Dispatch, LinkLostWhenAnExchangeFails)
 
 TEST_F(Dispatch, NoLinkLostWhileAThreadRuns)
 {
-    gbThreadRun = true;
+    conn.gbThreadRun = true;
     link.respond = [](const std::string&) { return AckReply{99, ""}; };
     disp.propSetCom(kCmdPL);
-    EXPECT_TRUE(gbComErr);
-    EXPECT_FALSE(gbLinkLost);
+    EXPECT_TRUE(conn.gbComErr);
+    EXPECT_FALSE(conn.gbLinkLost);
     EXPECT_EQ(linkLostCalls, 0);
-    gbThreadRun = false;
+    conn.gbThreadRun = false;
     disp.propSetCom(kCmdPL);
-    EXPECT_TRUE(gbLinkLost);
+    EXPECT_TRUE(conn.gbLinkLost);
     EXPECT_EQ(linkLostCalls, 1);
 }
 
@@ -518,21 +515,21 @@ TEST_F(Dispatch, ExitAndDisconnectMessage)
                           {kModePreTrigger, false, false}, {kModeScope, true, false}};
     for (const auto& c : cases) {
         link.sent.clear();
-        gbReadErr = c.readErr;
+        conn.gbReadErr = c.readErr;
         scope.m_iMode = c.mode;
         const int closes = link.closes;
         disp.exitSequence(true);
         EXPECT_EQ(link.count("MW"), c.mwSent ? 1 : 0) << c.mode << c.readErr;
         EXPECT_EQ(link.closes, closes + 1);
     }
-    gbReadErr = false;
+    conn.gbReadErr = false;
 
     struct Msg { bool purgeErr; bool lost; bool preTrig; const char* id; };
     const Msg msgs[] = {{true, true, true, "MSGE0004"}, {false, false, true, "MSGE0001"},
                         {false, true, true, "MSGI0305"}, {false, true, false, "MSGE0002"}};
     for (const auto& m : msgs) {
-        gbOpenPurgeErr = m.purgeErr;
-        gbLinkLost = m.lost;
-        EXPECT_EQ(disconnectMessageId(m.preTrig), QLatin1String(m.id));
+        conn.gbOpenPurgeErr = m.purgeErr;
+        conn.gbLinkLost = m.lost;
+        EXPECT_EQ(disconnectMessageId(conn, m.preTrig), QLatin1String(m.id));
     }
 }

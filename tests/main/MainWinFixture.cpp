@@ -51,7 +51,7 @@ MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
     qputenv("VARNELTA_RUNTIME_DIR", m_dir.path().toLocal8Bit());
     gAppPath = home();
     Sim::get().reset();
-    resetConnectionState();
+
     
     gbEdgeBusy = false;
     if (writeSettings) {

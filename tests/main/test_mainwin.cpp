@@ -187,7 +187,7 @@ void TestMainWin::normalWithoutTriggerDrawsEmptyScreen()
     const int traces = w.traceDrawCount();
     const int empties = w.emptyDrawCount();
     for (int i = 0; i < 3; ++i) w.TimerGraphTimer();
-    QCOMPARE(gDataStat, 0);
+    QCOMPARE(w.cycle().connection().gDataStat, 0);
     QCOMPARE(w.traceDrawCount(), traces);
     QCOMPARE(w.emptyDrawCount(), empties + 3);
 }
@@ -203,15 +203,16 @@ void TestMainWin::slowTimeBaseInAutoDropsTwoBlocks()
     w.cmbSampSelect(17);  // "250ms/div": roll display
     QCOMPARE(w.settings().m_iRollF, 1);
     QCOMPARE(w.settings().m_iOTComF, 0);
-    for (auto& v : gRawCH1) v = 7;
-    gDataStat = 0;
+    TConnectionState& conn = w.cycle().connection();
+    for (auto& v : conn.gRawCH1) v = 7;
+    conn.gDataStat = 0;
     w.TimerGraphTimer();
     const QStringList log = Sim::get().takeLog();
     QCOMPARE(countCommand(log, QStringLiteral("MO")), 1);
     QCOMPARE(countCommand(log, QStringLiteral("OG")), 2);
     QCOMPARE(w.settings().m_iRollF, 0);
     // Neither block reached the sample arrays.
-    QVERIFY(std::all_of(std::begin(gRawCH1), std::end(gRawCH1), [](uint16_t v) { return v == 7; }));
+    QVERIFY(std::all_of(std::begin(conn.gRawCH1), std::end(conn.gRawCH1), [](uint16_t v) { return v == 7; }));
 }
 
 void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
@@ -222,7 +223,7 @@ void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
     w.propAutoMeasure(2);
     QVERIFY(QTest::qWaitFor([&] {
         w.TimerGraphTimer();
-        return gDataStat != 0 && !w.ui().lblMeas[0]->text().isEmpty();
+        return w.cycle().connection().gDataStat != 0 && !w.ui().lblMeas[0]->text().isEmpty();
     }, 5000));
     const QString max1 = w.ui().lblMeas[0]->text();
     const auto hasTrace = [&] {
