@@ -92,7 +92,7 @@ TPrmRecord collectPrmRecord(const TPrmRecord& base, const TScopeSettings& scope,
     r.imgX2Left = knobs.knobMovingPos(kKnobX2);
     r.m_iLCursorInfo = view.m_iLCursorInfo;
     r.cmbCurDispCH = knobs.m_iCurCH;
-    r.m_tblCurPos = {knobs.m_tblCurPos.CX1, knobs.m_tblCurPos.CX2, knobs.m_tblCurPos.CY1, knobs.m_tblCurPos.CY2};
+    r.m_tblCurPos = knobs.m_tblCurPos;
     for (int ch = 0; ch < 2; ++ch) {
         for (int i = 0; i < 4; ++i) {
             lcur(r, ch, i, false) = knobs.m_KnobInfoTbl.LCur[ch][i].left;

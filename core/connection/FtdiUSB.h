@@ -4,6 +4,7 @@
 #define VARNELTA_FTDIUSB_H
 
 #include "DeviceLink.h"
+#include "ScopeTables.h"
 
 #include <QString>
 
@@ -17,7 +18,6 @@ namespace varnelta {
 constexpr int kCmdBufSize = 1025;
 constexpr int kAckBufSize = 1025;
 constexpr int kDataBlockSize = 2049;
-constexpr int kSamplesPerBlock = 1024;
 constexpr int kRcvBufSize = 65536;
 constexpr int kMaxCommandChars = 1024;  // a longer command string is not sent
 

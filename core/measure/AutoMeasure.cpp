@@ -45,7 +45,7 @@ TMeasureLabels TAutoMeasure::Update(const TScopeSettings& s, const TMeasureFrame
     const int choice = frame.m_iAutoMeasure;
     if (choice < kMeasCH1 || choice > kMeasBoth)
         return out;  // "None": every label empty, nothing measured
-    if (frame.raw1.size() < size_t(kRecordPoints) || frame.raw2.size() < size_t(kRecordPoints))
+    if (frame.raw1.size() < size_t(kSamplesPerBlock) || frame.raw2.size() < size_t(kSamplesPerBlock))
         return out;
 
     InitAutoMValTbl(m_AutoMValtbl);
@@ -63,13 +63,13 @@ TMeasureLabels TAutoMeasure::Update(const TScopeSettings& s, const TMeasureFrame
         const double zeroShown = fsShown / 256.0 * (255 - s.m_iOfsPos[ch]);
         const std::span<const uint16_t> raw = ch == 0 ? frame.raw1 : frame.raw2;
         double sum = 0, sumSq = 0;
-        for (int i = 0; i < kRecordPoints; ++i) {
+        for (int i = 0; i < kSamplesPerBlock; ++i) {
             const double v = fsShown / 256.0 * raw[size_t(i)] - zeroShown;
             sum += v;
             sumSq += v * v;
         }
-        blockMean[ch] = sum / kRecordPoints;
-        rms[ch] = std::sqrt(sumSq / kRecordPoints);
+        blockMean[ch] = sum / kSamplesPerBlock;
+        rms[ch] = std::sqrt(sumSq / kSamplesPerBlock);
     }
     if (frame.bRunning && !frame.bFilteredShown) {
         m_dMeanAcum1[size_t(m_iMeanAvgCount)] = blockMean[0];

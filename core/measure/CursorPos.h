@@ -7,12 +7,14 @@
 
 namespace varnelta {
 
-// Cursor values: CX in screen columns (0..500), CY in heights (0..256).
+// Cursor values: CX in screen columns (0..500), CY in heights (0..256). The one cursor record:
+// the screen, the value labels and the settings file (lines 22..25) use it.
 struct TInGraphPos {
     int32_t CX1 = 0;
     int32_t CX2 = 500;
     int32_t CY1 = 256;
     int32_t CY2 = 0;
+    bool operator==(const TInGraphPos&) const = default;
 };
 
 // Cursor patterns (`m_iCurPat`).

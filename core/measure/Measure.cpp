@@ -64,8 +64,8 @@ void CALC_VOLTAGE(const TScopeSettings& s, std::span<const uint16_t> raw1,
 }
 
 void CALC_FILTERCOUNT(const TScopeSettings& s, TFFTArrays& arrays,
-                      std::array<int32_t, kRecordPoints>& gIFFTCnt1,
-                      std::array<int32_t, kRecordPoints>& gIFFTCnt2)
+                      std::array<int32_t, kSamplesPerBlock>& gIFFTCnt1,
+                      std::array<int32_t, kSamplesPerBlock>& gIFFTCnt2)
 {
     const double factor = spectrumFactor(s);
     for (int ch = 0; ch < 2; ++ch) {
@@ -73,7 +73,7 @@ void CALC_FILTERCOUNT(const TScopeSettings& s, TFFTArrays& arrays,
         auto& cnt = ch == 0 ? gIFFTCnt1 : gIFFTCnt2;
         const double count = fullScaleOfLabel(s.m_iSensor, s.rangeText(ch)) / 256.0;
         const int zero = 255 - s.m_iOfsPos[ch];
-        for (int i = 0; i < kRecordPoints; ++i) {
+        for (int i = 0; i < kSamplesPerBlock; ++i) {
             const double y = out[size_t(i)] * 2000.0 / factor;
             // Clamp before converting, so that a value far off the screen cannot overflow.
             const double c = std::floor(y / count) + zero;

@@ -21,7 +21,6 @@
 
 namespace varnelta {
 
-constexpr int kRecordPoints = 1024;   // samples per channel in a data block
 constexpr int kScreenPoints = 500;    // samples shown on the screen
 constexpr int kMeanRingSize = 128;    // block means averaged by AVG
 
@@ -56,8 +55,8 @@ void CALC_VOLTAGE(const TScopeSettings& s, std::span<const uint16_t> raw1,
 // Filtered signal back to counts: y = out x 2,000 / factor; count = floor(y / (FS / 256)) +
 // (255 - offset) clamped to 0..255; out := y / 2,000 (left divided by the factor).
 void CALC_FILTERCOUNT(const TScopeSettings& s, TFFTArrays& arrays,
-                      std::array<int32_t, kRecordPoints>& gIFFTCnt1,
-                      std::array<int32_t, kRecordPoints>& gIFFTCnt2);
+                      std::array<int32_t, kSamplesPerBlock>& gIFFTCnt1,
+                      std::array<int32_t, kSamplesPerBlock>& gIFFTCnt2);
 
 // ---------------------------------------------------------------------------------------------
 // Position-dependent labels

@@ -13,6 +13,7 @@ namespace varnelta {
 
 // Time base ------------------------------------------------------------------------------------
 
+constexpr int kSamplesPerBlock = 1024;  // samples per channel in a data block and a screen record
 constexpr int kTimeBaseCount = 23;      // "500ns/div" .. "10s/div"
 constexpr int kRateCodeCount = 27;      // the 23 time bases followed by the logger-only 40..43
 constexpr int kRollFirstTimeBase = 17;  // "250ms/div": this index and slower roll in AUTO

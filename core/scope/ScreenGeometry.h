@@ -7,6 +7,7 @@
 #define VARNELTA_SCREEN_GEOMETRY_H
 
 #include "CursorPos.h"
+#include "ScopeTables.h"
 
 #include <algorithm>
 
@@ -20,7 +21,6 @@ constexpr int kGraphDivY = 8;
 constexpr int kColsPerDiv = 50;
 constexpr int kRowsPerDiv = 32;
 constexpr int kScreenSamples = 500;   // samples shown per screen
-constexpr int kRecordSamples = 1024;  // samples per channel in one data block
 constexpr int kTriggerIndex = 512;    // record index of the trigger point
 
 // Displayed channels (`m_iDispWave`); 3 locks the display without changing the choice.

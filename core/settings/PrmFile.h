@@ -10,6 +10,7 @@
 // controls the line belongs to. The window maps the record to its controls; this library knows
 // nothing of windows.
 
+#include "CursorPos.h"
 #include "WindowLayout.h"
 
 #include <QByteArray>
@@ -71,11 +72,6 @@ enum PrmKnobInfo {
     kPrmKnobInfoCount = 28
 };
 
-// Cursor positions m_tblCurPos.
-struct TPrmCurPos {
-    int32_t CX1 = 0, CX2 = 500, CY1 = 0, CY2 = 256;
-    bool operator==(const TPrmCurPos&) const = default;
-};
 
 // The settings file, one named field per line. A new record holds the default lines after the
 // range rule (what a freshly written settings file gives).
@@ -102,7 +98,7 @@ struct TPrmRecord {
     int32_t m_iLCursorInfo;  // 16 cursor display pattern
     int32_t cmbCurDispCH;    // 17 cursor display channel index
     int32_t m_iTrigEdge[4];  // 18..21 trigger edge of CH1, CH2, EXT, EXT2
-    TPrmCurPos m_tblCurPos;  // 22..25
+    TInGraphPos m_tblCurPos;  // 22..25 cursor values
     int32_t m_iOfsPos[2];    // 26, 27 offset values
     int32_t m_iLVPos;        // 28 trigger level of the selected trigger channel
     int32_t m_iTrigT;        // 29 trigger position (written; on reading the knob decides)

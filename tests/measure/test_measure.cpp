@@ -27,7 +27,7 @@ TScopeSettings settings(int sensor, int probe, int range, int offset, int mode =
     return s;
 }
 
-std::vector<uint16_t> flat(uint16_t v) { return std::vector<uint16_t>(kRecordPoints, v); }
+std::vector<uint16_t> flat(uint16_t v) { return std::vector<uint16_t>(kSamplesPerBlock, v); }
 
 TMeasureFrame frameOf(const std::vector<uint16_t>& raw1, const std::vector<uint16_t>& raw2,
                       int choice, bool running = false)
@@ -267,7 +267,7 @@ TEST(CALC_FILTERCOUNT, ConvertsTheFilteredSignalBackToCountsAndClamps)
         TFFTArrays a;
         a.gIFFTOut1.fill(c.out);
         a.gIFFTOut2.fill(c.out);
-        std::array<int32_t, kRecordPoints> cnt1{}, cnt2{};
+        std::array<int32_t, kSamplesPerBlock> cnt1{}, cnt2{};
         CALC_FILTERCOUNT(s, a, cnt1, cnt2);
         EXPECT_EQ(cnt1[0], c.count);
         EXPECT_EQ(cnt2[1023], c.count);

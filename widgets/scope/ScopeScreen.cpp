@@ -217,7 +217,7 @@ bool TScopeScreen::GRAPHDISP(const uint16_t* gRawCH1, const uint16_t* gRawCH2,
         if (!raw[ch])
             continue;
         auto& l = m_lDATA[static_cast<size_t>(ch)];
-        for (int i = 0; i < kRecordSamples; ++i) {
+        for (int i = 0; i < kSamplesPerBlock; ++i) {
             const int32_t v = raw[ch][i];
             if (l[static_cast<size_t>(i)] != v) {
                 if (channelDisplayed(disp, ch))

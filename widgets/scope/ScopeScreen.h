@@ -162,7 +162,7 @@ private:
     TScopeKnobs m_knobs;
     TScreenRenderer m_renderer;
     std::array<TKnobImage*, kKnobCount> m_knobImg{};
-    std::array<std::array<int32_t, kRecordSamples>, 2> m_lDATA{};
+    std::array<std::array<int32_t, kSamplesPerBlock>, 2> m_lDATA{};
     TScreenExtremes m_ext;
     bool m_bWaveDiff = false;
     std::function<bool()> m_ofsGate;

@@ -99,7 +99,7 @@ private:
 // 1024 - 500 so that the whole window lies in the record).
 constexpr int clampWindowStart(int rp)
 {
-    return std::clamp(rp, 0, kRecordSamples - kScreenSamples);
+    return std::clamp(rp, 0, kSamplesPerBlock - kScreenSamples);
 }
 
 }  // namespace varnelta

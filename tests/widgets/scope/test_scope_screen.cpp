@@ -12,7 +12,7 @@ using namespace varnelta;
 
 namespace {
 
-using Record = std::array<uint16_t, kRecordSamples>;
+using Record = std::array<uint16_t, kSamplesPerBlock>;
 
 Record flat(uint16_t v)
 {
@@ -194,7 +194,7 @@ void TestScopeScreen::windowFollowsTheTriggerTime()
     TScopeScreen scr(s, &form);
     // A record whose sample i has height i / 4: the drawn window shows where it starts.
     Record ramp;
-    for (int i = 0; i < kRecordSamples; ++i)
+    for (int i = 0; i < kSamplesPerBlock; ++i)
         ramp[static_cast<size_t>(i)] = static_cast<uint16_t>(i / 4);
     const Record none = flat(0);
     s.m_iDispWave = kDispCH1;
@@ -217,7 +217,7 @@ void TestScopeScreen::windowFollowsTheTriggerTime()
     for (int rp : {-40, 100000}) {
         s.m_Rp = rp;
         QVERIFY(scr.GRAPHDISP(ramp.data(), none.data()));
-        const int first = rp < 0 ? 0 : kRecordSamples - kScreenSamples;
+        const int first = rp < 0 ? 0 : kSamplesPerBlock - kScreenSamples;
         QVERIFY(isColour(scr.image(), 1, 256 - first / 4, screen_colour::kCH1));
         QVERIFY(isColour(scr.image(), 500, 256 - (first + 499) / 4, screen_colour::kCH1));
     }
@@ -287,7 +287,7 @@ void TestScopeScreen::filteredTracesByView()
     TScopeSettings s;
     TScopeScreen scr(s, &form);
     const Record raw = flat(100);
-    std::array<int32_t, kRecordSamples> fil1{}, fil2{};
+    std::array<int32_t, kSamplesPerBlock> fil1{}, fil2{};
     fil1.fill(150);
     fil2.fill(50);
     struct {
