@@ -104,8 +104,10 @@ void TAcquisitionCycle::setControls(const std::function<void(TCycleControls&)>& 
 {
     TCycleControls c = m_controls;
     change(c);
-    if (c == m_controls)
+    // The first state is always shown: the window's buttons start as its layout made them.
+    if (c == m_controls && m_bControlsShown)
         return;
+    m_bControlsShown = true;
     m_controls = c;
     view().controlsChanged(m_controls);
 }

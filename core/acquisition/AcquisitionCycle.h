@@ -250,6 +250,7 @@ private:
     std::vector<std::pair<int, FrameObserver>> m_observers;
     int m_nextObserver = 1;
     TCycleControls m_controls;
+    bool m_bControlsShown = false;
 
     bool m_bOnline = false;
     bool m_bUnitOpen = false;

@@ -83,6 +83,9 @@ void TestMainWin::startupConnectsAndRuns()
     QVERIFY(!w.ui().mnuLogger->isEnabled());
     QVERIFY(!w.ui().mnuPreT->isEnabled());
     QVERIFY(w.ui().mnuOscillo->isEnabled());
+    // Running: auto scale usable; nothing to save or export until the display is stopped.
+    QVERIFY(w.ui().btnAutoScale->isEnabled());
+    for (QPushButton* b : {w.ui().btnSnap, w.ui().btnCSV, w.ui().btnExp, w.ui().btnImp}) QVERIFY(!b->isEnabled());
     const int before = w.traceDrawCount();
     w.TimerGraphTimer();
     QCOMPARE(Sim::get().takeLog(), QStringList{QStringLiteral("OG")});
