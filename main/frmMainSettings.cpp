@@ -330,9 +330,8 @@ QString TfrmMain::fileDialog(bool save, int kind, const QString& proposedName)
     const MsgLookup lookup = [this](const QString& id) { return m_svc.lookupMsg(id); };
     FileDialogSpec spec = save ? SaveDlgBoxInit(kind, lookup) : OpenDlgBoxInit(kind, lookup);
     if (!proposedName.isNull()) spec.fileName = proposedName;
-    gbDlgOpen = true;
+    const TBusyGuard dialogOpen(gbDlgOpen);
     const std::optional<QString> chosen = m_svc.ui().fileDialog(spec);
-    gbDlgOpen = false;
     return chosen.value_or(QString());
 }
 

@@ -279,7 +279,6 @@ void TfrmMain::CloseAuxWindows()
 void TfrmMain::propMode(int mode)
 {
     SetpropGTimer(false);
-    gbEdgeBusy = false;
     if (mode != kModeScope) {
         // Logger and pre-trigger modes are not offered by this window yet; auto scale is a user
         // command of its own (btnAutoScaleClick).
@@ -353,19 +352,11 @@ void TfrmMain::FormCreate()
     buildLanguageMenu();
     m_screen->placeInitialKnobs();
 
-    // The program folder must admit writing: the grid picture is saved there and read back.
-    {
-        const QString bmp = gAppPath + QStringLiteral("Back.bmp");
-        const QImage grid = m_screen->renderer().grid();
-        QImage back;
-        const bool ok = grid.save(bmp, "BMP") && back.load(bmp, "BMP") && QFile::remove(bmp);
-        if (!ok) {
-            QFile::remove(bmp);
-            SendErrMsg(7);
-            m_bFileErr = true;
-            return;
-        }
-        m_screen->setGridPicture(back);
+    // The program folder must admit writing (the settings file is written there at the end).
+    if (!isFolderWritable(gAppPath)) {
+        SendErrMsg(7);
+        m_bFileErr = true;
+        return;
     }
 
     LoadPrmFile(m_strPrmFPath);

@@ -70,8 +70,8 @@ void TfrmMain::SetTrigInfo()
 
 void TfrmMain::edgeButtonClick(int edge)
 {
-    if (gbEdgeBusy) return;
-    gbEdgeBusy = true;
+    const TBusyGuard busy(gbEdgeBusy);
+    if (!busy.acquired()) return;
     QPushButton* const buttons[3] = {m_ui.btnRise, m_ui.btnFall, m_ui.btnBoth};
     {
         const QSignalBlocker block(buttons[edge]);
@@ -83,7 +83,6 @@ void TfrmMain::edgeButtonClick(int edge)
     m_ui.lblTrigCh1K->setText(QLatin1String(kTriggerEdgeNames[edge]));
     m_ui.lblTrigKind_PreT->setText(m_ui.lblTrigCh1K->text());
     setTrigEdgeProp(m_set.m_icmbTrigCH, edge);
-    gbEdgeBusy = false;
 }
 
 void TfrmMain::cmbTrigCHSelect(int index)
