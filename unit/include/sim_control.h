@@ -65,6 +65,17 @@ void SimFaultGarbledReplies(int count);
  * more bytes waiting. */
 void SimFaultStream(int on);
 
+/* Logger stream faults. Unplugging mid-stream is SimFaultUnplugAfter. */
+/* The next logger run that completes its count (or meets its stop trigger) sends `count` more
+ * bytes of the stream after it, then falls silent. 0 switches it off. */
+void SimFaultLoggerExtraBytes(unsigned count);
+/* The logger stream sends nothing for the next `seconds` of unit time; the samples due
+ * meanwhile follow afterwards, none is lost. */
+void SimFaultLoggerGap(double seconds);
+/* With `on` nonzero the logger stream stops sending (as if the unit hung) until LS, SimReset
+ * or a call with 0; the samples due meanwhile follow once it sends again. */
+void SimFaultLoggerStall(int on);
+
 /* Back to power-on: signals from VARNELTA_SIM (or the defaults), time scale, unit state,
  * queues, log and faults. The stored offset trims are read again from the state file that
  * VARNELTA_SIM_STATE names now (default: $XDG_STATE_HOME/varnelta/sim_unit.state, or

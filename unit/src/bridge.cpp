@@ -1,7 +1,11 @@
 // The twelve bridge-driver calls around the simulated unit, and the unit's control calls.
 // One device, one mutex: the driver calls and the control calls may come from any thread.
 // A command's reply is queued inside FT_Write, so the caller finds it at the next queue
-// query; only replies the firmware (auto scale) or a fault delays arrive later.
+// query; only replies the firmware (auto scale) or a fault delays arrive later. The logger
+// stream is made when the queue is looked at: the bytes due by the unit's clock at the last
+// tick of the bridge's latency timer, so they arrive in packets, not byte by byte.
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +36,7 @@ constexpr size_t kLongExtraData = 100;
 constexpr size_t kStreamChunk = 64;
 constexpr size_t kStreamBufferLimit = 1u << 20;
 constexpr double kMaxFirmwareDelaySeconds = 1.0;
+constexpr uint8_t kDefaultLatencyMs = 16;  // the bridge's latency timer at power-on
 constexpr uint32_t kListNumberOnly = 0x80000000u;
 constexpr uint32_t kListByIndex = 0x40000000u;
 constexpr uint32_t kOpenBySerial = 1u;
@@ -98,8 +103,20 @@ class SimDevice {
     }
     // A streaming unit fills the bridge's buffer; beyond it the unit is held back.
     if (m_stream && queued() < kStreamBufferLimit) m_rx.append(kStreamChunk, '\x80');
+    if (m_firmware.logger().active() && queued() < kStreamBufferLimit)
+      m_firmware.loggerBytes(m_clock.at(lastLatencyTick(now)), m_rx, kStreamBufferLimit - queued());
     return queued();
   }
+  bool loggerActive() const { return m_firmware.logger().active(); }
+  // The latency timer sends what the bridge holds every `m_latencyMs` of real time.
+  Clock::time_point lastLatencyTick(Clock::time_point now) const {
+    const Clock::duration period = std::chrono::milliseconds(m_latencyMs);
+    return Clock::time_point((now.time_since_epoch() / period) * period);
+  }
+  Clock::time_point nextLatencyTick(Clock::time_point now) const {
+    return lastLatencyTick(now) + std::chrono::milliseconds(m_latencyMs);
+  }
+  void setLatency(uint8_t ms) { m_latencyMs = ms; }
   size_t queued() const { return m_rx.size() - m_rxHead; }
   bool hasPending() const { return !m_pending.empty(); }
   Clock::time_point nextDue() const { return m_pending.front().due; }
@@ -167,6 +184,11 @@ class SimDevice {
   void longReplies(int n) { m_long = n; }
   void garbledReplies(int n) { m_garble = n; }
   void stream(bool on) { m_stream = on; }
+  void loggerExtraBytes(uint32_t n) { m_firmware.logger().setExtraBytes(n); }
+  void loggerGap(double seconds) {
+    if (std::isfinite(seconds) && seconds > 0.0) m_firmware.logger().holdUntil(m_clock.now() + seconds);
+  }
+  void loggerStall(bool on) { m_firmware.logger().setStalled(on); }
   void reset() {
     m_firmware = Firmware(m_clock, configFromEnvironment(), vsim::UnitState::defaultPath());
     m_clock.reset(m_firmware.signals().timeScale);
@@ -178,6 +200,7 @@ class SimDevice {
     m_delay = {};
     m_long = m_garble = 0;
     m_stream = false;
+    m_latencyMs = kDefaultLatencyMs;
   }
 
  private:
@@ -245,6 +268,7 @@ class SimDevice {
   int m_long = 0;
   int m_garble = 0;
   bool m_stream = false;
+  uint8_t m_latencyMs = kDefaultLatencyMs;
 };
 
 SimDevice& device() {
@@ -342,7 +366,9 @@ SIM_EXPORT FT_STATUS FT_SetTimeouts(FT_HANDLE h, uint32_t readMs, uint32_t /*wri
 
 SIM_EXPORT FT_STATUS FT_SetLatencyTimer(FT_HANDLE h, uint8_t ms) {
   SIM_LOCK_HANDLE(h);
-  return ms >= 1 ? FT_OK : FT_INVALID_PARAMETER;
+  if (ms < 1) return FT_INVALID_PARAMETER;
+  d.setLatency(ms);
+  return FT_OK;
 }
 
 SIM_EXPORT FT_STATUS FT_SetUSBParameters(FT_HANDLE h, uint32_t inSize, uint32_t outSize) {
@@ -370,6 +396,7 @@ SIM_EXPORT FT_STATUS FT_Read(FT_HANDLE h, void* buf, uint32_t len, uint32_t* got
   while (d.pump() < len && Clock::now() < deadline) {
     Clock::time_point until = deadline;
     if (d.hasPending() && d.nextDue() < until) until = d.nextDue();
+    if (d.loggerActive()) until = std::min(until, d.nextLatencyTick(Clock::now()));
     d.arrived.wait_until(lock, until);
     if (!d.isHandle(h)) return FT_INVALID_HANDLE;  // closed meanwhile
   }
@@ -435,6 +462,18 @@ SIM_EXPORT void SimFaultGarbledReplies(int count) {
 
 SIM_EXPORT void SimFaultStream(int on) {
   withDevice([&](SimDevice& d) { d.stream(on != 0); });
+}
+
+SIM_EXPORT void SimFaultLoggerExtraBytes(unsigned count) {
+  withDevice([&](SimDevice& d) { d.loggerExtraBytes(count); });
+}
+
+SIM_EXPORT void SimFaultLoggerGap(double seconds) {
+  withDevice([&](SimDevice& d) { d.loggerGap(seconds); });
+}
+
+SIM_EXPORT void SimFaultLoggerStall(int on) {
+  withDevice([&](SimDevice& d) { d.loggerStall(on != 0); });
 }
 
 SIM_EXPORT void SimReset(void) {

@@ -6,7 +6,8 @@
 namespace vsim {
 
 // The unit's 32 command codes and the maintenance codes. Codes whose handler is empty answer a
-// plain "Y"; the four without acknowledge (LR, LS, PG, MK) answer nothing.
+// plain "Y"; the four without acknowledge (LR, LS, PG, MK) answer nothing (LR and LS do their
+// work all the same).
 const Firmware::Command Firmware::kCommands[] = {
     {"MG", &Firmware::cmdModeQuery, true},
     {"MO", &Firmware::cmdScopeSettings, true},
@@ -18,16 +19,16 @@ const Firmware::Command Firmware::kCommands[] = {
     {"OT", &Firmware::cmdTrigger, true},
     {"OP", &Firmware::cmdSinglePoll, true},
     {"MW", &Firmware::cmdIdle, true},
-    {"ML", nullptr, true},
-    {"LR", nullptr, false},
+    {"ML", &Firmware::cmdLoggerSettings, true},
+    {"LR", &Firmware::cmdLoggerRun, false},
     {"MS", &Firmware::cmdAutoScale, true},
     {"MT", &Firmware::cmdStoreAdjustment, true},
     {"TW", nullptr, true},
     {"TR", nullptr, true},
     {"TP", nullptr, true},
     {"MV", nullptr, true},
-    {"LS", nullptr, false},
-    {"LT", nullptr, true},
+    {"LS", &Firmware::cmdLoggerStop, false},
+    {"LT", &Firmware::cmdLoggerTrigger, true},
     {"TO", nullptr, true},
     {"MP", nullptr, true},
     {"PT", nullptr, true},
@@ -59,6 +60,14 @@ int parseHex(std::string_view s) {
   return v;
 }
 
+bool parseHex32(std::string_view s, uint32_t& out) {
+  if (s.size() != 8) return false;
+  int hi = parseHex(s.substr(0, 4)), lo = parseHex(s.substr(4, 4));
+  if (hi < 0 || lo < 0) return false;
+  out = (static_cast<uint32_t>(hi) << 16) | static_cast<uint32_t>(lo);
+  return true;
+}
+
 Reply Firmware::ack(std::string_view text) {
   Reply r;
   r.present = true;
@@ -78,7 +87,11 @@ Reply Firmware::execute(std::string_view line) {
   applyZeroShift();  // offset errors may have been reconfigured since the last command
   for (const Command& c : kCommands) {
     if (code != c.code) continue;
-    if (c.handler) return (this->*c.handler)(line.substr(2));
+      if (c.handler) {
+      Reply r = (this->*c.handler)(line.substr(2));
+      if (!c.acknowledged) r = Reply{};
+      return r;
+    }
     return c.acknowledged ? ack("Y") : Reply{};
   }
   return refuse();
@@ -88,21 +101,33 @@ Reply Firmware::cmdModeQuery(std::string_view) {
   return ack(std::string("Y") + static_cast<char>('0' + m_mode));
 }
 
-// MO: time base (2), coupling (1), range CH1 (1), range CH2 (1), offset CH1 (2), offset CH2 (2).
-Reply Firmware::cmdScopeSettings(std::string_view p) {
-  if (p.size() != 9) return refuse();
+namespace {
+
+// The acquisition fields of MO and ML: rate code (2), coupling (1), range CH1 (1), range CH2 (1),
+// offset CH1 (2), offset CH2 (2). Only the rate-code table indexes first..last are taken.
+// Leaves `s` untouched and answers false when a field is malformed.
+bool parseAcquisition(std::string_view p, int first, int last, ScopeSettings& s) {
+  if (p.size() != 9) return false;
   int rate = rateIndexOfCode(parseHex(p.substr(0, 2)));
   int coupling = parseHex(p.substr(2, 1));
   int r1 = parseHex(p.substr(3, 1)), r2 = parseHex(p.substr(4, 1));
   int o1 = parseHex(p.substr(5, 2)), o2 = parseHex(p.substr(7, 2));
-  if (rate < 0 || coupling < 0 || coupling > 3 || r1 < 0 || r1 > 7 || r2 < 0 || r2 > 7 || o1 < 0 ||
-      o2 < 0)
-    return refuse();
-  ScopeSettings& s = m_scope.settings();
+  if (rate < first || rate > last || coupling < 0 || coupling > 3 || r1 < 0 || r1 > 7 || r2 < 0 ||
+      r2 > 7 || o1 < 0 || o2 < 0)
+    return false;
   s.rateIndex = rate;
   s.coupling = coupling;
   s.range = {r1, r2};
   s.offset = {o1, o2};
+  return true;
+}
+
+}  // namespace
+
+// MO: the acquisition fields at any rate code of the table.
+Reply Firmware::cmdScopeSettings(std::string_view p) {
+  if (!parseAcquisition(p, 0, static_cast<int>(kRateCodes.size()) - 1, m_scope.settings()))
+    return refuse();
   m_mode = kModeScope;
   applyZeroShift();
   m_scope.restart(m_clock->now());
@@ -159,6 +184,7 @@ Reply Firmware::cmdSinglePoll(std::string_view) {
 
 Reply Firmware::cmdIdle(std::string_view) {
   m_scope.stop();
+  m_logger.stop();
   m_mode = kModeIdle;
   return ack("Y");
 }
@@ -181,12 +207,61 @@ Reply Firmware::cmdPreTrigProgress(std::string_view) { return ack("Y000"); }
 namespace vsim {
 
 void Firmware::applyZeroShift() {
-  ScopeSettings& s = m_scope.settings();
-  for (int ch = 0; ch < 2; ++ch) {
-    const int r = s.range[ch];
-    s.zeroShift[ch] =
-        m_signals.offsetErr[ch][r] - m_maintenance.workingTrim(MaintenanceEngine::pair(ch, r));
+  for (ScopeSettings* s : {&m_scope.settings(), &m_logger.settings()}) {
+    for (int ch = 0; ch < 2; ++ch) {
+      const int r = s->range[ch];
+      s->zeroShift[ch] =
+          m_signals.offsetErr[ch][r] - m_maintenance.workingTrim(MaintenanceEngine::pair(ch, r));
+    }
   }
+}
+
+// ML: the acquisition fields of MO at a logger rate code. Taken while no stream runs; a
+// running one ends.
+Reply Firmware::cmdLoggerSettings(std::string_view p) {
+  if (!parseAcquisition(p, LoggerEngine::kFirstRateIndex, LoggerEngine::kLastRateIndex,
+                        m_logger.settings()))
+    return refuse();
+  m_scope.stop();
+  m_logger.stop();
+  m_mode = kModeLogger;
+  applyZeroShift();
+  return ack("Y");
+}
+
+// LT: pattern (1), start code (1), stop code (1), start level (2), stop level (2), samples per
+// channel (8), sample limit of stop-trigger runs (8).
+Reply Firmware::cmdLoggerTrigger(std::string_view p) {
+  if (p.size() != 23) return refuse();
+  LoggerTrigger t;
+  t.pattern = parseHex(p.substr(0, 1));
+  t.startCode = parseHex(p.substr(1, 1));
+  t.stopCode = parseHex(p.substr(2, 1));
+  t.startLevel = parseHex(p.substr(3, 2));
+  t.stopLevel = parseHex(p.substr(5, 2));
+  if (!LoggerTrigger::validPattern(t.pattern) || t.startCode < 0 || t.stopCode < 0 ||
+      t.startLevel < 0 || t.stopLevel < 0 || !parseHex32(p.substr(7, 8), t.samples) ||
+      !parseHex32(p.substr(15, 8), t.limit))
+    return refuse();
+  // A trigger without edge bits would never come: the pattern asks for an edge.
+  if ((t.hasStart() && (t.startCode & 3) == 0) || (t.hasStop() && (t.stopCode & 3) == 0))
+    return refuse();
+  m_logger.trigger() = t;
+  return ack("Y");
+}
+
+// LR: the stream starts (only in logger mode, after ML). No answer either way.
+Reply Firmware::cmdLoggerRun(std::string_view p) {
+  if (!p.empty() || m_mode != kModeLogger) return refuse();
+  applyZeroShift();
+  m_logger.start(m_clock->now());
+  return {};
+}
+
+// LS: the stream stops at once.
+Reply Firmware::cmdLoggerStop(std::string_view) {
+  m_logger.stop();
+  return {};
 }
 
 // OJ + channel digit: "1"/"2" (user), "5"/"A" (administrator). The unit measures the channel

@@ -3,9 +3,11 @@
 // their own (oscilloscope, maintenance; logger and pre-trigger slot in beside them).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "logger_engine.h"
 #include "maintenance_engine.h"
 #include "scope_engine.h"
 #include "signal_model.h"
@@ -34,6 +36,12 @@ class Firmware {
 
   SignalConfig& signals() { return m_signals; }
   const ScopeEngine& scope() const { return m_scope; }
+  LoggerEngine& logger() { return m_logger; }
+  const LoggerEngine& logger() const { return m_logger; }
+  // The logger bytes due by unit time `now`, at most `room` of them, appended to `out`.
+  size_t loggerBytes(double now, std::string& out, size_t room) {
+    return m_logger.produce(m_signals, m_scope.calibration(), now, out, room);
+  }
   const MaintenanceEngine& maintenance() const { return m_maintenance; }
   int mode() const { return m_mode; }
 
@@ -67,6 +75,10 @@ class Firmware {
   Reply cmdTrigger(std::string_view p);
   Reply cmdSinglePoll(std::string_view);
   Reply cmdIdle(std::string_view);
+  Reply cmdLoggerSettings(std::string_view p);
+  Reply cmdLoggerTrigger(std::string_view p);
+  Reply cmdLoggerRun(std::string_view);
+  Reply cmdLoggerStop(std::string_view);
   Reply cmdAutoScale(std::string_view);
   Reply cmdPreTrigProgress(std::string_view);
   Reply cmdAdjust(std::string_view p);
@@ -81,6 +93,7 @@ class Firmware {
   const UnitClock* m_clock;
   SignalConfig m_signals;
   ScopeEngine m_scope;
+  LoggerEngine m_logger;
   MaintenanceEngine m_maintenance;
   int m_mode = kModeIdle;
   DataBlock m_block;
@@ -88,5 +101,7 @@ class Firmware {
 
 // Parses `digits` fixed-width upper- or lower-case hexadecimal characters; -1 when malformed.
 int parseHex(std::string_view s);
+// Parses exactly 8 hexadecimal characters into 32 bits; false when malformed.
+bool parseHex32(std::string_view s, uint32_t& out);
 
 }  // namespace vsim
