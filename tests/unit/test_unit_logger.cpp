@@ -279,6 +279,30 @@ TEST_F(SimLogger, RateFollowsTheUnitClock) {
   EXPECT_NEAR(static_cast<double>(readQueued().size()), 2 * 10 * 3.0, 2.0);
 }
 
+// At time scale 1 and a 255 ms latency timer the bridge hands over the samples of 255 ms at
+// once: 25,500 pairs at 100 kSa/s, 51,000 bytes, never a part of it (a packet may differ by a
+// sample where the tick falls between two). The first packet after LR is a partial one.
+TEST_F(SimLogger, BytesArriveInPacketsOfTheLatencyTimer) {
+  startRun(kDcInputs, kMlFast, lt('0', '0', '0', "80", "80", 100000000, 0));
+  ASSERT_EQ(sim.SimSetTimeScale(1.0), 0);
+  ASSERT_EQ(sim.FT_SetLatencyTimer(h, 255), FT_OK);
+  ASSERT_EQ(sim.FT_SetTimeouts(h, 2000, 100), FT_OK);
+  char first = 0;
+  uint32_t got = 0;
+  ASSERT_EQ(sim.FT_Read(h, &first, 1, &got), FT_OK);  // returns at the first packet
+  ASSERT_EQ(got, 1u);
+  const uint32_t before = queued();
+  ASSERT_EQ(sim.FT_SetTimeouts(h, 700, 100), FT_OK);
+  std::vector<char> buf(4 << 20);
+  ASSERT_EQ(sim.FT_Read(h, buf.data(), buf.size(), &got), FT_OK);
+  ASSERT_GE(got, before);
+  const double added = got - before;
+  constexpr double kPacket = 2 * 100e3 * 0.255;
+  const double packets = std::round(added / kPacket);
+  EXPECT_GE(packets, 1.0) << "700 ms hold at least two ticks";
+  EXPECT_LE(std::fabs(added - packets * kPacket), 2.0 * packets) << added << " bytes";
+}
+
 TEST_F(SimLogger, ExtraBytesFault) {
   faults.extraBytes(5);
   startRun(kDcInputs, kMlSlow, lt('0', '0', '0', "80", "80", 3, 0));
