@@ -206,8 +206,9 @@ TEST_F(Cycle, SingleCaptureArmsPollsAndStops)
     for (int i = 0; i < 200 && !captured; ++i) {
         cycle->TimerGraphTimer();
         captured = !cycle->isSingleArmed();
-        if (!captured)
+        if (!captured) {
             EXPECT_TRUE(frames.back().bEmpty);
+        }
     }
     ASSERT_TRUE(captured);
     log = takeLog();
@@ -397,8 +398,9 @@ TEST_F(Cycle, UnpluggedAtEveryDriverCallOfASession)
             break;  // the whole session ran before the unplug
         const std::string& first = view->messages.front();
         EXPECT_TRUE(first == "MSGE0001" || first == "MSGE0002" || first == "MSGE0004") << first;
-        if (view->messages.size() == 2)
+        if (view->messages.size() == 2) {
             EXPECT_EQ(view->messages[1], "MSGE0004");
+        }
         EXPECT_LE(view->messages.size(), 2u);
         EXPECT_TRUE(cycle->closing());
         EXPECT_FALSE(cycle->ConnectState());
