@@ -95,7 +95,8 @@ void TfrmMain::cmbTrigKindSelect(int kind)
     m_ui.cmbTrigKind->setEnabled(false);
     const bool wasRoll = m_set.m_bRollMode;
     m_cycle.cmbTrigKindSelect(kind);
-    if (wasRoll || m_set.m_bRollMode) applyRollToKnob(m_set.m_bRollMode ? RollChange::Stay : RollChange::Leave);
+    // The roll rule may have moved the trigger position (into roll or back out of it).
+    if (wasRoll || m_set.m_bRollMode) m_screen->syncTrigTKnob();
     settingsChanged();
 }
 
@@ -166,10 +167,7 @@ void TfrmMain::flushFrame()
 
 void TfrmMain::waitMs(int ms)
 {
-    if (m_svc.fastWaits) return;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!m_svc.fastWaits) waitWithEvents(ms);
 }
 
 }  // namespace varnelta::mainwin

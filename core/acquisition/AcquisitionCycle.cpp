@@ -35,8 +35,8 @@ QString statusTextOf(int value)
 
 namespace {
 constexpr int kOneCpuStoppedSleepMs = 33;
+}  // namespace
 
-// Waits while the calling thread's event loop keeps running (timers, repaints, input).
 void waitWithEvents(int ms)
 {
     QElapsedTimer t;
@@ -48,7 +48,6 @@ void waitWithEvents(int ms)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
-}  // namespace
 
 TAcquisitionCycle::TAcquisitionCycle(IDeviceLink& link, bool superUser)
 {
@@ -268,13 +267,12 @@ void TAcquisitionCycle::enterScopeMode()
 {
     m_Cal = 0;
     setControls([](TCycleControls& c) { c.ImgCAL = false; });
-    if (m_bOnline && m_bUnitOpen) {
-        m_set.m_iMode = kModeScope;
+    m_set.m_iMode = kModeScope;
+    if (m_bOnline) {
         propSetCom(kCmdMW);
         if (!m_bOnline)
             return;
     }
-    m_set.m_iMode = kModeScope;
     OscilloSetup();
 }
 

@@ -45,6 +45,10 @@ constexpr int kGraphIntervalStartMs = 66;
 constexpr int kGraphIntervalSlowMs = 50;  // logger, pre-trigger, auto scale
 constexpr int kGraphIntervalScopeMs = 1;  // the oscilloscope after start-up: the exchange paces it
 
+// Waits `ms` milliseconds while the calling thread's event loop keeps running (timers, repaints,
+// input); without an application object it just sleeps.
+void waitWithEvents(int ms);
+
 // Sets a busy flag for the lifetime of the guard, unless it was set already (then acquired() is
 // false and nothing is changed or cleared).
 class TBusyGuard {

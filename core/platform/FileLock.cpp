@@ -13,22 +13,32 @@ namespace varnelta {
 
 namespace {
 
-int openLocked(const QString& path, int flags, mode_t perms, int lockOp = LOCK_EX)
+// Opens path and takes the lock without waiting; -1 on failure, with the failing call's errno in
+// *err (EWOULDBLOCK: another open file holds the lock; 0 for an empty name).
+int openLocked(const QString& path, int flags, mode_t perms, int lockOp = LOCK_EX, int* err = nullptr)
 {
     const QByteArray native = path.toLocal8Bit();
-    if (native.isEmpty())
+    if (native.isEmpty()) {
+        if (err)
+            *err = 0;
         return -1;
+    }
     int fd;
     do {
         fd = ::open(native.constData(), flags | O_CLOEXEC, perms);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        if (err)
+            *err = errno;
         return -1;
+    }
     int rc;
     do {
         rc = ::flock(fd, lockOp | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
+        if (err)
+            *err = errno;
         ::close(fd);
         return -1;
     }
@@ -39,44 +49,20 @@ int openLocked(const QString& path, int flags, mode_t perms, int lockOp = LOCK_E
 
 FileLockState fileLockState(const QString& path, int mode, QString* reason)
 {
-    const QByteArray native = path.toLocal8Bit();
-    if (native.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("no file name");
-        return FileLockState::OpenFailed;
+    int err = 0;
+    const int fd = openLocked(path, mode == 1 ? (O_RDWR | O_CREAT) : O_RDWR, 0666, LOCK_EX, &err);
+    if (fd >= 0) {
+        ::close(fd);  // closing the only descriptor drops the lock
+        return FileLockState::Free;
     }
-    const int flags = mode == 1 ? (O_RDWR | O_CREAT) : O_RDWR;
-    int fd;
-    do {
-        fd = ::open(native.constData(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(errno));
-        return FileLockState::OpenFailed;
-    }
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(err));
-        return err == EWOULDBLOCK ? FileLockState::Held : FileLockState::OpenFailed;
-    }
-    return FileLockState::Free;
+    if (reason)
+        *reason = err ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("no file name");
+    return err == EWOULDBLOCK ? FileLockState::Held : FileLockState::OpenFailed;
 }
 
 bool chkFileLock(const QString& path, int mode)
 {
-    const int flags = mode == 1 ? (O_RDWR | O_CREAT) : O_RDWR;
-    const int fd = openLocked(path, flags, 0666);
-    if (fd < 0)
-        return true;
-    ::close(fd); // closing the only descriptor drops the lock
-    return false;
+    return fileLockState(path, mode) != FileLockState::Free;
 }
 
 bool chkFileReadLock(const QString& path)
