@@ -147,6 +147,9 @@ public:
     TScopeSettings& settings() { return m_set; }
     const TScopeSettings& settings() const { return m_set; }
     TCommandDispatcher& dispatcher() { return *m_disp; }
+    // The logger tab's values the ML and LT commands are built from.
+    TLoggerParams& loggerParams() { return m_logger; }
+    const TLoggerParams& loggerParams() const { return m_logger; }
     TFtdiUSB& usb() { return *m_usb; }
     const QString& strAck() const { return m_disp->ack(); }
     // The connection's buffers and flags (gRawCH1, gDataStat, gbLinkLost, ...).
