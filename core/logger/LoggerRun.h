@@ -1,0 +1,214 @@
+// A logger measurement: the data file (or, in repetition mode, a folder with a file per run), the
+// stream thread TDataGetThread that moves the unit's bytes from the driver's receive queue through
+// a ring of five 64 KiB buffers into the file, the one-second monitor, the end rules with their end
+// statuses, the leftover-data file and the history file. GUI-free: the main window, the
+// command-line tool and the tests drive the same object.
+//
+// Threads: the object lives on the thread that owns the command dispatcher (the user-interface
+// thread, which must run an event loop while a measurement runs). The stream thread never sends a
+// command with acknowledge and never calls the view; what it needs done there (LR, the end
+// handlers, the first-data caption) it hands to the owner's thread and waits for it.
+#ifndef VARNELTA_LOGGER_RUN_H
+#define VARNELTA_LOGGER_RUN_H
+
+#include "CommandDispatcher.h"
+#include "DlFile.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace varnelta {
+
+// Measurement patterns (m_iMeasPat), derived from the logging pattern and the start-trigger limit.
+enum MeasPat : int {
+    kMeasPatTime = 0,           // no trigger: the measurement time
+    kMeasPatStartLimited = 1,   // start trigger with its waiting limit, then the measurement time
+    kMeasPatStart = 2,          // start trigger, then the measurement time
+    kMeasPatStop = 4,           // from the start until the stop trigger
+    kMeasPatStartStopLimited = 6,
+    kMeasPatStartStop = 8,
+};
+
+// The values of a measurement, fixed when it starts (the logger tab's model makes them).
+struct TLoggerPlan {
+    int iLogSampIdx = 0;          // sampling index 0..17
+    int iMeasPat = kMeasPatTime;  // m_iMeasPat
+    int32_t iMeasTimeMs = 1000;   // m_MeasTime
+    int32_t iStaLimSec = 0;       // m_iDLStaLimTime: start-trigger waiting limit
+    int32_t iStoLimSec = 86400;   // m_iDLStoLimTime: 86,400 for stop-trigger measurements
+    uint32_t uiSendSamp = 0;      // m_uiFPGASendSamp: samples per channel the unit sends
+    uint32_t uiSendLim = 0;       // m_uiFPGASendLim
+    bool bRepMode = false;        // m_chkRepMode
+    ZELK72PARAM header;           // the header written at the start of every data file
+};
+
+// Bytes the disk must offer for a measurement: the stop-trigger limit for stop-trigger patterns,
+// the expected size otherwise (2 bytes per sample pair).
+uint64_t loggerNeededBytes(const TLoggerPlan& plan);
+// The disk check: 0, 206 (not enough room) or 208 (less than 100 MB free).
+int loggerDiskCheck(uint64_t neededBytes, uint64_t freeBytes);
+// propLoggerAge: the repetition file number 1..8 (above 8 gives 1, 0 and below give 8).
+int clampLoggerAge(int v);
+// Seconds of silence that end a stop-trigger run: 4, 8 at index 16, 20 at index 17.
+int loggerDataWaitMax(int sampIdx);
+
+// Local time as the run labels show it: " : yyyy/MM/dd/ hh:mm:ss".
+QString loggerTimeLabel(const QDateTime& t);
+
+enum class LogMsgKind { Error, Warning, Information };
+
+// Counters of the running measurement, as the window shows them.
+struct TLoggerProgress {
+    int64_t elapsedMs = 0;     // gLogElapsedMs
+    int64_t bytes = 0;         // bytes received in this run
+    int64_t expectedBytes = 0; // 2 x samples per channel
+    int staWaitSec = 0;        // seconds waited for the start trigger
+    bool started = false;      // data has arrived
+    int fileNumber = 0;        // repetition file number of the run, 0 in single mode
+};
+
+// One finished data file.
+struct TLoggerFileResult {
+    QByteArray endStatus;      // "OK", "TE", "TR", "IR", "OV", "OS", "CO", "CP", "CQ", "CR"
+    QString path;              // the file as it is now (with ".dat" unless the rename failed)
+    bool renamed = true;       // false: the data stayed under the name without extension
+    int64_t bytes = 0;         // bytes received
+    int64_t expectedBytes = 0;
+    int64_t dmpBytes = 0;      // bytes kept in the leftover file
+    QString dmpPath;           // the leftover file when it was kept
+    QString error;             // a write error of the data file (the run then ended "CR")
+};
+
+// What the window shows; every call comes on the owner's thread.
+class ILoggerView {
+public:
+    virtual ~ILoggerView() = default;
+    virtual void UpDateDisp(int /*value*/) {}  // status line: kStatReady, kStatRec, kStatCollapse, ...
+    // 0: measuring look (graph timer off, tab and mode menu disabled); 1: idle look (graph timer on).
+    virtual void MeasCtrlState(int /*kind*/) {}
+    // Texts of lblLogStartV and lblLogEndV.
+    virtual void runTimes(const QString& /*start*/, const QString& /*end*/) {}
+    virtual void setRecEnabled(bool) {}
+    virtual void setLogStopEnabled(bool) {}
+    virtual void setRepModeEnabled(bool) {}
+    virtual void showMessage(LogMsgKind, const QString& /*msgId*/) {}
+    virtual void collapseNotice() {}   // lblMsgDown := the text of MSGE0015
+    virtual void reapplyPattern() {}   // propcmbDAQPat := the selected logging pattern
+    virtual void progress(const TLoggerProgress&) {}
+    virtual void fileFinished(const TLoggerFileResult&) {}
+    virtual void measurementEnded() {}  // no further run follows; the stream thread has ended
+};
+
+class TDataGetThread;
+
+class TLoggerRun : public QObject {
+    Q_OBJECT
+public:
+    // appPath: the program folder (history file, leftover files).
+    TLoggerRun(TCommandDispatcher& disp, const QString& appPath, QObject* parent = nullptr);
+    ~TLoggerRun() override;
+
+    void setView(ILoggerView* view) { m_view = view ? view : &m_noView; }
+    // Monitor interval (1,000 ms); tests shorten it together with the unit's time scale.
+    void setMonitorIntervalMs(int ms);
+    // The pause before LT (1,000 ms); the default keeps the event loop running.
+    void setStartWait(std::function<void(int ms)> wait) { m_startWait = std::move(wait); }
+
+    // Record button after the tab's checks, single mode: the chosen file (empty: cancelled, 0).
+    // Checks the file and its twin without extension (732), the disk (206, 208), creates the file
+    // without extension with its header (91 on failure) and starts. Returns 0 or the message id.
+    int startSingle(const TLoggerPlan& plan, const QString& chosenPath);
+    // Record button, repetition mode: 214 for a measurement time under 5 s without trigger; a
+    // folder named by the local time inside parentFolder (216 when it cannot be made), file 1 there
+    // and the start. Returns 0 or the message id.
+    int startRepetition(const TLoggerPlan& plan, const QString& parentFolder);
+
+    // Interrupt button: ends the run with "IR", no further repetition.
+    void btnLogStopClick();
+    // Closing the program during a run: "IR" without window updates; returns once the stream
+    // thread has ended (the owner's events keep running meanwhile).
+    void closeDuringRun();
+
+    bool running() const;
+    bool closing() const { return gbClosing.load(); }
+    const QString& dataFileName() const { return m_sDLFName; }   // m_sDLFName
+    const QString& selectedFolder() const { return m_SelFolderN; }
+    int loggerAge() const { return m_iLoggerAge; }
+    TLoggerProgress progress() const;
+    // The end status of the last finished file (empty before the first).
+    QByteArray lastEndStatus() const { return m_lastResult.endStatus; }
+    const TLoggerFileResult& lastResult() const { return m_lastResult; }
+
+private:
+    friend class TDataGetThread;
+    // ... implementation members below
+    int prepareFile(const QString& chosenPath);
+    int SaveMeasPrm_R(int iGen);
+    void ExeMeasStart();
+    void ExeMeasNext();
+    void sendLT();
+    void setMtimer(bool on);
+    void TimerLoggerMoniTimer();
+    void emitProgress();
+    void runOnOwner(const std::function<void()>& fn);
+    void threadEnded();
+
+    // End handlers (owner's thread).
+    void UpdateCaption();
+    void LogEndBySize();
+    void LogEndByTrigger();
+    void LogEndByTimeOver();
+    void MeasInterrpt();
+    void LogFinished();
+    void LogEndLinkLost();
+    void NextLogStart();
+    void drainLeftovers();
+
+    TCommandDispatcher& m_disp;
+    QString m_appPath;
+    ILoggerView m_noView;
+    ILoggerView* m_view = &m_noView;
+    std::function<void(int)> m_startWait;
+    QTimer TimerLoggerMoni;
+
+    TLoggerPlan m_plan;
+    QString m_sDLFName;
+    QString m_sDLNonExtFName;
+    QString m_SelFolderN;
+    int m_iLoggerAge = 1;
+    bool m_bMeasCancel = false;
+    std::atomic<bool> m_chkRepMode{false};
+    TLoggerFileResult m_lastResult;
+
+    std::unique_ptr<TDataGetThread> m_thread;
+
+public:
+    // Shared with the stream thread (names as the window's globals).
+    std::atomic<int64_t> gLogElapsedMs{0};
+    std::atomic<int32_t> gLogStaWaitSec{0};
+    std::atomic<int32_t> gLogMeasTimeMs{0};
+    std::atomic<int32_t> gLogStaLimSec{0};
+    std::atomic<int64_t> gLogStoLimMs{0};
+    std::atomic<int32_t> gLogPat{0};
+    std::atomic<bool> gbLogStarted{false};
+    std::atomic<bool> gbLogStopped{false};
+    std::atomic<bool> gbLogDataNow{false};
+    std::atomic<int32_t> gLogIdleSec{0};
+    std::atomic<int32_t> gLogStopSec{0};
+    std::atomic<bool> gbMoniTick{false};
+    std::atomic<bool> gbMeasEnd{false};
+    std::atomic<bool> gbLogInterrupt{false};
+    std::atomic<bool> gbClosing{false};
+};
+
+}  // namespace varnelta
+
+#endif
