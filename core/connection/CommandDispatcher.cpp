@@ -63,6 +63,16 @@ void TCommandDispatcher::propSetCom(int n)
     }
 }
 
+void TCommandDispatcher::sendStreamCommand(int n)
+{
+    if (n < 0 || n >= kCommandCount || sendMethodOf(n) != SendMethod::NoAck)
+        return;
+    TCommandContext ctx;
+    ctx.scope = &m_scope;
+    ctx.logger = &m_logger;
+    m_usb.state().gbComErr = m_usb.COMMAND_SEND_noACK(buildCommandText(n, ctx)) != 0;
+}
+
 TCommandDispatcher::ConnectResult TCommandDispatcher::connectSequence(IReflectView* view, bool readBackPreTrigger)
 {
     ConnectResult r;

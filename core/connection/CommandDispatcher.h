@@ -22,6 +22,10 @@ public:
     // measurement thread runs. Numbers outside 0..31 are ignored.
     void propSetCom(int n);
     void SetpropSetCom(int n) { propSetCom(n); }
+    // A command without acknowledge (LR, LS) while the logger's stream thread owns the receive
+    // queue: sent without the purge, which would take the stream's bytes away from that thread.
+    // gbComErr tells whether the write failed.
+    void sendStreamCommand(int n);
 
     // Main form's switch to disconnected (shows the message and closes the window).
     std::function<void()> onLinkLost;

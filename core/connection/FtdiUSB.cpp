@@ -9,6 +9,8 @@ namespace varnelta {
 
 namespace {
 constexpr int kPurgeIdlePolls = 10;
+// A unit that keeps streaming would hold a purge forever: it gives up after this much.
+constexpr uint64_t kPurgeMaxBytes = 4u * 1024 * 1024;
 constexpr int kOpenPurgeMaxReads = 10;
 }  // namespace
 
@@ -141,11 +143,12 @@ TAck TFtdiUSB::COMMAND_SEND(const QString& S, bool bCntLong)
     return a;
 }
 
-void TFtdiUSB::COMMAND_SEND_noACK(const QString& S)
+int32_t TFtdiUSB::COMMAND_SEND_noACK(const QString& S)
 {
     const int len = prepareLine(S, m_st.gCmdBuf);
-    if (len >= 0)
-        m_link.sendOnly(m_st.gCmdBuf, len);
+    if (len < 0)
+        return -1;
+    return m_link.sendOnly(m_st.gCmdBuf, len);
 }
 
 int32_t TFtdiUSB::DataGet(const QString& S, bool copySamples)
@@ -169,7 +172,8 @@ void TFtdiUSB::PurgeInValidData()
 {
     RcvQueueLock lk(m_st.rcvQueueMutex);
     int idle = 0;
-    while (idle < kPurgeIdlePolls) {
+    uint64_t purged = 0;
+    while (idle < kPurgeIdlePolls && purged < kPurgeMaxBytes) {
         QueryRcvQueue();
         if (m_st.gRcvCount == 0) {
             ++idle;
@@ -180,6 +184,7 @@ void TFtdiUSB::PurgeInValidData()
         // bytes it cannot deliver: stop draining; the next exchange shows whether the link holds.
         if (m_st.gFtStatus != 0 || got == 0)
             return;
+        purged += got;
         idle = 0;
     }
 }

@@ -79,7 +79,8 @@ public:
     int Close_USB_Device();
     // A command with acknowledge; a failed exchange sets gbComErr.
     TAck COMMAND_SEND(const QString& S, bool bCntLong);
-    void COMMAND_SEND_noACK(const QString& S);
+    // A command without acknowledge; returns the library status (-1: too long, not sent).
+    int32_t COMMAND_SEND_noACK(const QString& S);
     // A data block into gDataBuf and gDataStat; with status 1 and copySamples the samples go to
     // gRawCH1/gRawCH2 (a roll switch drops blocks by passing false). Returns the library status.
     int32_t DataGet(const QString& S, bool copySamples = true);

@@ -13,9 +13,11 @@
 
 #include "CommandDispatcher.h"
 #include "DlFile.h"
+#include "FileLock.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -160,6 +162,9 @@ private:
     void emitProgress();
     void runOnOwner(const std::function<void()>& fn);
     void threadEnded();
+    ILoggerView& view();
+    void collapse(const char* code);
+    void endLook();
 
     // End handlers (owner's thread).
     void UpdateCaption();
@@ -169,6 +174,7 @@ private:
     void MeasInterrpt();
     void LogFinished();
     void LogEndLinkLost();
+    void LogEndWriteError();
     void NextLogStart();
     void drainLeftovers();
 
@@ -187,6 +193,9 @@ private:
     bool m_bMeasCancel = false;
     std::atomic<bool> m_chkRepMode{false};
     TLoggerFileResult m_lastResult;
+    bool m_bStartComErr = false;  // LT failed: the run ends "CR" at once
+    QFile gDataFile;              // the data file being written (by the stream thread while it runs)
+    HeldFile m_held;              // keeps other programs from reading a file still being written
 
     std::unique_ptr<TDataGetThread> m_thread;
 

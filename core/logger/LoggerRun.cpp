@@ -1,0 +1,854 @@
+#include "LoggerRun.h"
+
+#include "AcquisitionCycle.h"
+#include "FileLock.h"
+#include "LoggerHistory.h"
+#include "SystemInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace varnelta {
+
+namespace {
+
+constexpr int kRingCount = 5;
+constexpr int kRingSize = 65536;
+constexpr int kMonitorMs = 1000;
+constexpr int kStartWaitMs = 1000;
+// A poll that found the queue empty waits this long before the next: the bridge delivers in
+// packets a few milliseconds apart, and the driver buffers far more than one interval brings.
+constexpr auto kEmptyPollPause = std::chrono::microseconds(500);
+// Leftovers: consecutive empty polls that end the drain, the pause between them, and caps so that
+// a unit that keeps sending cannot hold the window.
+constexpr int kDrainEmptyPolls = 10000;
+constexpr auto kDrainPollPause = std::chrono::microseconds(50);
+constexpr int kDrainGarbageLimit = 65535;
+constexpr auto kDrainMaxTime = std::chrono::seconds(3);
+constexpr int64_t kDrainMaxBytes = 16 * 1024 * 1024;
+constexpr int kRepetitionMinMs = 5000;
+
+constexpr int kMsgInternal = 91;
+constexpr int kMsgDiskShort = 206;
+constexpr int kMsgDiskUnder100MB = 208;
+constexpr int kMsgRepShort = 214;
+constexpr int kMsgFolder = 216;
+constexpr int kMsgLocked = 732;
+
+QString msgE(int id)
+{
+    return QStringLiteral("MSGE%1").arg(id, 4, 10, QLatin1Char('0'));
+}
+
+QString withoutExtension(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix();
+    if (suffix.isEmpty())
+        return path;
+    return path.left(path.size() - suffix.size() - 1);
+}
+
+// The lock test of a file the run is going to create or replace, without creating anything.
+bool fileHeldOrUnusable(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return fileLockState(path, 0) != FileLockState::Free;
+    // A file that does not exist yet: the folder must admit a new file.
+    const QFileInfo fi(path);
+    return !fi.absoluteDir().exists() || !QFileInfo(fi.absolutePath()).isWritable();
+}
+
+}  // namespace
+
+uint64_t loggerNeededBytes(const TLoggerPlan& plan)
+{
+    const bool stopTrigger = plan.iMeasPat > 2;
+    return 2ull * (stopTrigger ? plan.uiSendLim : plan.uiSendSamp);
+}
+
+int loggerDiskCheck(uint64_t b, uint64_t f)
+{
+    constexpr uint64_t kKiB = 1024, kMiB = 1024 * 1024;
+    if (f < kKiB)
+        return b < f ? kMsgDiskUnder100MB : kMsgDiskShort;
+    if (f < kMiB)
+        return b / kKiB < f / kKiB ? kMsgDiskUnder100MB : kMsgDiskShort;
+    const uint64_t bm = b / kMiB, fm = f / kMiB;
+    if (fm <= 100)
+        return bm < fm ? kMsgDiskUnder100MB : kMsgDiskShort;
+    return bm <= fm ? 0 : kMsgDiskShort;
+}
+
+int clampLoggerAge(int v)
+{
+    if (v > 8)
+        return 1;
+    if (v <= 0)
+        return 8;
+    return v;
+}
+
+int loggerDataWaitMax(int sampIdx)
+{
+    if (sampIdx == 16)
+        return 8;
+    if (sampIdx >= 17)
+        return 20;
+    return 4;
+}
+
+QString loggerTimeLabel(const QDateTime& t)
+{
+    return QStringLiteral(" : ") + t.toString(QStringLiteral("yyyy/MM/dd/ hh:mm:ss"));
+}
+
+// ---- The stream thread ------------------------------------------------------------------------
+
+class TDataGetThread {
+public:
+    explicit TDataGetThread(TLoggerRun& run)
+        : m_run(run), m_usb(run.m_disp.usb()), m_st(m_usb.state()), m_ring(kRingCount * kRingSize)
+    {
+    }
+    ~TDataGetThread() { join(); }
+
+    void start()
+    {
+        m_st.gbThreadRun = true;
+        m_thread = std::thread([this] { Execute(); });
+    }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool finished() const { return m_finished.load(); }
+
+    // Read by the owner for progress and the end handlers (which run while this thread waits).
+    std::atomic<bool> m_bCollapse{false};
+    std::atomic<int64_t> m_uiMaxSize{0};
+    std::atomic<int64_t> m_uiTotal{0};
+    int32_t m_iMeasTime = 0;
+    int m_iTimeovPat = 0;
+    int m_iDataWaitMax = 4;
+    QByteArray LBuffer = "OK";
+    int64_t m_iGarbSize = 0;
+    QString m_dmpPath;
+    QString m_writeError;
+
+    // FlushRing, also called by the owner's end handlers while this thread waits for them.
+    void FlushRing()
+    {
+        closeCurrentBuffer();
+        while (m_iFixedIdx != m_iwpBufIdx)
+            writeFixedBuffer();
+    }
+
+private:
+    void Execute();
+    bool runOnce();  // one measurement; false when no further run follows
+    void DATA_GET();
+    void resetRun();
+    void closeCurrentBuffer()
+    {
+        m_ringLen[static_cast<size_t>(m_gRingWr)] = m_iBufOfs;
+        m_iBufOfs = 0;
+        m_gRingWr = (m_gRingWr + 1) % kRingCount;
+        m_iwpBufIdx = m_gRingWr;
+    }
+    void writeFixedBuffer()
+    {
+        const int len = m_ringLen[static_cast<size_t>(m_iFixedIdx)];
+        if (len > 0 && m_writeError.isEmpty()) {
+            const char* p = m_ring.data() + static_cast<ptrdiff_t>(m_iFixedIdx) * kRingSize;
+            QFile& f = m_run.gDataFile;
+            if (f.write(p, len) != len)
+                m_writeError = f.errorString().isEmpty() ? QStringLiteral("write failed") : f.errorString();
+        }
+        m_ringLen[static_cast<size_t>(m_iFixedIdx)] = 0;
+        m_iFixedIdx = (m_iFixedIdx + 1) % kRingCount;
+    }
+
+    TLoggerRun& m_run;
+    TFtdiUSB& m_usb;
+    TConnectionState& m_st;
+    std::thread m_thread;
+    std::atomic<bool> m_finished{false};
+
+    std::vector<char> m_ring;
+    std::array<int, kRingCount> m_ringLen{};
+    int m_gRingWr = 0;
+    int m_iBufOfs = 0;
+    int m_iFixedIdx = 0;
+    int m_iwpBufIdx = 0;
+};
+
+void TDataGetThread::resetRun()
+{
+    m_uiMaxSize = 0;
+    m_uiTotal = 0;
+    m_iMeasTime = 0;
+    m_iDataWaitMax = 4;
+    m_iGarbSize = 0;
+    m_dmpPath.clear();
+    m_iBufOfs = 0;
+    m_iFixedIdx = 0;
+    m_iwpBufIdx = 0;
+    m_gRingWr = 0;
+    m_ringLen.fill(0);
+    LBuffer = "OK";
+    m_run.gbLogDataNow = false;
+}
+
+void TDataGetThread::Execute()
+{
+    while (runOnce())
+        resetRun();
+    m_st.gbThreadRun = false;
+    m_finished = true;
+    QMetaObject::invokeMethod(&m_run, [run = &m_run] { run->threadEnded(); }, Qt::QueuedConnection);
+}
+
+bool TDataGetThread::runOnce()
+{
+    TLoggerRun& r = m_run;
+    r.gbLogStopped = false;
+    r.gbMeasEnd = false;
+    m_st.gbThreadRun = true;
+    m_uiMaxSize = 2 * static_cast<int64_t>(r.m_plan.uiSendSamp);
+    m_iMeasTime = r.gLogMeasTimeMs;
+    m_iDataWaitMax = loggerDataWaitMax(r.m_plan.iLogSampIdx);
+    m_uiTotal = 0;
+    m_iTimeovPat = 0;
+    m_bCollapse = false;
+    m_writeError.clear();
+
+    // History of earlier runs; a file that exists but cannot be read is left as it is.
+    THistoryFile history(QDir(r.m_appPath).filePath(QStringLiteral("DLSYS.log")));
+    history.load();
+
+    r.runOnOwner([&r] {
+        r.m_disp.sendStreamCommand(kCmdLR);
+        if (!r.m_disp.usb().state().gbComErr)
+            r.setMtimer(true);
+    });
+
+    if (m_st.gbComErr) {
+        LBuffer = "CR";
+        m_bCollapse = true;
+    } else {
+        for (;;) {
+            if (r.gbMeasEnd)
+                break;
+            DATA_GET();
+            if (m_st.gbReadErr) {
+                LBuffer = "CR";
+                m_bCollapse = true;
+                break;
+            }
+            if (!m_writeError.isEmpty()) {
+                LBuffer = "CR";
+                m_bCollapse = true;
+                r.runOnOwner([&r] { r.LogEndWriteError(); });
+                break;
+            }
+            if (r.gLogPat >= 3 && r.gLogStopSec >= m_iDataWaitMax) {
+                FlushRing();
+                r.runOnOwner([&r] { r.LogEndByTrigger(); });
+            }
+            if (r.gbLogInterrupt) {
+                LBuffer = "IR";
+                FlushRing();
+                r.runOnOwner([&r] { r.MeasInterrpt(); });
+                break;
+            }
+            if (r.gbMeasEnd)
+                break;
+            const int pat = r.gLogPat;
+            if (pat == 0 || (r.gbLogStarted && pat <= 2)) {
+                if (r.gLogElapsedMs > m_iMeasTime && r.gLogIdleSec > 10) {
+                    m_iTimeovPat = 1;
+                    r.runOnOwner([&r] { r.LogEndByTimeOver(); });
+                    break;
+                }
+            } else if (!r.gbLogStarted && (pat == 1 || pat == 6)) {
+                if (r.gLogStaWaitSec > r.gLogStaLimSec && r.gLogIdleSec > 2) {
+                    m_iTimeovPat = 2;
+                    r.runOnOwner([&r] { r.LogEndByTimeOver(); });
+                    break;
+                }
+            }
+        }
+    }
+    // Whatever the ring still holds belongs in the file, however the loop ended.
+    FlushRing();
+
+    // The end status, then the file is closed.
+    TLoggerFileResult res;
+    if (!m_writeError.isEmpty())
+        LBuffer = "CR";
+    if (!r.gDataFile.flush() && m_writeError.isEmpty())
+        m_writeError = r.gDataFile.errorString();
+    if (!r.gDataFile.seek(kDlStatusOffset) || r.gDataFile.write(LBuffer.constData(), 2) != 2) {
+        if (m_writeError.isEmpty())
+            m_writeError = r.gDataFile.errorString();
+    }
+    r.gDataFile.close();
+    r.m_held.release();
+
+    res.endStatus = LBuffer;
+    res.bytes = m_uiTotal;
+    res.expectedBytes = m_uiMaxSize;
+    res.dmpBytes = m_iGarbSize;
+    res.dmpPath = m_dmpPath;
+    res.error = m_writeError;
+
+    // The extension, given at the end; an existing file of that name is never replaced.
+    const QString finalName = r.m_sDLNonExtFName + QStringLiteral(".dat");
+    res.path = r.m_sDLNonExtFName;
+    res.renamed = false;
+    if (QFile::rename(r.m_sDLNonExtFName, finalName)) {
+        res.path = finalName;
+        res.renamed = true;
+    }
+
+    history.append(historyLine(QFileInfo(finalName).fileName(), LBuffer, r.gLogPat, m_iMeasTime, r.gLogElapsedMs,
+                               res.bytes, res.expectedBytes, res.dmpBytes, QDateTime::currentDateTime()));
+    history.save();
+
+    r.runOnOwner([&r, res] {
+        r.m_lastResult = res;
+        r.view().fileFinished(res);
+        if (r.m_disp.usb().state().gbReadErr) {
+            r.LogEndLinkLost();
+        } else {
+            r.LogFinished();
+            if (r.m_disp.usb().state().gbComErr)
+                r.LogEndLinkLost();
+        }
+    });
+    m_st.gbThreadRun = false;
+    r.gLogIdleSec = 0;
+
+    const bool more = !m_st.gbReadErr && !m_st.gbComErr && !r.gbClosing && !m_bCollapse && m_iTimeovPat == 0 &&
+                      r.m_chkRepMode && res.error.isEmpty() && r.gDataFile.isOpen();
+    return more;
+}
+
+void TDataGetThread::DATA_GET()
+{
+    TLoggerRun& r = m_run;
+    uint32_t n = 0;
+    {
+        RcvQueueLock lk(m_st.rcvQueueMutex);
+        if (m_usb.QueryRcvQueue() != 0) {
+            m_st.gbReadErr = true;
+            return;
+        }
+        if (m_st.gRcvCount == 0) {
+            if (r.gbLogStarted && r.gLogPat > 2)
+                r.gbLogStopped = true;
+            r.gbLogDataNow = false;
+        } else {
+            n = m_usb.ReadRcvQueue(std::min<uint32_t>(m_st.gRcvCount, kRcvBufSize));
+            if (m_st.gbReadErr)
+                return;
+            // Only what was actually read counts and is kept.
+            if (m_iBufOfs + static_cast<int>(n) > kRingSize)
+                closeCurrentBuffer();
+            std::memcpy(m_ring.data() + static_cast<ptrdiff_t>(m_gRingWr) * kRingSize + m_iBufOfs, m_st.gRcvBuf, n);
+            m_iBufOfs += static_cast<int>(n);
+        }
+    }
+    if (n == 0) {
+        std::this_thread::sleep_for(kEmptyPollPause);
+        return;
+    }
+    m_uiTotal += n;
+    if (m_iFixedIdx != m_iwpBufIdx)
+        writeFixedBuffer();
+    if (!r.gbLogStarted) {
+        r.runOnOwner([&r] { r.UpdateCaption(); });
+        r.gbLogStarted = true;
+    }
+    if (r.gLogPat > 2) {
+        r.gbLogStopped = false;
+        r.gLogStopSec = 0;
+    }
+    r.gbLogDataNow = true;
+    r.gLogIdleSec = 0;
+    if (m_uiTotal >= m_uiMaxSize) {
+        FlushRing();
+        r.runOnOwner([&r] { r.LogEndBySize(); });
+    }
+}
+
+// ---- The measurement --------------------------------------------------------------------------
+
+TLoggerRun::TLoggerRun(TCommandDispatcher& disp, const QString& appPath, QObject* parent)
+    : QObject(parent), m_disp(disp), m_appPath(appPath), m_startWait(waitWithEvents)
+{
+    TimerLoggerMoni.setInterval(kMonitorMs);
+    connect(&TimerLoggerMoni, &QTimer::timeout, this, [this] { TimerLoggerMoniTimer(); });
+}
+
+TLoggerRun::~TLoggerRun()
+{
+    if (m_thread)
+        closeDuringRun();
+}
+
+void TLoggerRun::setMonitorIntervalMs(int ms)
+{
+    TimerLoggerMoni.setInterval(std::max(1, ms));
+}
+
+bool TLoggerRun::running() const
+{
+    return m_thread != nullptr;
+}
+
+ILoggerView& TLoggerRun::view()
+{
+    // Closing during a run ends it without touching the window.
+    return gbClosing ? m_noView : *m_view;
+}
+
+TLoggerProgress TLoggerRun::progress() const
+{
+    TLoggerProgress p;
+    p.elapsedMs = gLogElapsedMs;
+    p.staWaitSec = gLogStaWaitSec;
+    p.started = gbLogStarted;
+    p.fileNumber = m_plan.bRepMode ? clampLoggerAge(m_iLoggerAge - 1) : 0;
+    p.expectedBytes = 2 * static_cast<int64_t>(m_plan.uiSendSamp);
+    if (m_thread)
+        p.bytes = m_thread->m_uiTotal;
+    return p;
+}
+
+void TLoggerRun::runOnOwner(const std::function<void()>& fn)
+{
+    if (QThread::currentThread() == thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+}
+
+int TLoggerRun::prepareFile(const QString& chosenPath)
+{
+    m_sDLFName = chosenPath;
+    m_sDLNonExtFName = withoutExtension(chosenPath);
+    if (fileHeldOrUnusable(m_sDLFName) || fileHeldOrUnusable(m_sDLNonExtFName))
+        return kMsgLocked;
+    // Nothing of the user's is touched before every check has passed.
+    const QString folder = QFileInfo(m_sDLFName).absolutePath();
+    const auto freeBytes = freeDiskSpace(folder);
+    const int disk = loggerDiskCheck(loggerNeededBytes(m_plan), freeBytes.value_or(0));
+    if (disk != 0)
+        return disk;
+
+    if (QFileInfo::exists(m_sDLFName) && !QFile::remove(m_sDLFName))
+        return kMsgLocked;
+    gDataFile.setFileName(m_sDLNonExtFName);
+    if (!gDataFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        return kMsgInternal;
+    }
+    const DlWriteResult w = writeDlRunHeader(gDataFile, m_plan.header);
+    if (!w.ok || !gDataFile.flush()) {
+        gDataFile.close();
+        QFile::remove(m_sDLNonExtFName);
+        return kMsgInternal;
+    }
+    // Held while recording, so that the analyzers refuse a file still being written.
+    m_held.hold(m_sDLNonExtFName);
+    return 0;
+}
+
+int TLoggerRun::SaveMeasPrm_R(int iGen)
+{
+    m_bMeasCancel = false;
+    return prepareFile(QDir(m_SelFolderN).filePath(QStringLiteral("%1.dat").arg(iGen)));
+}
+
+int TLoggerRun::startSingle(const TLoggerPlan& plan, const QString& chosenPath)
+{
+    if (m_thread)
+        return 0;
+    m_plan = plan;
+    m_plan.bRepMode = false;
+    m_chkRepMode = false;
+    if (chosenPath.isEmpty()) {
+        m_bMeasCancel = true;
+        return 0;
+    }
+    m_bMeasCancel = false;
+    const int r = prepareFile(chosenPath);
+    if (r != 0)
+        return r;
+    ExeMeasStart();
+    return 0;
+}
+
+int TLoggerRun::startRepetition(const TLoggerPlan& plan, const QString& parentFolder)
+{
+    if (m_thread)
+        return 0;
+    m_plan = plan;
+    m_plan.bRepMode = true;
+    if (m_plan.iMeasPat == kMeasPatTime && m_plan.iMeasTimeMs < kRepetitionMinMs)
+        return kMsgRepShort;
+    if (parentFolder.isEmpty())
+        return kMsgFolder;
+    const QString folder =
+        QDir(parentFolder).filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    if (!QDir().mkpath(folder))
+        return kMsgFolder;
+    m_SelFolderN = folder;
+    m_chkRepMode = true;
+    m_iLoggerAge = 1;
+    const int r = SaveMeasPrm_R(m_iLoggerAge);
+    if (r != 0) {
+        m_chkRepMode = false;
+        return r;
+    }
+    ExeMeasStart();
+    m_iLoggerAge = clampLoggerAge(m_iLoggerAge + 1);
+    view().setRepModeEnabled(false);
+    return 0;
+}
+
+void TLoggerRun::sendLT()
+{
+    m_disp.propSetCom(kCmdLT);
+}
+
+void TLoggerRun::ExeMeasNext()
+{
+    const bool waits = !(m_plan.iMeasPat == kMeasPatTime || m_plan.iMeasPat == kMeasPatStop);
+    view().UpDateDisp(waits ? kStatWaiting : kStatRec);
+    view().MeasCtrlState(0);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_plan.iMeasPat == kMeasPatTime)
+        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(m_plan.iMeasTimeMs)));
+    else if (m_plan.iMeasPat == 3 || m_plan.iMeasPat == kMeasPatStop)
+        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addSecs(m_plan.iStoLimSec)));
+    else
+        view().runTimes(QStringLiteral(" : After trigger"), QStringLiteral(" : After trigger"));
+    view().setRecEnabled(false);
+    view().setLogStopEnabled(true);
+    if (m_startWait)
+        m_startWait(kStartWaitMs);
+    sendLT();
+
+    gbLogInterrupt = false;
+    gLogMeasTimeMs = m_plan.iMeasTimeMs;
+    gLogStaLimSec = (m_plan.iMeasPat == kMeasPatStartLimited || m_plan.iMeasPat == kMeasPatStartStopLimited)
+                        ? m_plan.iStaLimSec
+                        : 0;
+    gLogStoLimMs = m_plan.iMeasPat >= 3 ? int64_t(m_plan.iStoLimSec) * 1000 : 0;
+    gLogPat = m_plan.iMeasPat;
+    gbLogStarted = false;
+    gLogStopSec = 0;
+    gLogStaWaitSec = 0;
+    gLogElapsedMs = 0;
+    gLogIdleSec = 0;
+}
+
+void TLoggerRun::ExeMeasStart()
+{
+    ExeMeasNext();
+    gbClosing = false;
+    m_thread = std::make_unique<TDataGetThread>(*this);
+    m_thread->start();
+}
+
+void TLoggerRun::setMtimer(bool on)
+{
+    if (on) {
+        gLogElapsedMs = 0;
+        TimerLoggerMoni.start();
+    } else {
+        TimerLoggerMoni.stop();
+    }
+}
+
+void TLoggerRun::TimerLoggerMoniTimer()
+{
+    gbMoniTick = true;
+    const int pat = gLogPat;
+    if (pat == 0 || pat == 3 || pat == 4 || ((pat == 1 || pat == 2 || pat == 6 || pat == 8) && gbLogStarted))
+        gLogElapsedMs += kMonitorMs;
+    if ((pat == 1 || pat == 6) && !gbLogStarted)
+        ++gLogStaWaitSec;
+    if (gbLogStopped)
+        ++gLogStopSec;
+    else
+        gLogStopSec = 0;
+    if (!gbLogDataNow)
+        ++gLogIdleSec;
+    gbMoniTick = false;
+    emitProgress();
+}
+
+void TLoggerRun::emitProgress()
+{
+    view().progress(progress());
+}
+
+void TLoggerRun::btnLogStopClick()
+{
+    view().setLogStopEnabled(false);
+    setMtimer(false);
+    gbLogInterrupt = true;
+    m_chkRepMode = false;
+}
+
+void TLoggerRun::closeDuringRun()
+{
+    gbClosing = true;
+    gbLogInterrupt = true;
+    m_chkRepMode = false;
+    setMtimer(false);
+    // The stream thread still hands its last steps to this thread: keep its events running.
+    while (m_thread && !m_thread->finished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (m_thread) {
+        m_thread->join();
+        m_thread.reset();
+    }
+    m_disp.usb().state().gbThreadRun = false;
+}
+
+void TLoggerRun::threadEnded()
+{
+    if (!m_thread)
+        return;
+    m_thread->join();
+    m_thread.reset();
+    view().measurementEnded();
+}
+
+// ---- End handlers (owner's thread, the stream thread waiting) -----------------------------------
+
+void TLoggerRun::UpdateCaption()
+{
+    view().UpDateDisp(kStatRec);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_plan.iMeasPat == kMeasPatStartLimited || m_plan.iMeasPat == kMeasPatStart)
+        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(gLogMeasTimeMs)));
+    else if (m_plan.iMeasPat == kMeasPatStartStopLimited || m_plan.iMeasPat == kMeasPatStartStop)
+        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(gLogStoLimMs)));
+}
+
+void TLoggerRun::collapse(const char* code)
+{
+    setMtimer(false);
+    gbMeasEnd = true;
+    if (code)
+        m_thread->LBuffer = code;
+    view().UpDateDisp(kStatCollapse);
+    view().collapseNotice();
+    view().setLogStopEnabled(false);
+    m_thread->m_bCollapse = true;
+}
+
+void TLoggerRun::endLook()
+{
+    if (gbClosing)
+        return;
+    if (m_chkRepMode) {
+        view().setLogStopEnabled(false);
+    } else {
+        view().MeasCtrlState(1);
+        view().reapplyPattern();
+    }
+}
+
+void TLoggerRun::LogEndBySize()
+{
+    TDataGetThread& t = *m_thread;
+    const int64_t total = t.m_uiTotal, maxSize = t.m_uiMaxSize;
+    if (gLogPat <= 2 && t.m_iMeasTime > 120000 && 0.9 * t.m_iMeasTime > double(gLogElapsedMs + 1000)) {
+        collapse("CO");
+        return;
+    }
+    if (total > maxSize) {
+        collapse("CP");
+        return;
+    }
+    setMtimer(false);
+    m_disp.sendStreamCommand(kCmdLS);
+    gbMeasEnd = true;
+    drainLeftovers();
+    if (t.m_bCollapse) {
+        collapse(nullptr);
+        return;
+    }
+    endLook();
+    const int pat = gLogPat;
+    t.LBuffer = (pat == 4 || pat == 6 || pat == 8) ? "TE" : "OK";
+    view().UpDateDisp(kStatReady);
+}
+
+void TLoggerRun::LogEndByTrigger()
+{
+    setMtimer(false);
+    m_disp.sendStreamCommand(kCmdLS);
+    gbMeasEnd = true;
+    endLook();
+    view().UpDateDisp(kStatReady);
+    m_thread->LBuffer = "TR";
+}
+
+void TLoggerRun::LogEndByTimeOver()
+{
+    setMtimer(false);
+    m_disp.sendStreamCommand(kCmdLS);
+    gbMeasEnd = true;
+    if (!gbClosing)
+        view().MeasCtrlState(1);
+    view().UpDateDisp(kStatTimeOver);
+    view().reapplyPattern();
+    m_thread->LBuffer = m_thread->m_iTimeovPat == 2 ? "OS" : "OV";
+}
+
+void TLoggerRun::MeasInterrpt()
+{
+    m_disp.sendStreamCommand(kCmdLS);
+    drainLeftovers();
+    if (!gbClosing) {
+        view().MeasCtrlState(1);
+        view().UpDateDisp(kStatReady);
+        view().reapplyPattern();
+    }
+}
+
+void TLoggerRun::LogEndWriteError()
+{
+    // The file cannot take the stream (disk full, drive removed): stop the unit and end as "CR".
+    setMtimer(false);
+    m_disp.sendStreamCommand(kCmdLS);
+    gbMeasEnd = true;
+    m_chkRepMode = false;
+    if (!gbClosing) {
+        view().MeasCtrlState(1);
+        view().UpDateDisp(kStatReady);
+        view().reapplyPattern();
+    }
+}
+
+void TLoggerRun::LogFinished()
+{
+    TDataGetThread& t = *m_thread;
+    if (t.m_bCollapse) {
+        if (t.m_writeError.isEmpty())
+            view().showMessage(LogMsgKind::Information, QStringLiteral("MSGI0200"));
+        return;
+    }
+    setMtimer(false);
+    gbMeasEnd = true;
+    const bool comErr = m_disp.usb().state().gbComErr;
+    if (m_chkRepMode && t.m_iTimeovPat == 0) {
+        view().setRecEnabled(false);
+        view().setLogStopEnabled(true);
+        if (!comErr && !gbClosing)
+            NextLogStart();
+    } else {
+        view().showMessage(LogMsgKind::Information, QStringLiteral("MSGI0200"));
+        view().setRepModeEnabled(true);
+        if (!m_chkRepMode)
+            view().setRecEnabled(true);
+    }
+}
+
+void TLoggerRun::LogEndLinkLost()
+{
+    setMtimer(false);
+    gbMeasEnd = true;
+    view().setLogStopEnabled(false);
+    view().showMessage(LogMsgKind::Error, QStringLiteral("MSGE0212"));
+}
+
+void TLoggerRun::NextLogStart()
+{
+    view().setLogStopEnabled(false);
+    const int r = SaveMeasPrm_R(m_iLoggerAge);
+    if (r != 0) {
+        view().showMessage(LogMsgKind::Error, msgE(r));
+        view().MeasCtrlState(1);
+        view().UpDateDisp(kStatReady);
+        view().reapplyPattern();
+        view().setRecEnabled(true);
+        view().setRepModeEnabled(true);
+        view().setLogStopEnabled(false);
+        m_chkRepMode = false;
+    } else {
+        ExeMeasNext();
+        m_iLoggerAge = clampLoggerAge(m_iLoggerAge + 1);
+    }
+    if (m_chkRepMode)
+        view().setLogStopEnabled(true);
+}
+
+void TLoggerRun::drainLeftovers()
+{
+    TDataGetThread& t = *m_thread;
+    TFtdiUSB& usb = m_disp.usb();
+    TConnectionState& st = usb.state();
+    const QString path = QDir(m_appPath).filePath(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".dmp"));
+    QFile dmp(path);
+    const bool opened = dmp.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    int64_t read = 0;
+    int empty = 0;
+    const auto until = std::chrono::steady_clock::now() + kDrainMaxTime;
+    while (empty < kDrainEmptyPolls && read < kDrainMaxBytes && std::chrono::steady_clock::now() < until) {
+        uint32_t n = 0;
+        {
+            RcvQueueLock lk(st.rcvQueueMutex);
+            if (usb.QueryRcvQueue() != 0)
+                break;
+            if (st.gRcvCount > 0) {
+                n = usb.ReadRcvQueue(std::min<uint32_t>(st.gRcvCount, kRcvBufSize));
+                if (st.gFtStatus != 0)
+                    break;
+                if (opened && n > 0)
+                    dmp.write(reinterpret_cast<const char*>(st.gRcvBuf), n);
+            }
+        }
+        if (n == 0) {
+            ++empty;
+            std::this_thread::sleep_for(kDrainPollPause);
+            continue;
+        }
+        empty = 0;
+        read += n;
+        if (!gbLogInterrupt) {
+            t.LBuffer = "CQ";
+            t.m_bCollapse = true;
+            t.m_iGarbSize += n;
+            if (t.m_iGarbSize > kDrainGarbageLimit)
+                break;
+        }
+    }
+    if (opened)
+        dmp.close();
+    if (read == 0 || gbLogInterrupt || !opened) {
+        QFile::remove(path);
+        t.m_iGarbSize = 0;
+    } else {
+        t.m_dmpPath = path;
+    }
+}
+
+}  // namespace varnelta
