@@ -76,11 +76,34 @@ void SimFaultLoggerGap(double seconds);
  * or a call with 0; the samples due meanwhile follow once it sends again. */
 void SimFaultLoggerStall(int on);
 
+/* Pre-trigger read-out faults. */
+/* The next page read (`page` 0-31, or any page with -1) comes with `deltaBytes` more bytes
+ * (positive: 0x55 bytes after the page) or fewer (negative: the page's last bytes are missing,
+ * nothing follows). 0 switches it off. */
+void SimFaultPreTrigPage(int page, int deltaBytes);
+/* The next page read (`page` 0-31, or any page with -1) stops after `afterBytes` bytes; the
+ * rest follows `ms` milliseconds of real time later. */
+void SimFaultPreTrigStall(int page, unsigned afterBytes, unsigned ms);
+/* The next `count` PL replies keep "Y" and the state digit, but their two progress digits are
+ * not hexadecimal ("Y1G?", kind 1) or missing ("Y1", kind 2). Kind 0 or count 0 switches it
+ * off. */
+void SimFaultPreTrigProgress(int kind, int count);
+/* The next `count` PK replies are cut short after ten characters of the settings (the trigger
+ * code is the last one left), so they no longer parse as a whole. */
+void SimFaultPreTrigSettings(int count);
+
 /* Back to power-on: signals from VARNELTA_SIM (or the defaults), time scale, unit state,
- * queues, log and faults. The stored offset trims are read again from the state file that
- * VARNELTA_SIM_STATE names now (default: $XDG_STATE_HOME/varnelta/sim_unit.state, or
- * ~/.local/state/varnelta/sim_unit.state). An open device stays open. */
+ * queues, log and faults. The stored offset trims and a pre-trigger record in progress or held
+ * are read again from the state file that VARNELTA_SIM_STATE names now (default:
+ * $XDG_STATE_HOME/varnelta/sim_unit.state, or ~/.local/state/varnelta/sim_unit.state): this is
+ * a program starting again, not the unit losing power. An open device stays open.
+ * With VARNELTA_SIM_POWERCYCLE set (and not "0"), every power-on (the library's load, SimReset)
+ * is a power cycle as below. */
 void SimReset(void);
+
+/* SimReset after switching the unit off: the pre-trigger record is lost (and removed from the
+ * state file); the stored offset trims stay. */
+void SimPowerCycle(void);
 
 #ifdef __cplusplus
 }

@@ -3,7 +3,8 @@
 // A command's reply is queued inside FT_Write, so the caller finds it at the next queue
 // query; only replies the firmware (auto scale) or a fault delays arrive later. The logger
 // stream is made when the queue is looked at: the bytes due by the unit's clock at the last
-// tick of the bridge's latency timer, so they arrive in packets, not byte by byte.
+// tick of the bridge's latency timer, so they arrive in packets, not byte by byte. A pre-trigger
+// page comes whole with its PG unless a fault cuts, lengthens or stalls it.
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -42,6 +43,13 @@ constexpr uint32_t kListByIndex = 0x40000000u;
 constexpr uint32_t kOpenBySerial = 1u;
 constexpr uint32_t kOpenByDescription = 2u;
 
+// VARNELTA_SIM_POWERCYCLE set (and not "0"): every power-on of this run finds a unit that was
+// switched off, without a pre-trigger record.
+bool powerCycleFromEnvironment() {
+  const char* env = std::getenv("VARNELTA_SIM_POWERCYCLE");
+  return env && *env && std::strcmp(env, "0") != 0;
+}
+
 SignalConfig configFromEnvironment(int* skipped = nullptr) {
   SignalConfig cfg = SignalConfig::defaults();
   const char* env = std::getenv("VARNELTA_SIM");
@@ -59,6 +67,7 @@ class SimDevice {
  public:
   SimDevice() : m_firmware(m_clock, configFromEnvironment(), vsim::UnitState::defaultPath()) {
     m_clock.reset(m_firmware.signals().timeScale);
+    if (powerCycleFromEnvironment()) m_firmware.preTrig().powerCycle();
   }
 
   std::mutex mutex;
@@ -148,16 +157,24 @@ class SimDevice {
     SignalConfig cfg = SignalConfig::defaults();
     int skipped = spec ? vsim::applySignalText(cfg, spec) : 0;
     m_firmware.signals() = cfg;
+    anchorPreTrig();
     m_clock.setScale(cfg.timeScale);
     return skipped;
   }
   bool setTimeScale(double f) {
     if (!(f > 0.0) || f > 1e9) return false;
+    anchorPreTrig();
     m_clock.setScale(f);
     m_firmware.signals().timeScale = f;
     return true;
   }
-  void advance(double s) { m_clock.advance(s); }
+  void advance(double s) {
+    m_clock.advance(s);
+    anchorPreTrig();
+  }
+  // A capture under way notes how far it has come before the clock jumps or changes pace, so a
+  // run that loads the unit later goes on from there.
+  void anchorPreTrig() { m_firmware.preTrig().anchor(m_clock.now()); }
   bool setOffsetError(int ch, int range, int counts) {
     if (ch < 0 || ch > 1 || range < -1 || range > 7 || std::abs(counts) > SignalConfig::kMaxOffsetErr)
       return false;
@@ -189,9 +206,18 @@ class SimDevice {
     if (std::isfinite(seconds) && seconds > 0.0) m_firmware.logger().holdUntil(m_clock.now() + seconds);
   }
   void loggerStall(bool on) { m_firmware.logger().setStalled(on); }
-  void reset() {
+  void preTrigPage(int page, int delta) { m_pageFault = {page, delta, 0, 0, true}; }
+  void preTrigStall(int page, unsigned after, unsigned ms) { m_pageFault = {page, 0, after, ms, true}; }
+  void preTrigProgress(int kind, int count) {
+    m_progressKind = kind;
+    m_progressFault = kind == 1 || kind == 2 ? count : 0;
+  }
+  void preTrigSettings(int count) { m_settingsFault = count; }
+  void reset(bool powerCycle = false) {
+    anchorPreTrig();
     m_firmware = Firmware(m_clock, configFromEnvironment(), vsim::UnitState::defaultPath());
     m_clock.reset(m_firmware.signals().timeScale);
+    if (powerCycle || powerCycleFromEnvironment()) m_firmware.preTrig().powerCycle();
     purgeRx();
     purgeTx();
     m_pending.clear();
@@ -200,6 +226,8 @@ class SimDevice {
     m_delay = {};
     m_long = m_garble = 0;
     m_stream = false;
+    m_pageFault = {};
+    m_progressFault = m_settingsFault = 0;
     m_latencyMs = kDefaultLatencyMs;
   }
 
@@ -215,7 +243,9 @@ class SimDevice {
     if (m_log.size() > kMaxLogLines) m_log.pop_front();
     vsim::Reply reply = m_firmware.execute(m_line);
     if (!reply.present) return;
-    bool dataBlock = reply.bytes.empty() || reply.bytes.back() != '\r';
+    bool dataBlock = reply.dataBlock || reply.bytes.empty() || reply.bytes.back() != '\r';
+    std::string stalled;
+    preTrigFaults(reply.bytes, stalled);
     if (consume(m_garble)) garble(reply.bytes, dataBlock);
     if (consume(m_long)) {
       if (dataBlock) reply.bytes.append(kLongExtraData, '\x55');
@@ -229,8 +259,32 @@ class SimDevice {
       delay += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     }
     enqueue(std::move(reply.bytes), delay);
+    if (!stalled.empty()) enqueue(std::move(stalled), delay + m_pageFault.stallDelay());
   }
 
+  // One-shot page faults and the PL / PK reply faults, on the reply to the line just run.
+  void preTrigFaults(std::string& bytes, std::string& stalled) {
+    const std::string_view line(m_line);
+    const std::string_view code = line.substr(0, 2);
+    if (code == "PG" && m_pageFault.armed && bytes.size() == vsim::PreTrigEngine::kPageBytes &&
+        (m_pageFault.page < 0 || vsim::parseHex(line.substr(2)) == m_pageFault.page)) {
+      if (m_pageFault.delta < 0)
+        bytes.resize(bytes.size() - std::min<size_t>(bytes.size(), static_cast<size_t>(-m_pageFault.delta)));
+      else if (m_pageFault.delta > 0)
+        bytes.append(static_cast<size_t>(m_pageFault.delta), '\x55');
+      else if (m_pageFault.after < bytes.size()) {
+        stalled = bytes.substr(m_pageFault.after);
+        bytes.resize(m_pageFault.after);
+      }
+      m_pageFault.armed = false;  // one page only
+    } else if (code == "PL" && line.size() == 2 && bytes.size() == 5 && consume(m_progressFault)) {
+      // "Y" + state digit kept; the progress digits become letters that are not hexadecimal,
+      // or go missing.
+      bytes = m_progressKind == 1 ? bytes.substr(0, 2) + "G?\r" : bytes.substr(0, 2) + "\r";
+    } else if (code == "PK" && line.size() == 2 && bytes.size() > 11 && consume(m_settingsFault)) {
+      bytes = bytes.substr(0, 11) + "\r";  // "Y" and the fields up to the trigger code
+    }
+  }
   // Replies leave in the order of their commands, a delayed one holding back those after it.
   void enqueue(std::string bytes, Clock::duration delay) {
     if (delay <= Clock::duration::zero() && m_pending.empty()) {
@@ -269,6 +323,17 @@ class SimDevice {
   int m_garble = 0;
   bool m_stream = false;
   uint8_t m_latencyMs = kDefaultLatencyMs;
+  struct PageFault {
+    int page = -1;        // -1: any page
+    int delta = 0;        // bytes more (positive) or fewer (negative)
+    size_t after = 0;     // stall: bytes sent before the page holds
+    unsigned ms = 0;      // stall: real time the rest is held back
+    bool armed = false;
+    std::chrono::milliseconds stallDelay() const { return std::chrono::milliseconds(ms); }
+  } m_pageFault;
+  int m_progressKind = 0;
+  int m_progressFault = 0;
+  int m_settingsFault = 0;
 };
 
 SimDevice& device() {
@@ -339,6 +404,7 @@ SIM_EXPORT FT_STATUS FT_Close(FT_HANDLE h) {
   if (!d.isHandle(h)) return plugged ? FT_INVALID_HANDLE : FT_IO_ERROR;
   // The handle is released even from an unplugged unit, so it can be opened again later.
   d.open = false;
+  d.anchorPreTrig();
   d.purgeRx();
   d.purgeTx();
   return plugged ? FT_OK : FT_IO_ERROR;
@@ -476,11 +542,36 @@ SIM_EXPORT void SimFaultLoggerStall(int on) {
   withDevice([&](SimDevice& d) { d.loggerStall(on != 0); });
 }
 
+SIM_EXPORT void SimFaultPreTrigPage(int page, int deltaBytes) {
+  withDevice([&](SimDevice& d) { d.preTrigPage(page, deltaBytes); });
+}
+
+SIM_EXPORT void SimFaultPreTrigStall(int page, unsigned afterBytes, unsigned ms) {
+  withDevice([&](SimDevice& d) { d.preTrigStall(page, afterBytes, ms); });
+}
+
+SIM_EXPORT void SimFaultPreTrigProgress(int kind, int count) {
+  withDevice([&](SimDevice& d) { d.preTrigProgress(kind, count); });
+}
+
+SIM_EXPORT void SimFaultPreTrigSettings(int count) {
+  withDevice([&](SimDevice& d) { d.preTrigSettings(count); });
+}
+
 SIM_EXPORT void SimReset(void) {
   SimDevice& d = device();
   {
     std::lock_guard<std::mutex> lock(d.mutex);
     d.reset();
+  }
+  d.arrived.notify_all();
+}
+
+SIM_EXPORT void SimPowerCycle(void) {
+  SimDevice& d = device();
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.reset(true);
   }
   d.arrived.notify_all();
 }

@@ -6,8 +6,8 @@
 namespace vsim {
 
 // The unit's 32 command codes and the maintenance codes. Codes whose handler is empty answer a
-// plain "Y"; the four without acknowledge (LR, LS, PG, MK) answer nothing (LR and LS do their
-// work all the same).
+// plain "Y"; LR, LS and MK answer nothing (LR and LS do their work all the same); PG answers
+// with its page of data, without an acknowledge line.
 const Firmware::Command Firmware::kCommands[] = {
     {"MG", &Firmware::cmdModeQuery, true},
     {"MO", &Firmware::cmdScopeSettings, true},
@@ -30,13 +30,13 @@ const Firmware::Command Firmware::kCommands[] = {
     {"LS", &Firmware::cmdLoggerStop, false},
     {"LT", &Firmware::cmdLoggerTrigger, true},
     {"TO", nullptr, true},
-    {"MP", nullptr, true},
-    {"PT", nullptr, true},
-    {"PR", nullptr, true},
+    {"MP", &Firmware::cmdPreTrigSettings, true},
+    {"PT", &Firmware::cmdPreTrigTrigger, true},
+    {"PR", &Firmware::cmdPreTrigRun, true},
     {"PL", &Firmware::cmdPreTrigProgress, true},
-    {"PG", nullptr, false},
-    {"PS", nullptr, true},
-    {"PK", nullptr, true},
+    {"PG", &Firmware::cmdPreTrigPage, true},
+    {"PS", &Firmware::cmdPreTrigStop, true},
+    {"PK", &Firmware::cmdPreTrigStored, true},
     {"XV", nullptr, true},
     {"MX", nullptr, true},
     {"MK", nullptr, false},
@@ -97,8 +97,12 @@ Reply Firmware::execute(std::string_view line) {
   return refuse();
 }
 
+int Firmware::mode() {
+  return m_preTrig.state(m_signals, m_clock->now()) != PreTrigEngine::kIdle ? kModePreTrigger : m_mode;
+}
+
 Reply Firmware::cmdModeQuery(std::string_view) {
-  return ack(std::string("Y") + static_cast<char>('0' + m_mode));
+  return ack(std::string("Y") + static_cast<char>('0' + mode()));
 }
 
 namespace {
@@ -128,6 +132,7 @@ bool parseAcquisition(std::string_view p, int first, int last, ScopeSettings& s)
 Reply Firmware::cmdScopeSettings(std::string_view p) {
   if (!parseAcquisition(p, 0, static_cast<int>(kRateCodes.size()) - 1, m_scope.settings()))
     return refuse();
+  m_preTrig.clear();
   m_mode = kModeScope;
   applyZeroShift();
   m_scope.restart(m_clock->now());
@@ -153,6 +158,7 @@ Reply Firmware::cmdFetch(std::string_view) {
   m_scope.fetch(m_signals, m_clock->now(), m_block);
   Reply r;
   r.present = true;
+  r.dataBlock = true;
   r.bytes.assign(reinterpret_cast<const char*>(m_block.bytes.data()), m_block.bytes.size());
   return r;
 }
@@ -185,6 +191,7 @@ Reply Firmware::cmdSinglePoll(std::string_view) {
 Reply Firmware::cmdIdle(std::string_view) {
   m_scope.stop();
   m_logger.stop();
+  m_preTrig.clear();
   m_mode = kModeIdle;
   return ack("Y");
 }
@@ -199,15 +206,14 @@ Reply Firmware::cmdAutoScale(std::string_view) {
   return r;
 }
 
-// No pre-trigger record is held: state 0, progress 0.
-Reply Firmware::cmdPreTrigProgress(std::string_view) { return ack("Y000"); }
 
 }  // namespace vsim
 
 namespace vsim {
 
 void Firmware::applyZeroShift() {
-  for (ScopeSettings* s : {&m_scope.settings(), &m_logger.settings()}) {
+  for (ScopeSettings* s : {&m_scope.settings(), &m_logger.settings(), &m_preTrig.settings(),
+                           &m_preTrig.recordSettings()}) {
     for (int ch = 0; ch < 2; ++ch) {
       const int r = s->range[ch];
       s->zeroShift[ch] =
@@ -224,6 +230,7 @@ Reply Firmware::cmdLoggerSettings(std::string_view p) {
     return refuse();
   m_scope.stop();
   m_logger.stop();
+  m_preTrig.clear();
   m_mode = kModeLogger;
   applyZeroShift();
   return ack("Y");
@@ -311,5 +318,67 @@ Reply Firmware::cmdFactoryProgress(std::string_view) {
 }
 
 Reply Firmware::cmdVersion(std::string_view) { return ack(std::string("Y") + kFirmwareVersion); }
+
+// MP: the acquisition fields of MO for the next pre-trigger capture, at 2 MSa/s .. 5 Sa/s.
+Reply Firmware::cmdPreTrigSettings(std::string_view p) {
+  if (!parseAcquisition(p, PreTrigEngine::kFirstRateIndex, PreTrigEngine::kLastRateIndex,
+                        m_preTrig.settings()))
+    return refuse();
+  m_scope.stop();
+  m_logger.stop();
+  applyZeroShift();
+  return ack("Y");
+}
+
+// PT: probe CH1 (1), probe CH2 (1), then the fields of OT: trigger code (1), trigger kind (1),
+// level CH1 (2), level CH2 (2).
+Reply Firmware::cmdPreTrigTrigger(std::string_view p) {
+  if (p.size() != 8) return refuse();
+  int p1 = parseHex(p.substr(0, 1)), p2 = parseHex(p.substr(1, 1));
+  int code = parseHex(p.substr(2, 1)), kind = parseHex(p.substr(3, 1));
+  int l1 = parseHex(p.substr(4, 2)), l2 = parseHex(p.substr(6, 2));
+  if (p1 < 0 || p1 > 2 || p2 < 0 || p2 > 2 || code < 0 || kind < 0 || kind > 2 || l1 < 0 || l2 < 0)
+    return refuse();
+  ScopeSettings& s = m_preTrig.settings();
+  s.trigCode = code;
+  s.trigKind = kind;
+  s.level = {l1, l2};
+  m_preTrig.probes() = {p1, p2};
+  return ack("Y");
+}
+
+// PR: a new capture starts now with the settings of MP and PT.
+Reply Firmware::cmdPreTrigRun(std::string_view p) {
+  if (!p.empty()) return refuse();
+  m_scope.stop();
+  m_logger.stop();
+  applyZeroShift();
+  m_preTrig.arm(m_scope.calibration(), m_clock->now());
+  return ack("Y");
+}
+
+Reply Firmware::cmdPreTrigProgress(std::string_view) {
+  return ack(m_preTrig.statusReply(m_signals, m_clock->now()));
+}
+
+// PG + page number (2 hex digits): the page's 32,768 bytes, no acknowledge line. Nothing at all
+// without a complete record or for a page number beyond the record.
+Reply Firmware::cmdPreTrigPage(std::string_view p) {
+  Reply r;
+  const int n = p.size() == 2 ? parseHex(p) : -1;
+  if (!m_preTrig.page(m_signals, m_clock->now(), n, r.bytes)) return Reply{};
+  r.present = true;
+  r.dataBlock = true;
+  return r;
+}
+
+Reply Firmware::cmdPreTrigStop(std::string_view) {
+  m_preTrig.stop(m_clock->now());
+  return ack("Y");
+}
+
+Reply Firmware::cmdPreTrigStored(std::string_view) {
+  return ack("Y" + m_preTrig.settingsReply());
+}
 
 }  // namespace vsim

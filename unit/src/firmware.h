@@ -1,6 +1,6 @@
 // The unit's firmware: reads command lines, runs them against the unit's state and produces
 // the bytes it answers. One handler per command code; acquisition modes live in engines of
-// their own (oscilloscope, maintenance; logger and pre-trigger slot in beside them).
+// their own (oscilloscope, logger, pre-trigger, maintenance).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "logger_engine.h"
 #include "maintenance_engine.h"
+#include "pretrig_engine.h"
 #include "scope_engine.h"
 #include "signal_model.h"
 #include "unit_clock.h"
@@ -18,6 +19,7 @@ namespace vsim {
 struct Reply {
   bool present = false;     // commands without acknowledge answer nothing
   std::string bytes;        // acknowledge line with its carriage return, or a data block
+  bool dataBlock = false;   // bytes are data (a block or a page), not an acknowledge line
   double delayUnit = 0.0;   // unit seconds the firmware needs before the reply goes out
 };
 
@@ -26,10 +28,12 @@ class Firmware {
   // Mode digits answered to MG.
   enum Mode { kModeIdle = 1, kModeScope = 2, kModeLogger = 3, kModePreTrigger = 6 };
 
-  // statePath: the state file that keeps the stored offset trims; empty keeps them in memory.
+  // statePath: the state file that keeps the stored offset trims and the pre-trigger record;
+  // empty keeps them in memory.
   explicit Firmware(const UnitClock& clock, const SignalConfig& signals = SignalConfig::defaults(),
                     std::string statePath = {})
-      : m_clock(&clock), m_signals(signals), m_maintenance(std::move(statePath)) {}
+      : m_clock(&clock), m_signals(signals), m_preTrig(clock, statePath),
+        m_maintenance(std::move(statePath)) {}
 
   // Runs one command line (without its carriage return).
   Reply execute(std::string_view line);
@@ -43,7 +47,9 @@ class Firmware {
     return m_logger.produce(m_signals, m_scope.calibration(), now, out, room);
   }
   const MaintenanceEngine& maintenance() const { return m_maintenance; }
-  int mode() const { return m_mode; }
+  PreTrigEngine& preTrig() { return m_preTrig; }
+  // The mode digit MG answers: 6 while a pre-trigger record is held or being captured.
+  int mode();
 
   // Time the unit takes to measure the inputs for auto scale (unit seconds).
   static constexpr double kAutoScaleTime = 0.5;
@@ -58,7 +64,7 @@ class Firmware {
   struct Command {
     char code[3];
     Handler handler;  // nullptr: a plain "Y" acknowledge
-    bool acknowledged;
+    bool acknowledged;  // false: the command answers nothing (PG answers data: true)
   };
   static const Command kCommands[];
 
@@ -80,7 +86,13 @@ class Firmware {
   Reply cmdLoggerRun(std::string_view);
   Reply cmdLoggerStop(std::string_view);
   Reply cmdAutoScale(std::string_view);
+  Reply cmdPreTrigSettings(std::string_view p);
+  Reply cmdPreTrigTrigger(std::string_view p);
+  Reply cmdPreTrigRun(std::string_view);
   Reply cmdPreTrigProgress(std::string_view);
+  Reply cmdPreTrigPage(std::string_view p);
+  Reply cmdPreTrigStop(std::string_view);
+  Reply cmdPreTrigStored(std::string_view);
   Reply cmdAdjust(std::string_view p);
   Reply cmdStoreAdjustment(std::string_view);
   Reply cmdFactoryRestore(std::string_view);
@@ -94,6 +106,7 @@ class Firmware {
   SignalConfig m_signals;
   ScopeEngine m_scope;
   LoggerEngine m_logger;
+  PreTrigEngine m_preTrig;
   MaintenanceEngine m_maintenance;
   int m_mode = kModeIdle;
   DataBlock m_block;
