@@ -75,8 +75,8 @@ QByteArray formatOsData(std::span<const uint16_t> raw1, std::span<const uint16_t
     return data;
 }
 
-OsWriteResult writeOsFile(const QString& path, const TPointDataParam& rec,
-                          std::span<const uint16_t> raw1, std::span<const uint16_t> raw2)
+OsWriteResult formatOsFile(const TPointDataParam& rec, std::span<const uint16_t> raw1,
+                           std::span<const uint16_t> raw2, QByteArray* out)
 {
     TPointDataParam written = rec;
     written.MesTime = kOsScreenSamples;
@@ -87,7 +87,17 @@ OsWriteResult writeOsFile(const QString& path, const TPointDataParam& rec,
     const QByteArray data = formatOsData(raw1, raw2);
     if (data.isEmpty())
         return {false, QStringLiteral("a channel holds fewer than 1,024 samples")};
-    bytes += data;
+    *out = bytes + data;
+    return {true, {}};
+}
+
+OsWriteResult writeOsFile(const QString& path, const TPointDataParam& rec,
+                          std::span<const uint16_t> raw1, std::span<const uint16_t> raw2)
+{
+    QByteArray bytes;
+    const OsWriteResult r = formatOsFile(rec, raw1, raw2, &bytes);
+    if (!r.ok)
+        return r;
     QString error;
     if (!writeFileReplacing(path, bytes, &error))
         return {false, error};

@@ -59,8 +59,13 @@ OsWriteResult formatOsHeader(const TPointDataParam& rec, QByteArray* out);
 // raw2[i], for i = 0 .. 1,023. Empty when either channel has fewer than 1,024 samples.
 QByteArray formatOsData(std::span<const uint16_t> raw1, std::span<const uint16_t> raw2);
 
-// The whole file: header (rec with MesTime 1,024) and data, written to a temporary file renamed
-// over path, so a failed write leaves any previous file whole.
+// The whole file's 2,074 bytes: header (rec with MesTime 1,024) and data. Refuses (ok false,
+// *out untouched) what formatOsHeader refuses and channels of fewer than 1,024 samples.
+OsWriteResult formatOsFile(const TPointDataParam& rec, std::span<const uint16_t> raw1,
+                           std::span<const uint16_t> raw2, QByteArray* out);
+
+// The whole file written to a temporary file renamed over path, so a failed write leaves any
+// previous file whole.
 OsWriteResult writeOsFile(const QString& path, const TPointDataParam& rec,
                           std::span<const uint16_t> raw1, std::span<const uint16_t> raw2);
 

@@ -1,0 +1,54 @@
+#include "PointData.h"
+
+#include "OutputFile.h"
+#include "ScopeSettings.h"
+#include "ScreenGeometry.h"
+
+namespace varnelta {
+
+namespace {
+constexpr int kRepMsgLocked = 106;
+}
+
+TPointDataParam pointDataParam(const TScopeSettings& s)
+{
+    TPointDataParam p;
+    p.SampleTime = s.m_iSampRate;
+    p.MesTime = kOsScreenSamples;
+    p.VRangeIdx = {s.m_icmbCh1VIdx, s.m_icmbCh2VIdx};
+    // The header stores the knob tops in form coordinates; the record keeps them minus 12.
+    p.Offset = {topOfOfsPos(s.m_iOfsPos[0]) - kOsOffsetBias,
+                topOfOfsPos(s.m_iOfsPos[1]) - kOsOffsetBias};
+    p.TrigCh = s.m_icmbTrigCH;
+    p.TrigEdge = s.triggerEdge();
+    p.Ch1Coupling = s.m_icmbACDC1;
+    p.Ch2Coupling = s.m_icmbACDC2;
+    p.ProbeIdx = {s.m_icmbProbeScale1, s.m_icmbProbeScale2};
+    return p;
+}
+
+TOutputResult SavePointData(const QString& path, const TPointDataParam& param,
+                            std::span<const uint16_t> raw1, std::span<const uint16_t> raw2,
+                            bool waveReceived)
+{
+    TOutputResult r;
+    r.path = path;
+    if (!waveReceived) {
+        r.status = OutputStatus::NoWaveform;
+        r.error = QStringLiteral("no waveform has been received");
+        return r;
+    }
+    QByteArray bytes;
+    const OsWriteResult f = formatOsFile(param, raw1, raw2, &bytes);
+    if (!f.ok) {
+        r.status = OutputStatus::Refused;
+        r.error = f.error;
+        return r;
+    }
+    r = output_detail::checkTarget(path, kRepMsgLocked);
+    if (!r.ok())
+        return r;
+    return output_detail::writeTarget(path, bytes);
+}
+
+} // namespace varnelta
