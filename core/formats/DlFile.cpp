@@ -1,10 +1,9 @@
 #include "DlFile.h"
 
-#include "FileLock.h"
 #include "HeaderField.h"
+#include "RecordedData.h"
 #include "SafeWrite.h"
 
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <unistd.h>
@@ -231,16 +230,9 @@ DlField parseDlHeader(const char* header, ZELK72PARAM* rec)
 DlOpenResult DlReader::open(const QString& path)
 {
     close();
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return {kDlMsgNotFound, DlField::None, false};
-    if (chkFileReadLock(path))
-        return {kDlMsgLocked, DlField::None, false};
-    m_file.setFileName(path);
-    // Unbuffered: every read asks the file itself, so a file that shrinks while open gives what
-    // is really left rather than what an earlier read-ahead kept.
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {kDlMsgLocked, DlField::None, false};
+    const int refused = openRecordedFile(path, m_file);
+    if (refused != 0)
+        return {refused, DlField::None, false};
     m_dev = &m_file;
     const DlOpenResult r = check();
     if (r.msgId != kDlMsgNone)
@@ -275,9 +267,7 @@ DlOpenResult DlReader::check()
         return {kDlMsgEmpty, DlField::None, false};
     if (!m_dev->seek(0) || m_dev->read(2) != "DL")
         return {kDlMsgNotPlayable, DlField::None, false};
-    int64_t length = size - kDlHeaderSize;
-    if (length % 2 != 0)
-        length -= 1;   // the last byte of an odd data area is not a whole record
+    const int64_t length = dataAreaLength(size, kDlHeaderSize);
     if (length < 0)
         return {kDlMsgIllegal, DlField::None, false};
     if (length == 0)
@@ -298,25 +288,7 @@ DlOpenResult DlReader::check()
 
 int64_t DlReader::readPairs(int64_t first, int64_t count, QByteArray* out)
 {
-    out->clear();
-    if (!m_dev || first < 0 || count < 0)
-        return -1;
-    const int64_t available = pairCount() - first;
-    if (available <= 0 || count == 0)
-        return 0;
-    const int64_t n = qMin(count, available);
-    if (!m_dev->seek(kDlHeaderSize + first * kDlPairSize))
-        return -1;
-    out->resize(static_cast<qsizetype>(n * kDlPairSize));
-    const int64_t got = m_dev->read(out->data(), out->size());
-    if (got < 0) {
-        out->clear();
-        return -1;
-    }
-    // A file cut short since it was opened gives the whole records that are still there.
-    const int64_t pairs = got / kDlPairSize;
-    out->resize(static_cast<qsizetype>(pairs * kDlPairSize));
-    return pairs;
+    return readDataPairs(m_dev, kDlHeaderSize, pairCount(), first, count, out);
 }
 
 } // namespace varnelta
