@@ -54,13 +54,17 @@ void TCommandDispatcher::propSetCom(int n)
     }
     }
 
-    if (!st.gbThreadRun && st.gbComErr) {
-        // Declared once: the disconnect handler closes the window and must not run again for
-        // the commands a sequence may still issue before it returns.
-        const bool already = st.gbLinkLost.exchange(true);
-        if (!already && onLinkLost)
-            onLinkLost();
-    }
+    if (!st.gbThreadRun && st.gbComErr)
+        declareLinkLost();
+}
+
+void TCommandDispatcher::declareLinkLost()
+{
+    // Declared once: the disconnect handler closes the window and must not run again for the
+    // commands a sequence may still issue before it returns.
+    const bool already = m_usb.state().gbLinkLost.exchange(true);
+    if (!already && onLinkLost)
+        onLinkLost();
 }
 
 void TCommandDispatcher::sendStreamCommand(int n)

@@ -29,6 +29,10 @@ public:
 
     // Main form's switch to disconnected (shows the message and closes the window).
     std::function<void()> onLinkLost;
+    // Declares the link lost, once: sets gbLinkLost and calls onLinkLost the first time only. The
+    // dispatcher does it for a failed exchange while no measurement thread runs; a measurement
+    // engine whose exchange failed on its thread does it once that thread has ended.
+    void declareLinkLost();
     // Waits the given milliseconds; the default sleeps the calling thread.
     std::function<void(int ms)> wait;
     // Fields of the hidden test page, for MX.
