@@ -1,0 +1,300 @@
+// The snapshot dialog offscreen (its choices on each opening, relabelling, OK and Cancel) and the
+// capture of real widgets into JPEG files, decoded again with libjpeg.
+#include "SnapMenu.h"
+#include "SnapshotCapture.h"
+#include "UiServices.h"
+
+#include "locale/LangFile.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace varnelta;
+
+namespace {
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    QColor at(int x, int y) const
+    {
+        const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+        return QColor(p[0], p[1], p[2]);
+    }
+};
+
+void throwOnError(j_common_ptr) { throw 1; }
+
+Decoded decodeFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray jpeg = f.readAll();
+    Decoded d;
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    err.error_exit = throwOnError;
+    try {
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                     static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        d.width = static_cast<int>(cinfo.output_width);
+        d.height = static_cast<int>(cinfo.output_height);
+        d.rgb.resize(static_cast<size_t>(d.width) * d.height * 3);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = d.rgb.data() + static_cast<size_t>(cinfo.output_scanline) * d.width * 3;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+    } catch (int) {
+        d = Decoded();
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return d;
+}
+
+bool near(const QColor& got, const QColor& want)
+{
+    constexpr int kTolerance = 12;
+    return qAbs(got.red() - want.red()) <= kTolerance && qAbs(got.green() - want.green()) <= kTolerance
+           && qAbs(got.blue() - want.blue()) <= kTolerance;
+}
+
+// A plain widget painted in one colour.
+QWidget* colouredWidget(QWidget* parent, const QColor& c, QSize size)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setFixedSize(size);
+    return w;
+}
+
+// A main window: a black 160 x 96 screen above a yellow 160 x 32 status bar.
+struct FakeMain {
+    QWidget window;
+    QWidget* statusBar = nullptr;
+    FakeMain()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(colouredWidget(&window, Qt::black, {160, 96}));
+        statusBar = colouredWidget(&window, QColor(255, 255, 0), {160, 32});
+        layout->addWidget(statusBar);
+        window.resize(160, 128);
+        window.ensurePolished();
+        layout->activate();
+    }
+};
+
+class Answers : public TUiServices {
+public:
+    MsgAnswer answer = MsgAnswer::No;
+    QStringList asked;
+    MsgAnswer message(MsgIcon, const QString&, const QString& text, MsgButtons, MsgAnswer) override
+    {
+        asked.append(text);
+        return answer;
+    }
+    std::optional<QString> fileDialog(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<QString> folderDialog(const QString&, const QString&) override { return std::nullopt; }
+};
+
+} // namespace
+
+class TestWidgetsOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogAsCreated()
+    {
+        TfrmSnapMenu dlg;
+        QCOMPARE(dlg.objectName(), QString("frmSnapMenu"));
+        QCOMPARE(dlg.windowTitle(), QString("Snapshot - menu"));
+        QCOMPARE(dlg.size(), QSize(295, 251));
+        QCOMPARE(dlg.palette().color(QPalette::Window), QColor(51, 51, 51));
+        QVERIFY(dlg.findChild<QRadioButton*>("rdbC")->isChecked());
+        QVERIFY(!dlg.findChild<QRadioButton*>("rdbM")->isChecked());
+        QCOMPARE(dlg.findChild<QLabel*>("lblMono")->text(), QString("Monochrome "));
+        QCOMPARE(dlg.findChild<QPushButton*>("btnSelect")->text(), QString("OK"));
+        QCOMPARE(dlg.subWindows(), TtblSubWChk{});
+    }
+
+    // Only the X-Y view open: FFT and Spectrogram disabled, XY checked.
+    void openingOffersTheOpenWindowsOnly()
+    {
+        TfrmSnapMenu dlg;
+        dlg.setSubWindowsOn(false, true, false);
+        dlg.show();
+        auto* fft = dlg.findChild<QCheckBox*>("chkFFT");
+        auto* xy = dlg.findChild<QCheckBox*>("chkXY");
+        auto* spectro = dlg.findChild<QCheckBox*>("chkSpectro");
+        QVERIFY(!fft->isEnabled() && !fft->isChecked());
+        QVERIFY(!spectro->isEnabled() && !spectro->isChecked());
+        QVERIFY(xy->isEnabled() && xy->isChecked());
+        QCOMPARE(dlg.subWindows(), (TtblSubWChk{false, true, false, false}));
+        QCOMPARE(dlg.findChild<QLabel*>("lblXY")->palette().color(QPalette::WindowText),
+                 TfrmSnapMenu::onColor());
+        QCOMPARE(dlg.findChild<QLabel*>("lblFFT")->palette().color(QPalette::WindowText),
+                 TfrmSnapMenu::offColor());
+        dlg.hide();
+    }
+
+    // The user's choices: window boxes are re-derived on every opening, the colour mode stays.
+    void choicesAcrossOpenings()
+    {
+        TfrmSnapMenu dlg;
+        dlg.setSubWindowsOn(true, true, false);
+        dlg.show();
+        QTest::mouseClick(dlg.findChild<QCheckBox*>("chkXY"), Qt::LeftButton);
+        QTest::mouseClick(dlg.findChild<QRadioButton*>("rdbM"), Qt::LeftButton);
+        QCOMPARE(dlg.subWindows(), (TtblSubWChk{true, false, false, true}));
+        dlg.hide();
+        dlg.setSubWindowsOn(false, true, true);
+        dlg.show();
+        QCOMPARE(dlg.subWindows(), (TtblSubWChk{false, true, true, true}));
+        QVERIFY(dlg.findChild<QRadioButton*>("rdbM")->isChecked());
+        QTest::mouseClick(dlg.findChild<QRadioButton*>("rdbC"), Qt::LeftButton);
+        QVERIFY(!dlg.subWindows().inverse);
+        dlg.hide();
+    }
+
+    void okAndCancelCloseWithTheirResult()
+    {
+        TfrmSnapMenu dlg;
+        QTimer::singleShot(0, &dlg, [&] { dlg.findChild<QPushButton*>("btnSelect")->click(); });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+        QTimer::singleShot(0, &dlg, [&] { dlg.findChild<QPushButton*>("btnCancel")->click(); });
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+    }
+
+    void relabelledFromTheLanguageFile()
+    {
+        const TLangFile file = TLangFile::FromBytes(
+            "[SNAPSHOT_FORM]\nSNAP0001=Schnappschuss\nSNAP0002=Fenster\nSNAP0003=Farbe\n"
+            "SNAP0004=Spektrogramm\nSNAP0005=Farbig\nSNAP0006=\"Schwarzweiss \"\nSNAP0007=Abbruch\n");
+        TfrmSnapMenu dlg;
+        dlg.FormCreate(&file);
+        QCOMPARE(dlg.windowTitle(), QString("Schnappschuss"));
+        QCOMPARE(dlg.findChild<QLabel*>("lblSpectro")->text(), QString("Spektrogramm"));
+        QCOMPARE(dlg.findChild<QLabel*>("lblMono")->text(), QString("Schwarzweiss "));
+        QCOMPARE(dlg.findChild<QPushButton*>("btnCancel")->text(), QString("Abbruch"));
+        TfrmSnapMenu plain;
+        plain.FormCreate(nullptr);
+        QCOMPARE(plain.windowTitle(), QString("Snapshot - menu"));
+    }
+
+    void grabbedWindowIsItsClientArea()
+    {
+        FakeMain main;   // never shown: the window renders itself all the same
+        const TRgbImage img = grabWindow(&main.window);
+        QCOMPARE(img.width, 160);
+        QCOMPARE(img.height, 128);
+        const uint8_t* screen = img.pixel(10, 10);
+        QVERIFY(screen[0] == 0 && screen[1] == 0 && screen[2] == 0);
+        const uint8_t* status = img.pixel(10, 120);
+        QVERIFY(status[0] == 255 && status[1] == 255 && status[2] == 0);
+        QCOMPARE(grabWindow(nullptr).width, 0);
+    }
+
+    // The dialog's OK with only the X-Y view open writes the chosen file and "xy_" + its name.
+    void snapshotOfMainAndXYInColourAndMonochrome()
+    {
+        QTemporaryDir dir;
+        FakeMain main;
+        std::unique_ptr<QWidget> xy(colouredWidget(nullptr, QColor(255, 0, 0), {64, 48}));
+        TfrmSnapMenu dlg;
+        dlg.setSubWindowsOn(false, true, false);
+        QTimer::singleShot(0, &dlg, [&] { dlg.findChild<QPushButton*>("btnSelect")->click(); });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+
+        const QString path = dir.filePath("20260101120000.jpg");
+        const TSnapshotWindows windows{&main.window, main.statusBar, nullptr, nullptr, xy.get()};
+        TOutputResult r = CaptureSnapshot(path, dlg.subWindows(), windows);
+        QCOMPARE(int(r.status), int(OutputStatus::Written));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"20260101120000.jpg", "xy_20260101120000.jpg"}));
+        Decoded d = decodeFile(path);
+        QCOMPARE(d.width, 160);
+        QCOMPARE(d.height, 128);
+        QVERIFY(near(d.at(40, 40), Qt::black));
+        QVERIFY(near(d.at(40, 116), QColor(255, 255, 0)));
+        Decoded x = decodeFile(dir.filePath("xy_20260101120000.jpg"));
+        QCOMPARE(x.width, 64);
+        QVERIFY(near(x.at(30, 20), QColor(255, 0, 0)));
+
+        // Monochrome into another name: the black screen and the status bar print white, the
+        // red X-Y view black.
+        TtblSubWChk mono = dlg.subWindows();
+        mono.inverse = true;
+        const QString monoPath = dir.filePath("mono.jpg");
+        r = CaptureSnapshot(monoPath, mono, windows);
+        QCOMPARE(int(r.status), int(OutputStatus::Written));
+        d = decodeFile(monoPath);
+        QVERIFY(near(d.at(40, 40), Qt::white));
+        QVERIFY(near(d.at(40, 116), Qt::white));
+        QVERIFY(near(decodeFile(dir.filePath("xy_mono.jpg")).at(30, 20), Qt::black));
+    }
+
+    void existingCompanionIsReplacedOnlyWhenTheUserSaysYes()
+    {
+        QTemporaryDir dir;
+        FakeMain main;
+        std::unique_ptr<QWidget> fft(colouredWidget(nullptr, Qt::white, {32, 32}));
+        const QString path = dir.filePath("shot.jpg");
+        const QString companion = dir.filePath("fft_shot.jpg");
+        {
+            QFile f(companion);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        const TSnapshotWindows windows{&main.window, main.statusBar, fft.get(), nullptr, nullptr};
+        Answers ui;
+        TOutputResult r = CaptureSnapshot(path, {true, false, false, false}, windows,
+                                          confirmReplaceBy(ui, "VARNELTA"));
+        QCOMPARE(int(r.status), int(OutputStatus::Cancelled));
+        QCOMPARE(ui.asked.size(), 1);
+        QVERIFY(ui.asked[0].contains("fft_shot.jpg"));
+        QVERIFY(!QFile::exists(path));
+        ui.answer = MsgAnswer::Yes;
+        r = CaptureSnapshot(path, {true, false, false, false}, windows, confirmReplaceBy(ui, "VARNELTA"));
+        QCOMPARE(int(r.status), int(OutputStatus::Written));
+        QCOMPARE(decodeFile(companion).width, 32);
+    }
+
+    void chosenWindowThatIsMissingFailsTheSet()
+    {
+        QTemporaryDir dir;
+        FakeMain main;
+        const TSnapshotWindows windows{&main.window, main.statusBar, nullptr, nullptr, nullptr};
+        const TOutputResult r =
+            CaptureSnapshot(dir.filePath("a.jpg"), {false, true, false, false}, windows);
+        QCOMPARE(int(r.status), int(OutputStatus::WriteFailed));
+        QCOMPARE(r.path, dir.filePath("xy_a.jpg"));
+        QVERIFY(QFile::exists(dir.filePath("a.jpg")));
+    }
+};
+
+QTEST_MAIN(TestWidgetsOutput)
+#include "test_widgets_output.moc"
