@@ -79,7 +79,7 @@ FileDialogSpec SaveDlgBoxInit(int iKind, const MsgLookup& lookup, const QDateTim
     s.confirmOverwrite = true;
     switch (iKind) {
     case 1:
-        configure(s, lookup, "DLGF0003", "DLGT0003", "bmp");
+        configure(s, lookup, "DLGF0003", "DLGT0003", "jpg");   // the pictures are JPEG files
         break;
     case 2:
         configure(s, lookup, "DLGF0004", "DLGT0004", "csv");

@@ -156,7 +156,7 @@ void TestWidgetsCommon::fileDialogKinds_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("open 1") << false << 1 << "" << "data file|*.dat" << "Select file";
     QTest::newRow("open 2") << false << 2 << "" << "export file|*.osc" << "Select file";
-    QTest::newRow("save 1") << true << 1 << "bmp" << "JPEG file|*.jpg" << "Save file";
+    QTest::newRow("save 1") << true << 1 << "jpg" << "JPEG file|*.jpg" << "Save file";
     QTest::newRow("save 2") << true << 2 << "csv" << "csv file|*.csv" << "Save file";
     QTest::newRow("save 3") << true << 3 << "dat" << "data file|*.dat" << "Save file";
     QTest::newRow("save 4") << true << 4 << "osc" << "export file|*.osc" << "Export configuration";
