@@ -41,6 +41,8 @@ public:
     // The acknowledge of the last exchange that brought one (m_strAck).
     const QString& ack() const { return m_strAck; }
     TFtdiUSB& usb() { return m_usb; }
+    // The pre-trigger values PG is built from (the read-out sets the page number).
+    TPreTrigParams& preTrigParams() { return m_preTrig; }
 
     // Fixed sequences ---------------------------------------------------------------------------
 
