@@ -10,15 +10,14 @@ namespace {
 constexpr int kRepMsgLocked = 106;
 }
 
-TPointDataParam pointDataParam(const TScopeSettings& s)
+TPreTPARAM pointDataParam(const TScopeSettings& s)
 {
-    TPointDataParam p;
+    TPreTPARAM p = pointDataRecord();
     p.SampleTime = s.m_iSampRate;
-    p.MesTime = kOsScreenSamples;
     p.VRangeIdx = {s.m_icmbCh1VIdx, s.m_icmbCh2VIdx};
     // The header stores the knob tops in form coordinates; the record keeps them minus 12.
-    p.Offset = {topOfOfsPos(s.m_iOfsPos[0]) - kOsOffsetBias,
-                topOfOfsPos(s.m_iOfsPos[1]) - kOsOffsetBias};
+    p.Offset = {topOfOfsPos(s.m_iOfsPos[0]) - kPtOffsetBias,
+                topOfOfsPos(s.m_iOfsPos[1]) - kPtOffsetBias};
     p.TrigCh = s.m_icmbTrigCH;
     p.TrigEdge = s.triggerEdge();
     p.Ch1Coupling = s.m_icmbACDC1;
@@ -27,7 +26,7 @@ TPointDataParam pointDataParam(const TScopeSettings& s)
     return p;
 }
 
-TOutputResult SavePointData(const QString& path, const TPointDataParam& param,
+TOutputResult SavePointData(const QString& path, const TPreTPARAM& param,
                             std::span<const uint16_t> raw1, std::span<const uint16_t> raw2,
                             bool waveReceived)
 {

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the point-data file reader as a whole file and checks what must hold
 // for every input: a file that opens has a sane data area and its screen is the data area's first
-// records (zeros after its end), every header value lies within its check, and a header that is
-// written again reads back the same.
+// records (zeros after its end), and a header that is written again reads back the same. (The
+// field checks themselves are the pre-trigger header's, fuzzed with it.)
 #include "OsFile.h"
 
 #include <QBuffer>
@@ -27,26 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     if (bytes.size() >= kOsHeaderSize) {
-        TPointDataParam rec;
-        if (parseOsHeader(bytes.constData(), &rec) == OsField::None) {
-            require(rec.SampleTime >= 0 && rec.SampleTime < kOsSampleIndexCount);
-            require(rec.MesTime >= 0 && rec.MesTime <= 0xFFFFFFFFLL);
-            for (int ch = 0; ch < 2; ++ch) {
-                require(rec.VRangeIdx[ch] >= 0 && rec.VRangeIdx[ch] < 8);
-                require(rec.Offset[ch] >= -kOsOffsetBias && rec.Offset[ch] < 256);
-                require(rec.ProbeIdx[ch] >= 0 && rec.ProbeIdx[ch] < 3);
-            }
-            require(rec.TrigCh >= 0 && rec.TrigCh < 4 && rec.TrigEdge >= 0 && rec.TrigEdge < 3);
-            require(rec.Ch1Coupling >= 0 && rec.Ch1Coupling < 2);
-            require(rec.Ch2Coupling >= 0 && rec.Ch2Coupling < 2);
-            // What the writer accepts of it is written and reads back to the same record. The
-            // kind code is the reader's first test, not a field check: the writer writes "OS".
+        TPreTPARAM rec;
+        if (parsePtHeader(bytes.constData(), &rec) == PtField::None) {
+            // What the writer accepts of it is written under "OS" and reads back the same.
             QByteArray again;
             if (formatOsHeader(rec, &again).ok) {
-                require(again.size() == kOsHeaderSize);
-                TPointDataParam back;
-                require(parseOsHeader(again.constData(), &back) == OsField::None);
-                TPointDataParam expected = rec;
+                require(again.size() == kOsHeaderSize && again.startsWith("OS"));
+                TPreTPARAM back;
+                require(parsePtHeader(again.constData(), &back) == PtField::None);
+                TPreTPARAM expected = rec;
                 expected.strCode = "OS";
                 require(back == expected);
             }

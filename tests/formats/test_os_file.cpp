@@ -1,5 +1,6 @@
 // The point-data file "OS": header bytes worked out by hand from the field table, the data bytes,
-// and the reader's checks in order with their message ids.
+// and the reader's checks in order with their message ids (the header's field checks are the
+// pre-trigger file's, tested with it; here each one once through the point-data reader).
 #include "FileLock.h"
 #include "OsFile.h"
 #include "TestFiles.h"
@@ -42,9 +43,9 @@ QByteArray expectedHeader()
     return h;
 }
 
-TPointDataParam sampleRecord()
+TPreTPARAM sampleRecord()
 {
-    TPointDataParam r;
+    TPreTPARAM r = pointDataRecord();
     r.SampleTime = 19;
     r.MesTime = 1024;
     r.VRangeIdx = {3, 7};
@@ -116,7 +117,7 @@ TEST(OsHeader, WrittenFileIsHeaderAndOneScreenAndReadsBack)
     QTemporaryDir tmp;
     const QString path = tmp.filePath("20260101120000.rep");
     const Samples s;
-    TPointDataParam rec = sampleRecord();
+    TPreTPARAM rec = sampleRecord();
     rec.MesTime = 7;   // the file always says what it holds: 1,024 samples
     ASSERT_TRUE(writeOsFile(path, rec, s.ch1, s.ch2).ok);
     const QByteArray bytes = readAll(path);
@@ -127,9 +128,9 @@ TEST(OsHeader, WrittenFileIsHeaderAndOneScreenAndReadsBack)
     OsReader reader;
     const OsOpenResult res = reader.open(path);
     ASSERT_EQ(res.msgId, 0);
-    TPointDataParam want = sampleRecord();
-    want.ActuallySize = 2048;
-    EXPECT_EQ(reader.param(), want);
+    EXPECT_EQ(reader.param(), sampleRecord());
+    EXPECT_EQ(reader.param().strCode, "OS");
+    EXPECT_EQ(reader.dataLength(), 2048);
     EXPECT_EQ(reader.param().Offset[0], 127);
     EXPECT_EQ(reader.ch1()[5], 0xA7);
     EXPECT_EQ(reader.ch1()[1023], 255);
@@ -139,21 +140,21 @@ TEST(OsHeader, WrittenFileIsHeaderAndOneScreenAndReadsBack)
 
 TEST(OsHeader, WriterRefusesFieldsThatAreNeverWritten)
 {
-    struct Case { const char* name; void (*damage)(TPointDataParam&); };
+    struct Case { const char* name; void (*damage)(TPreTPARAM&); };
     const Case cases[] = {
-        {"time base 23", [](TPointDataParam& r) { r.SampleTime = 23; }},
-        {"time base -1", [](TPointDataParam& r) { r.SampleTime = -1; }},
-        {"count beyond 8 digits", [](TPointDataParam& r) { r.MesTime = 0x100000000LL; }},
-        {"range 8", [](TPointDataParam& r) { r.VRangeIdx[1] = 8; }},
-        {"knob top 268", [](TPointDataParam& r) { r.Offset[0] = 256; }},
-        {"knob top 11", [](TPointDataParam& r) { r.Offset[1] = -1; }},
-        {"trigger channel 4", [](TPointDataParam& r) { r.TrigCh = 4; }},
-        {"edge 3", [](TPointDataParam& r) { r.TrigEdge = 3; }},
-        {"coupling 2", [](TPointDataParam& r) { r.Ch1Coupling = 2; }},
-        {"probe 3", [](TPointDataParam& r) { r.ProbeIdx[1] = 3; }},
+        {"time base 23", [](TPreTPARAM& r) { r.SampleTime = 23; }},
+        {"time base -1", [](TPreTPARAM& r) { r.SampleTime = -1; }},
+        {"count negative", [](TPreTPARAM& r) { r.MesTime = -1; }},
+        {"range 8", [](TPreTPARAM& r) { r.VRangeIdx[1] = 8; }},
+        {"knob top 268", [](TPreTPARAM& r) { r.Offset[0] = 256; }},
+        {"knob top -1", [](TPreTPARAM& r) { r.Offset[1] = -13; }},
+        {"trigger channel 4", [](TPreTPARAM& r) { r.TrigCh = 4; }},
+        {"edge 3", [](TPreTPARAM& r) { r.TrigEdge = 3; }},
+        {"coupling 2", [](TPreTPARAM& r) { r.Ch1Coupling = 2; }},
+        {"probe 3", [](TPreTPARAM& r) { r.ProbeIdx[1] = 3; }},
     };
     for (const Case& c : cases) {
-        TPointDataParam rec = sampleRecord();
+        TPreTPARAM rec = sampleRecord();
         c.damage(rec);
         QByteArray out = "untouched";
         const OsWriteResult r = formatOsHeader(rec, &out);
@@ -162,7 +163,7 @@ TEST(OsHeader, WriterRefusesFieldsThatAreNeverWritten)
         EXPECT_EQ(out, "untouched") << c.name;
     }
     QTemporaryDir tmp;
-    TPointDataParam rec = sampleRecord();
+    TPreTPARAM rec = sampleRecord();
     rec.TrigEdge = 3;
     const Samples s;
     EXPECT_FALSE(writeOsFile(tmp.filePath("x.rep"), rec, s.ch1, s.ch2).ok);
@@ -171,7 +172,7 @@ TEST(OsHeader, WriterRefusesFieldsThatAreNeverWritten)
 
 TEST(OsHeader, WriterTakesTheEdgesOfEveryRange)
 {
-    TPointDataParam rec = sampleRecord();
+    TPreTPARAM rec = sampleRecord();
     rec.SampleTime = 22;
     rec.Offset = {0, 255};
     rec.TrigCh = 0;
@@ -195,27 +196,27 @@ TEST(OsHeader, FailedWriteLeavesThePreviousFileWhole)
 // Reader: each damaged header fails at its own field, in the reader's order.
 TEST(OsReader, EachFieldCheckFailsWithIllegalFormat)
 {
-    const struct { int offset; const char* bytes; OsField field; } cases[] = {
-        {2, "17", OsField::SampleTime},       // 23 time bases only
-        {2, "1a", OsField::SampleTime},       // lower case is not a digit
-        {4, "0000040 ", OsField::MesTime},
-        {12, "8", OsField::VRange1},
-        {13, "9", OsField::VRange2},
-        {14, "10C", OsField::Offset1},        // 268
-        {17, "FFF", OsField::Offset2},
-        {20, "4", OsField::TrigCh},
-        {21, "3", OsField::TrigEdge},
-        {22, "2", OsField::Ch1Coupling},
-        {23, "A", OsField::Ch2Coupling},
-        {24, "3", OsField::Probe1},
-        {25, "\0", OsField::Probe2},
+    const struct { int offset; const char* bytes; PtField field; } cases[] = {
+        {2, "17", PtField::SampleTime},       // 23 time bases only
+        {2, "1a", PtField::SampleTime},       // lower case is not a digit
+        {4, "0000040 ", PtField::MesTime},
+        {12, "8", PtField::VRange1},
+        {13, "9", PtField::VRange2},
+        {14, "10C", PtField::Offset1},        // 268
+        {17, "FFF", PtField::Offset2},
+        {20, "4", PtField::TrigCh},
+        {21, "3", PtField::TrigEdge},
+        {22, "2", PtField::Ch1Coupling},
+        {23, "A", PtField::Ch2Coupling},
+        {24, "3", PtField::Probe1},
+        {25, "\0", PtField::Probe2},
     };
     const QByteArray data(2048, '\x40');
     for (const auto& c : cases) {
         const QByteArray bad = patched(expectedHeader(), c.offset,
                                        QByteArray(c.bytes, c.offset == 25 ? 1 : int(strlen(c.bytes))));
-        TPointDataParam rec;
-        EXPECT_EQ(parseOsHeader(bad.constData(), &rec), c.field) << c.offset << " " << c.bytes;
+        TPreTPARAM rec;
+        EXPECT_EQ(parsePtHeader(bad.constData(), &rec), c.field) << c.offset << " " << c.bytes;
         OsReader reader;
         QBuffer buf;
         const OsOpenResult r = openBytes(bad + data, reader, buf);
@@ -297,5 +298,5 @@ TEST(OsReader, FailedOpenForgetsThePreviousFile)
               730);
     EXPECT_FALSE(reader.isOpen());
     EXPECT_EQ(reader.ch1()[0], 0);
-    EXPECT_EQ(reader.param(), TPointDataParam());
+    EXPECT_EQ(reader.param(), TPreTPARAM());
 }

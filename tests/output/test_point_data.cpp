@@ -72,7 +72,7 @@ TEST(PointData, TheEdgeOfTheSelectedSourceIsWritten)
 {
     Frame f;
     f.s.m_icmbTrigCH = kTrigCH1;
-    const TPointDataParam p = pointDataParam(f.s);
+    const TPreTPARAM p = pointDataParam(f.s);
     EXPECT_EQ(p.TrigCh, 0);
     EXPECT_EQ(p.TrigEdge, kEdgeFall);
     EXPECT_EQ(p.Offset[0], 127);   // knob top 139 kept minus 12
@@ -112,7 +112,7 @@ TEST(PointData, RefusedAndFailedWritesAreNotSuccesses)
 {
     QTemporaryDir dir;
     Frame f;
-    TPointDataParam bad = pointDataParam(f.s);
+    TPreTPARAM bad = pointDataParam(f.s);
     bad.TrigEdge = 3;
     TOutputResult r = SavePointData(dir.filePath("a.rep"), bad, f.raw1, f.raw2, true);
     EXPECT_EQ(r.status, OutputStatus::Refused);
