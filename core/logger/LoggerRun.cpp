@@ -339,8 +339,14 @@ bool TDataGetThread::runOnce()
     m_st.gbThreadRun = false;
     r.gLogIdleSec = 0;
 
-    const bool more = !m_st.gbReadErr && !m_st.gbComErr && !r.gbClosing && !m_bCollapse && m_iTimeovPat == 0 &&
-                      r.m_chkRepMode && res.error.isEmpty() && r.gDataFile.isOpen();
+    // In repetition mode the end handler has already opened the next file and sent its LT. That
+    // run goes ahead even when the interrupt button came meanwhile: it then ends "IR" at once
+    // instead of leaving a file that never got its data, end status or extension.
+    const bool nextPrepared = r.gDataFile.isOpen();
+    const bool more = nextPrepared && !m_st.gbReadErr && !m_st.gbComErr && !m_bCollapse && m_iTimeovPat == 0 &&
+                      res.error.isEmpty();
+    if (nextPrepared && !more)
+        r.runOnOwner([&r] { r.discardPreparedFile(); });
     return more;
 }
 
@@ -769,6 +775,13 @@ void TLoggerRun::LogFinished()
         if (!m_chkRepMode)
             view().setRecEnabled(true);
     }
+}
+
+void TLoggerRun::discardPreparedFile()
+{
+    gDataFile.close();
+    m_held.release();
+    QFile::remove(m_sDLNonExtFName);
 }
 
 void TLoggerRun::LogEndLinkLost()

@@ -175,6 +175,7 @@ private:
     void LogFinished();
     void LogEndLinkLost();
     void LogEndWriteError();
+    void discardPreparedFile();
     void NextLogStart();
     void drainLeftovers();
 

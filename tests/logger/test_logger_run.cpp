@@ -1,0 +1,492 @@
+// A logger measurement against the simulated unit through the device library: each way a run
+// ends (size, stop trigger, interrupt, time over, collapse, lost link), the data file's bytes, the
+// history file and the leftover file; and the rules around it (disk check, file numbers, history
+// encoding).
+#include "AcquisitionCycle.h"
+#include "LoggerHistory.h"
+#include "LoggerRun.h"
+#include "sim_api.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace varnelta;
+
+namespace {
+
+int gArgc = 1;
+char gArg0[] = "test_logger_run";
+char* gArgv[] = {gArg0, nullptr};
+
+struct LoggerFaults {
+    void (*extraBytes)(unsigned) = nullptr;
+    void (*stall)(int) = nullptr;
+    static LoggerFaults& get()
+    {
+        static LoggerFaults f = [] {
+            LoggerFaults r;
+            void* lib = dlopen(std::getenv("VARNELTA_FTD2XX"), RTLD_NOW | RTLD_NOLOAD);
+            if (lib) {
+                r.extraBytes = reinterpret_cast<void (*)(unsigned)>(dlsym(lib, "SimFaultLoggerExtraBytes"));
+                r.stall = reinterpret_cast<void (*)(int)>(dlsym(lib, "SimFaultLoggerStall"));
+            }
+            return r;
+        }();
+        return f;
+    }
+};
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+// What the measurement asks of its window.
+class RecordingView : public ILoggerView {
+public:
+    void UpDateDisp(int v) override { status.push_back(v); }
+    void MeasCtrlState(int k) override { looks.push_back(k); }
+    void showMessage(LogMsgKind kind, const QString& id) override
+    {
+        messages.push_back(id.toStdString());
+        kinds.push_back(kind);
+    }
+    void collapseNotice() override { ++collapseNotices; }
+    void progress(const TLoggerProgress& p) override { last = p; }
+    void fileFinished(const TLoggerFileResult& r) override { files.push_back(r); }
+    void measurementEnded() override
+    {
+        ended = true;
+        if (loop)
+            loop->quit();
+    }
+
+    std::vector<int> status;
+    std::vector<int> looks;
+    std::vector<std::string> messages;
+    std::vector<LogMsgKind> kinds;
+    std::vector<TLoggerFileResult> files;
+    TLoggerProgress last;
+    int collapseNotices = 0;
+    bool ended = false;
+    QEventLoop* loop = nullptr;
+};
+
+// DC inputs, no noise. With CH1 at range 6 (32 counts/V) on zero row 100 and CH2 at range 5
+// (64 counts/V) on zero row 160 the samples are 100 + 0.5 x 32 = 116 and 160 - 1.0 x 64 = 96.
+constexpr const char* kDcInputs = "ch1=dc:0.5;ch2=dc:-1.0;noise=0";
+constexpr uint8_t kDc1 = 116, kDc2 = 96;
+constexpr int kRate1k = 6;     // 1 KSa/s
+constexpr int kRate10 = 12;    // 10 Sa/s
+constexpr int kTickMs = 20;    // the monitor's "second" in these tests
+
+class LoggerRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance())
+            new QCoreApplication(gArgc, gArgv);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        sim().SimReset();
+        ASSERT_EQ(sim().SimConfigure(kDcInputs), 0);
+        cycle = std::make_unique<TAcquisitionCycle>(deviceLibraryLink());
+        cycle->setWait([](int) {});
+        TScopeSettings& s = cycle->settings();
+        s.DoResetAll();
+        s.m_icmbCh1VIdx = 6;
+        s.m_icmbCh2VIdx = 5;
+        s.m_iOfsPos[0] = 255 - 100;
+        s.m_iOfsPos[1] = 255 - 160;
+        ASSERT_EQ(cycle->connectAtStartup(), TAcquisitionCycle::ConnectOutcome::Online);
+        cycle->TimerGraph().stop();
+        run = std::make_unique<TLoggerRun>(cycle->dispatcher(), home.path());
+        run->setView(&view);
+        run->setStartWait([](int) {});
+        run->setMonitorIntervalMs(kTickMs);
+    }
+    void TearDown() override
+    {
+        run.reset();
+        cycle->FormDestroy();  // closes the unit, as the program does
+        cycle.reset();
+        if (LoggerFaults::get().extraBytes)
+            LoggerFaults::get().extraBytes(0);
+        sim().SimFaultUnplugAfter(-1);
+        sim().SimReset();
+    }
+    static SimApi& sim() { return SimApi::get(); }
+
+    // Enters logger mode at the sampling index and builds the plan of a run. Time scale: one
+    // monitor tick (kTickMs) is one second of the unit's time.
+    TLoggerPlan plan(int sampIdx, int daqPat, int measPat, int32_t measTimeMs, uint32_t samples, uint32_t limit = 0)
+    {
+        TLoggerParams& lp = cycle->loggerParams();
+        lp.m_icmbLogSamp = sampIdx;
+        lp.m_icmbDAQPat = daqPat;
+        lp.m_bChkSetStaLimit = measPat == kMeasPatStartLimited || measPat == kMeasPatStartStopLimited;
+        lp.m_uiFPGASendSamp = samples;
+        lp.m_uiFPGASendLim = limit;
+        cycle->dispatcher().enterLoggerMode(true);
+        sim().SimSetTimeScale(1000.0 / kTickMs);
+        sim().log(true);
+        TLoggerPlan p;
+        p.iLogSampIdx = sampIdx;
+        p.iMeasPat = measPat;
+        p.iMeasTimeMs = measTimeMs;
+        p.uiSendSamp = samples;
+        p.uiSendLim = limit;
+        p.header.SampleTime = sampIdx;
+        p.header.MesTime = measTimeMs;
+        p.header.VRange = {6, 5};
+        p.header.Offset = {100, 160};
+        p.header.TrigSetting = daqPat;
+        p.header.strMesStop = "OK";
+        return p;
+    }
+    // Runs the event loop until the measurement has ended (at most 60 s).
+    bool waitEnded()
+    {
+        QEventLoop loop;
+        view.loop = &loop;
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (!view.ended)
+            loop.exec();
+        view.loop = nullptr;
+        return view.ended;
+    }
+    // Runs the event loop until pred holds (at most 30 s).
+    template <typename Pred>
+    bool waitFor(Pred pred)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (pred())
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        if (!pred())
+            loop.exec();
+        return pred();
+    }
+    QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList history()
+    {
+        QStringList l;
+        decodeHistory(readAll(home.filePath(QStringLiteral("DLSYS.log"))), &l);
+        return l;
+    }
+    QStringList dmpFiles() { return QDir(home.path()).entryList({QStringLiteral("*.dmp")}, QDir::Files); }
+    static void expectDcPairs(const QByteArray& data)
+    {
+        ASSERT_EQ(data.size() % 2, 0);
+        for (qsizetype i = 0; i < data.size(); i += 2) {
+            ASSERT_EQ(static_cast<uint8_t>(data[i]), kDc1) << "CH1 byte at " << i;
+            ASSERT_EQ(static_cast<uint8_t>(data[i + 1]), kDc2) << "CH2 byte at " << i + 1;
+        }
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TAcquisitionCycle> cycle;
+    std::unique_ptr<TLoggerRun> run;
+    RecordingView view;
+};
+
+}  // namespace
+
+TEST_F(LoggerRunTest, OneSecondAt1kSaEndsOkWithTheExpectedBytesHeaderAndHistory)
+{
+    const QString chosen = home.filePath(QStringLiteral("run.csv"));  // another extension
+    ASSERT_EQ(run->startSingle(plan(kRate1k, 0, kMeasPatTime, 1000, 1000), chosen), 0);
+    ASSERT_TRUE(waitEnded());
+
+    const QString file = home.filePath(QStringLiteral("run.dat"));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("run")))) << "the twin without extension is renamed";
+    const QByteArray bytes = readAll(file);
+    ASSERT_EQ(bytes.size(), 72 + 2000);
+    EXPECT_EQ(bytes.left(4), "DL06");
+    EXPECT_EQ(bytes.mid(4, 8), "000003E8") << "measurement time 1000";
+    EXPECT_EQ(bytes.mid(13, 8), "650700AC") << "ranges 6, 5; knob tops 100 + 12 and 160 + 12";
+    EXPECT_EQ(bytes.mid(70, 2), "OK");
+    expectDcPairs(bytes.mid(72));
+
+    ASSERT_EQ(view.files.size(), 1u);
+    EXPECT_EQ(view.files[0].endStatus, "OK");
+    EXPECT_EQ(view.files[0].bytes, 2000);
+    EXPECT_EQ(run->lastEndStatus(), "OK");
+    EXPECT_EQ(view.messages, std::vector<std::string>{"MSGI0200"});
+    EXPECT_EQ(view.looks, (std::vector<int>{0, 1}));
+    ASSERT_FALSE(view.status.empty());
+    EXPECT_EQ(view.status.front(), kStatRec);
+    EXPECT_EQ(view.status.back(), kStatReady);
+    EXPECT_TRUE(dmpFiles().isEmpty()) << "nothing came after the end";
+
+    const QStringList h = history();
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_TRUE(h[0].startsWith(QStringLiteral("run.dat,OK,0,1000,"))) << h[0].toStdString();
+    EXPECT_TRUE(h[0].contains(QStringLiteral(",2000,2000,0,"))) << h[0].toStdString();
+
+    const auto log = lines(sim().log());
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "LT0008080000003E800000000");
+    EXPECT_EQ(log[1], "LR");
+    EXPECT_EQ(log.back(), "LS");
+}
+
+TEST_F(LoggerRunTest, SineOnCh1ArrivesWholeAndInOrder)
+{
+    // 10 Hz, 1 V peak at 1 KSa/s on 32 counts/V: neighbouring samples differ by at most
+    // 2 pi x 10 x 32 / 1000 = 2.0 counts; a lost or doubled byte would swap in CH2's 96.
+    ASSERT_EQ(sim().SimConfigure("ch1=sine:10:1.0;ch2=dc:-1.0;noise=0"), 0);
+    ASSERT_EQ(run->startSingle(plan(kRate1k, 0, kMeasPatTime, 10000, 10000), home.filePath(QStringLiteral("sine"))), 0);
+    ASSERT_TRUE(waitEnded());
+    const QByteArray data = readAll(home.filePath(QStringLiteral("sine.dat"))).mid(72);
+    ASSERT_EQ(data.size(), 20000);
+    int lo = 255, hi = 0, maxStep = 0;
+    for (qsizetype i = 0; i < data.size(); i += 2) {
+        const int v = static_cast<uint8_t>(data[i]);
+        ASSERT_EQ(static_cast<uint8_t>(data[i + 1]), kDc2) << "CH2 byte at " << i + 1;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        if (i >= 2)
+            maxStep = std::max(maxStep, std::abs(v - static_cast<uint8_t>(data[i - 2])));
+    }
+    EXPECT_NEAR(hi, 132, 1);
+    EXPECT_NEAR(lo, 68, 1);
+    EXPECT_LE(maxStep, 3);
+}
+
+TEST_F(LoggerRunTest, AFileAnotherProgramHoldsIsRefusedAndLeftAlone)
+{
+    const QString path = home.filePath(QStringLiteral("held.dat"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's data");
+    }
+    HeldFile other(path);
+    ASSERT_TRUE(other.isHeld());
+    EXPECT_EQ(run->startSingle(plan(kRate1k, 0, kMeasPatTime, 1000, 1000), path), 732);
+    EXPECT_FALSE(run->running());
+    EXPECT_EQ(readAll(path), "the user's data");
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("held")))) << "no orphan file";
+    EXPECT_TRUE(lines(sim().log()).empty()) << "nothing was sent";
+}
+
+TEST_F(LoggerRunTest, InterruptWritesIrAndKeepsNoLeftoverFile)
+{
+    ASSERT_EQ(run->startSingle(plan(kRate10, 0, kMeasPatTime, 3600000, 36000), home.filePath(QStringLiteral("irq"))), 0);
+    ASSERT_TRUE(waitFor([&] { return run->progress().bytes >= 20; }));
+    run->btnLogStopClick();
+    ASSERT_TRUE(waitEnded());
+    const QByteArray bytes = readAll(home.filePath(QStringLiteral("irq.dat")));
+    EXPECT_EQ(bytes.mid(70, 2), "IR");
+    EXPECT_GE(bytes.size(), 72 + 20);
+    expectDcPairs(bytes.mid(72));
+    EXPECT_TRUE(dmpFiles().isEmpty());
+    EXPECT_EQ(view.status.back(), kStatReady);
+    EXPECT_EQ(view.looks.back(), 1);
+    EXPECT_EQ(lines(sim().log()).back(), "LS");
+}
+
+TEST_F(LoggerRunTest, StopTriggerEndsTrAfterFourSilentSeconds)
+{
+    // CH1 a 1 Hz square of 1 V: 68 and 132 on range 6, zero row 100; the stop trigger rises
+    // through level 128.
+    ASSERT_EQ(sim().SimConfigure("ch1=square:1:1.0;ch2=dc:-1.0;noise=0"), 0);
+    cycle->settings().m_iTrigStoEdge[0] = 0;
+    cycle->settings().m_iTrigLVtbl.m_iStoLVPos[0] = 128;
+    cycle->loggerParams().m_icmbStopTCH = 0;
+    ASSERT_EQ(run->startSingle(plan(kRate10, 2, kMeasPatStop, 1000, 864000, 864000), home.filePath(QStringLiteral("stop"))), 0);
+    ASSERT_TRUE(waitEnded());
+    const QByteArray bytes = readAll(home.filePath(QStringLiteral("stop.dat")));
+    EXPECT_EQ(bytes.mid(70, 2), "TR");
+    EXPECT_GT(bytes.size(), 72);
+    EXPECT_LE(bytes.size(), 72 + 2 * 20) << "the edge comes within two seconds";
+    EXPECT_EQ(lines(sim().log())[0].substr(0, 5), "LT802");
+}
+
+TEST_F(LoggerRunTest, NoStartTriggerWithinTheLimitEndsOs)
+{
+    cycle->settings().m_iTrigStaEdge[0] = 0;
+    cycle->settings().m_iTrigLVtbl.m_iStaLVPos[0] = 200;  // CH1 stays at 116
+    cycle->loggerParams().m_icmbStartTCH = 0;
+    TLoggerPlan p = plan(kRate10, 1, kMeasPatStartLimited, 1000, 10);
+    p.iStaLimSec = 2;
+    ASSERT_EQ(run->startSingle(p, home.filePath(QStringLiteral("nostart"))), 0);
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("nostart.dat"))), readAll(home.filePath(QStringLiteral("nostart.dat"))).left(72));
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("nostart.dat"))).mid(70, 2), "OS");
+    EXPECT_EQ(view.status.front(), kStatWaiting);
+    EXPECT_EQ(view.status.back(), kStatTimeOver);
+    EXPECT_GE(view.last.staWaitSec, 3);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"MSGI0200"});
+}
+
+TEST_F(LoggerRunTest, BytesAfterTheEndCollapseTheRunAndAreKept)
+{
+    ASSERT_NE(LoggerFaults::get().extraBytes, nullptr);
+    LoggerFaults::get().extraBytes(100);
+    ASSERT_EQ(run->startSingle(plan(kRate1k, 0, kMeasPatTime, 1000, 1000), home.filePath(QStringLiteral("extra"))), 0);
+    ASSERT_TRUE(waitEnded());
+    const QByteArray bytes = readAll(home.filePath(QStringLiteral("extra.dat")));
+    const QByteArray status = bytes.mid(70, 2);
+    const QStringList dmp = dmpFiles();
+    if (status == "CQ") {
+        // The extra bytes came after the expected ones had been counted: they are in the
+        // leftover file, not in the data file.
+        EXPECT_EQ(bytes.size(), 72 + 2000);
+        ASSERT_EQ(dmp.size(), 1);
+        EXPECT_EQ(readAll(QDir(home.path()).filePath(dmp[0])).size(), 100);
+    } else {
+        // They came with the last of the expected ones: more data than expected.
+        EXPECT_EQ(status, "CP");
+        EXPECT_EQ(bytes.size(), 72 + 2100);
+    }
+    EXPECT_EQ(view.collapseNotices, 1);
+    EXPECT_EQ(view.status.back(), kStatCollapse);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"MSGI0200"});
+    EXPECT_TRUE(view.looks == std::vector<int>{0}) << "a collapse keeps the measuring look";
+}
+
+TEST_F(LoggerRunTest, UnitUnpluggedMidStreamEndsCrWithTheLinkMessage)
+{
+    ASSERT_EQ(run->startSingle(plan(kRate10, 0, kMeasPatTime, 3600000, 36000), home.filePath(QStringLiteral("unplug"))), 0);
+    ASSERT_TRUE(waitFor([&] { return run->progress().bytes >= 20; }));
+    sim().SimFaultUnplugAfter(0);
+    ASSERT_TRUE(waitEnded());
+    const QByteArray bytes = readAll(home.filePath(QStringLiteral("unplug.dat")));
+    EXPECT_EQ(bytes.mid(70, 2), "CR");
+    EXPECT_GE(bytes.size(), 72 + 20) << "what arrived before is kept";
+    expectDcPairs(bytes.mid(72));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back(), "MSGE0212");
+}
+
+TEST_F(LoggerRunTest, RepetitionNumbersFilesOneToEightAndTheNinthReplacesTheFirst)
+{
+    const QString parent = home.filePath(QStringLiteral("series"));
+    ASSERT_TRUE(QDir().mkpath(parent));
+    EXPECT_EQ(run->startRepetition(plan(kRate1k, 0, kMeasPatTime, 4999, 4999), parent), 214);
+    ASSERT_EQ(run->startRepetition(plan(kRate1k, 0, kMeasPatTime, 5000, 5000), parent), 0);
+    const QString folder = run->selectedFolder();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(parent).absoluteFilePath());
+    ASSERT_TRUE(waitFor([&] { return view.files.size() >= 9; }));
+    run->btnLogStopClick();
+    ASSERT_TRUE(waitEnded());
+    ASSERT_GE(view.files.size(), 10u);
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(view.files[i].endStatus, "OK") << i;
+        EXPECT_EQ(QFileInfo(view.files[i].path).fileName(), QStringLiteral("%1.dat").arg(i % 8 + 1)) << i;
+    }
+    EXPECT_EQ(view.files.back().endStatus, "IR");
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(names, (QStringList{"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "7.dat", "8.dat"}));
+    EXPECT_EQ(history().size(), static_cast<int>(view.files.size()));
+    EXPECT_EQ(view.messages, std::vector<std::string>{"MSGI0200"}) << "one message, after the interrupted run";
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("?")}, QDir::Files).isEmpty()) << "no file left without extension";
+}
+
+TEST(LoggerRules, DiskCheckComparesInTheUnitOfTheFreeSpace)
+{
+    constexpr uint64_t KiB = 1024, MiB = 1024 * 1024;
+    struct Case {
+        uint64_t need, free;
+        int expected;
+    } cases[] = {
+        {100, 500, 208},            // under 1 KiB free: never enough to log
+        {600, 500, 206},
+        {10 * KiB, 500 * KiB, 208},
+        {500 * KiB + 10, 500 * KiB + 900, 206},  // the same whole kilobyte
+        {MiB, 100 * MiB, 208},      // exactly 100 MB free with a small measurement
+        {MiB, 101 * MiB, 0},
+        {101 * MiB + 5, 101 * MiB, 0},  // whole megabytes: 101 <= 101
+        {102 * MiB, 101 * MiB, 206},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loggerDiskCheck(c.need, c.free), c.expected) << c.need << " of " << c.free;
+}
+
+TEST(LoggerRules, FileNumbersDataWaitAndNeededBytes)
+{
+    EXPECT_EQ(clampLoggerAge(9), 1);
+    EXPECT_EQ(clampLoggerAge(0), 8);
+    EXPECT_EQ(clampLoggerAge(-3), 8);
+    EXPECT_EQ(clampLoggerAge(5), 5);
+    EXPECT_EQ(loggerDataWaitMax(0), 4);
+    EXPECT_EQ(loggerDataWaitMax(15), 4);
+    EXPECT_EQ(loggerDataWaitMax(16), 8);
+    EXPECT_EQ(loggerDataWaitMax(17), 20);
+    TLoggerPlan p;
+    p.uiSendSamp = 1000;
+    p.uiSendLim = 1073741824u;
+    p.iMeasPat = kMeasPatStart;
+    EXPECT_EQ(loggerNeededBytes(p), 2000u);
+    p.iMeasPat = kMeasPatStop;
+    EXPECT_EQ(loggerNeededBytes(p), 2147483648ull) << "2 GB does not wrap in 32 bits";
+}
+
+TEST(LoggerHistory, LinesAreUtf16WithMarkAndTheOldestGoesAfterTenThousand)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DLSYS.log"));
+    const QString line = historyLine(QStringLiteral("a.dat"), "OK", 0, 1000, 2000, 4294967296ll, 2000, 0,
+                                     QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
+    EXPECT_EQ(line, QStringLiteral("a.dat,OK,0,1000,2000,4294967296,2000,0,2026/12/15 09:05:07"));
+    THistoryFile h(path);
+    ASSERT_TRUE(h.load());
+    for (int i = 0; i < 10001; ++i)
+        h.append(QString::number(i));
+    ASSERT_TRUE(h.save());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.left(6), QByteArray("\xFF\xFE" "1\0", 4) + QByteArray("\r\0", 2)) << "mark, then line \"1\"";
+    THistoryFile again(path);
+    ASSERT_TRUE(again.load());
+    ASSERT_EQ(again.lines().size(), 10000);
+    EXPECT_EQ(again.lines().front(), QStringLiteral("1"));
+    EXPECT_EQ(again.lines().back(), QStringLiteral("10000"));
+}
+
+TEST(LoggerHistory, AFileThatIsNotUtf16TextIsNotOverwritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DLSYS.log"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("plain 8-bit text\n");
+    }
+    THistoryFile h(path);
+    EXPECT_FALSE(h.load());
+    h.append(QStringLiteral("x"));
+    EXPECT_FALSE(h.save());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "plain 8-bit text\n");
+}
