@@ -1,0 +1,154 @@
+#include "PreTrigPolling.h"
+
+#include "AcquisitionCycle.h"
+#include "ScreenGeometry.h"
+
+namespace varnelta {
+
+namespace {
+constexpr int kFull = 100;
+// The offset-knob top is the graph's top + 250 - the unit's offset code.
+constexpr int kKnobTopBase = kGraphTop + 250;
+} // namespace
+
+TPreTButtons preTButtons(int preTStatus)
+{
+    switch (preTStatus) {
+    case kPreTCapturing:
+        return {false, false, true};
+    case kPreTReading:
+        return {false, false, false};
+    case kPreTAvailable:
+        return {true, true, false};
+    default:
+        return {false, true, false};
+    }
+}
+
+bool preTParamFromSettings(QStringView answer, bool superUser, TPreTPARAM* rec)
+{
+    TSettingsBody b;
+    if (!parseSettingsBody(answer, superUser, &b))
+        return false;
+    TPreTPARAM r;
+    r.SampleTime = b.timeBaseIndex;
+    r.MesTime = kPtSamplesPerChannel;
+    r.VRangeIdx = {b.range[0], b.range[1]};
+    for (int ch = 0; ch < 2; ++ch)
+        r.Offset[static_cast<size_t>(ch)] = kKnobTopBase - b.offsetCode[ch] - kPtOffsetBias;
+    r.TrigCh = b.trigSource();
+    r.TrigEdge = b.trigEdge();
+    r.Ch1Coupling = (b.coupling == 1 || b.coupling == 3) ? 1 : 0;
+    r.Ch2Coupling = (b.coupling == 2 || b.coupling == 3) ? 1 : 0;
+    r.ProbeIdx = {b.probe[0], b.probe[1]};
+    *rec = r;
+    return true;
+}
+
+TPreTrigView preTrigViewOf(const QString& state, int percent)
+{
+    TPreTrigView v;
+    v.state = state;
+    v.percent = percent;
+    if (state == u"Y1") {
+        v.gauge1 = percent;
+        v.statusDisplay = kStatAcqPre;
+        v.percentVisible = true;
+    } else if (state == u"Y2") {
+        v.gauge1 = kFull;
+        v.statusDisplay = kStatWaiting;
+    } else if (state == u"Y3") {
+        v.gauge1 = kFull;
+        v.gauge2 = percent;
+        v.statusDisplay = kStatAcqPost;
+        v.percentVisible = true;
+    } else if (state == u"Y4") {
+        v.gauge1 = v.gauge2 = kFull;
+        v.statusDisplay = kStatPreCapture;
+    }
+    return v;
+}
+
+void TPreTrigPolling::Initpolling()
+{
+    m_strRet = QStringLiteral("Y1");
+    m_progress = TPreTrigProgress();
+}
+
+bool TPreTrigPolling::polling(TCommandDispatcher& disp, TPreTrigView* view)
+{
+    disp.propSetCom(kCmdPL);
+    if (disp.usb().state().gbComErr)
+        return false;
+    const PreTrigStatus st = readPreTrigStatus(disp.ack());
+    m_strRet = st.state;
+    *view = preTrigViewOf(m_strRet, m_progress.update(st.percent()));
+    return true;
+}
+
+// ---- The polling thread -----------------------------------------------------------------------
+
+TPreTrigPol::TPreTrigPol(TCommandDispatcher& disp, QObject* parent)
+    : TPreTrigWorker(disp.usb().state(), parent), m_disp(disp)
+{
+}
+
+TPreTrigPol::~TPreTrigPol() { stopAndWait(); }
+
+bool TPreTrigPol::start()
+{
+    if (running())
+        return false;
+    m_poll.Initpolling();
+    m_end = TPreTrigPollEnd::Stopped;
+    return startThread([this] { Execute(); });
+}
+
+void TPreTrigPol::Execute()
+{
+    bool failed = false;
+    for (;;) {
+        bool ok = true;
+        TPreTrigView view;
+        runOnOwner([&] {
+            ok = m_poll.polling(m_disp, &view);
+            if (ok && onPolled)
+                onPolled(view);
+        });
+        if (!ok) {
+            failed = true;
+            break;
+        }
+        m_last = view;
+        // The unit holds the record, or holds no capture any more (stopped elsewhere, switched
+        // off): either way there is nothing left to poll for.
+        if (view.state == u"Y4" || view.state == u"Y0" || gbMeasEnd)
+            break;
+        pauseMs(m_intervalMs);
+        if (gbMeasEnd)
+            break;
+    }
+    m_end = failed ? TPreTrigPollEnd::LinkLost
+                   : m_last.state == u"Y4" ? TPreTrigPollEnd::Complete : TPreTrigPollEnd::Stopped;
+    // The link-lost path and FinPolling run once no measurement thread counts as running.
+    m_st.gbThreadRun = false;
+}
+
+void TPreTrigPol::threadFinished()
+{
+    if (m_end == TPreTrigPollEnd::LinkLost)
+        m_disp.declareLinkLost();
+    const TPreTrigView view = m_end == TPreTrigPollEnd::Complete
+                                  ? preTrigViewOf(QStringLiteral("Y4"), kFull)
+                                  : m_last;
+    if (onFinished)
+        onFinished(m_end, view);
+}
+
+void TPreTrigPol::interrupt()
+{
+    stopAndWait();
+    m_disp.propSetCom(kCmdPS);
+}
+
+} // namespace varnelta

@@ -1,0 +1,77 @@
+// The thread under the pre-trigger engines: the poller TPreTrigPol and the read-out TPreTDataGet.
+// The engine object lives on the thread that owns the command dispatcher (the window's thread, or
+// the command-line tool's main thread), which must run a Qt event loop while the thread runs. The
+// thread never sends a command itself: every exchange and every update for the owner is handed to
+// the owner's thread and waited for (a blocking queued call), as the thread class's synchronised
+// call did. When the thread has ended, the owner's thread joins it and runs the engine's end.
+#ifndef VARNELTA_PRETRIG_WORKER_H
+#define VARNELTA_PRETRIG_WORKER_H
+
+#include "FtdiUSB.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace varnelta {
+
+class TPreTrigWorker : public QObject {
+    Q_OBJECT
+public:
+    // An engine's own destructor stops and waits for its thread (stopAndWait) while its members
+    // still exist; this one only covers an engine that did not.
+    ~TPreTrigWorker() override;
+
+    // The thread is running (started and its end not yet handled on the owner's thread).
+    bool running() const { return m_running.load(); }
+    // gbMeasEnd: the thread leaves at its next step (a pause ends at once).
+    void requestStop();
+    // Returns once the thread has ended and its end was handled, serving the thread's calls
+    // meanwhile (owner's thread only; a Qt application object must exist). Returns at once when
+    // no thread runs.
+    void waitForEnd();
+    // requestStop, then waitForEnd.
+    void stopAndWait()
+    {
+        requestStop();
+        waitForEnd();
+    }
+
+    std::atomic<bool> gbMeasEnd{false};
+
+signals:
+    // Emitted on the owner's thread once the thread has ended and the engine's end has run.
+    void ended();
+
+protected:
+    TPreTrigWorker(TConnectionState& st, QObject* parent);
+
+    // Sets gbThreadRun and runs body on a new thread; false (nothing started, gbThreadRun clear)
+    // when no thread can be had.
+    bool startThread(std::function<void()> body);
+    // Thread side: runs fn on the owner's thread and waits for it.
+    void runOnOwner(const std::function<void()>& fn);
+    // Thread side: waits ms milliseconds, or less when a stop is requested.
+    void pauseMs(int ms);
+    // Owner's thread, after the join.
+    virtual void threadFinished() = 0;
+
+    TConnectionState& m_st;
+
+private:
+    void onThreadEnded();
+
+    std::thread m_thread;
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseEnd;
+    std::atomic<bool> m_running{false};
+    bool m_destroying = false;   // owner's thread: the engine's end must not run any more
+};
+
+} // namespace varnelta
+
+#endif

@@ -1,0 +1,548 @@
+// Pre-trigger mode without a window: the file header from the unit's settings answer, what the tab
+// shows for a status, and the polling and read-out threads against the simulated unit through the
+// device library and the one dispatcher (capture, progress, the record in the file with its
+// trigger at the centre, and each way a read-out or a poll can fail).
+#include "FileLock.h"
+#include "PreTrigPolling.h"
+#include "PreTrigReadout.h"
+#include "PtFile.h"
+#include "sim_api.h"
+
+#include "AcquisitionCycle.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+using namespace varnelta;
+
+namespace {
+
+int gArgc = 1;
+char gArg0[] = "test_pretrigger";
+char* gArgv[] = {gArg0, nullptr};
+
+struct PreTrigControls {
+    decltype(&::SimPowerCycle) powerCycle = nullptr;
+    decltype(&::SimFaultPreTrigPage) page = nullptr;
+    decltype(&::SimFaultPreTrigStall) stall = nullptr;
+    decltype(&::SimFaultPreTrigProgress) progress = nullptr;
+    decltype(&::SimFaultPreTrigSettings) settings = nullptr;
+
+    static PreTrigControls& get()
+    {
+        static PreTrigControls c = [] {
+            PreTrigControls r;
+            void* lib = SimApi::get().lib;
+            r.powerCycle = reinterpret_cast<decltype(r.powerCycle)>(dlsym(lib, "SimPowerCycle"));
+            r.page = reinterpret_cast<decltype(r.page)>(dlsym(lib, "SimFaultPreTrigPage"));
+            r.stall = reinterpret_cast<decltype(r.stall)>(dlsym(lib, "SimFaultPreTrigStall"));
+            r.progress = reinterpret_cast<decltype(r.progress)>(dlsym(lib, "SimFaultPreTrigProgress"));
+            r.settings = reinterpret_cast<decltype(r.settings)>(dlsym(lib, "SimFaultPreTrigSettings"));
+            return r;
+        }();
+        return c;
+    }
+};
+
+// ---- Without the unit ---------------------------------------------------------------------------
+
+// The settings answer "2130564A0B19A4012": rate code 21 (time base 10), both AC, ranges 0 and 5,
+// offset codes 0x64 and 0xA0, EXT on both edges, NORMAL, levels 0x9A and 0x40, probes 10:1 and
+// 100:1. Knob tops 17 + 250 - 100 = 167 (0A7) and 17 + 250 - 160 = 107 (06B).
+TEST(PreTrigHeader, SettingsAnswerBecomesTheFileHeader)
+{
+    TPreTPARAM rec;
+    ASSERT_TRUE(preTParamFromSettings(u"2130564A0B19A4012", false, &rec));
+    QByteArray header;
+    ASSERT_TRUE(formatPtHeader(rec, &header).ok);
+    EXPECT_EQ(header, QByteArray("PT0A000800000" "50A706B" "221112"));
+    EXPECT_EQ(rec.Offset[0], 167 - 12);
+    EXPECT_EQ(rec.TrigCh, 2);
+    EXPECT_EQ(rec.TrigEdge, 2);
+}
+
+TEST(PreTrigHeader, CouplingDigitsAndEdges)
+{
+    struct Case {
+        const char16_t* answer;
+        int cpl1, cpl2, ch, edge;
+    } cases[] = {
+        {u"200658080208080" u"00", 0, 0, 0, 0},  // CH1 rise
+        {u"201658080508080" u"00", 1, 0, 1, 1},  // CH2 fall
+        {u"202658080308080" u"00", 0, 1, 0, 2},  // CH1 both
+        {u"203658080A08080" u"00", 1, 1, 2, 0},  // EXT rise
+    };
+    for (const Case& c : cases) {
+        TPreTPARAM rec;
+        ASSERT_TRUE(preTParamFromSettings(QStringView(c.answer), false, &rec));
+        EXPECT_EQ(rec.Ch1Coupling, c.cpl1);
+        EXPECT_EQ(rec.Ch2Coupling, c.cpl2);
+        EXPECT_EQ(rec.TrigCh, c.ch);
+        EXPECT_EQ(rec.TrigEdge, c.edge);
+    }
+}
+
+TEST(PreTrigHeader, UnparsableAnswersAreRefusedAndChangeNothing)
+{
+    const TPreTPARAM untouched;
+    for (const char16_t* answer : {u"2006580A02", u"", u"5F0658080208080" u"00",
+                                   u"200658080008080" u"00",    // trigger code without edge bits
+                                   u"200658080208080" u"03",    // probe 3
+                                   u"200658080E08080" u"00"}) { // EXT2 outside super-user mode
+        TPreTPARAM rec;
+        EXPECT_FALSE(preTParamFromSettings(QStringView(answer), false, &rec))
+            << QString::fromUtf16(answer).toStdString();
+        EXPECT_EQ(rec, untouched);
+    }
+    TPreTPARAM rec;
+    EXPECT_TRUE(preTParamFromSettings(u"200658080E08080" u"00", true, &rec)) << "EXT2 in super-user mode";
+    EXPECT_EQ(rec.TrigCh, 3);
+}
+
+TEST(PreTrigView, StatusesAsTheTabShowsThem)
+{
+    struct Case {
+        const char* state;
+        int gauge1, gauge2, display;
+        bool percent;
+    } cases[] = {
+        {"Y1", 37, 0, kStatAcqPre, true},
+        {"Y2", 100, 0, kStatWaiting, false},
+        {"Y3", 100, 37, kStatAcqPost, true},
+        {"Y4", 100, 100, kStatPreCapture, false},
+        {"N", 0, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        const TPreTrigView v = preTrigViewOf(QString::fromLatin1(c.state), 37);
+        EXPECT_EQ(v.gauge1, c.gauge1) << c.state;
+        EXPECT_EQ(v.gauge2, c.gauge2) << c.state;
+        EXPECT_EQ(v.statusDisplay, c.display) << c.state;
+        EXPECT_EQ(v.percentVisible, c.percent) << c.state;
+        EXPECT_EQ(v.percent, 37) << c.state;
+    }
+    // Button states by propPreTStatus: read, start, interrupt.
+    const bool expected[4][3] = {{false, true, false}, {false, false, true}, {false, false, false}, {true, true, false}};
+    for (int s = 0; s < 4; ++s) {
+        const TPreTButtons b = preTButtons(s);
+        EXPECT_EQ(b.read, expected[s][0]) << s;
+        EXPECT_EQ(b.start, expected[s][1]) << s;
+        EXPECT_EQ(b.interr, expected[s][2]) << s;
+    }
+}
+
+// ---- Against the simulated unit -----------------------------------------------------------------
+
+// CH1 a 1 kHz sine of 1 V peak (100 samples a period at 100 kSa/s), CH2 a 500 Hz square of 0.5 V,
+// no noise. CH1 at range 6 (32 counts/V) on zero row 0x80, CH2 at range 5 (64 counts/V) on 0xA0.
+constexpr const char* kInputs = "ch1=sine:1000:1.0;ch2=square:500:0.5;noise=0";
+constexpr double kFrozen = 1e-9;
+constexpr double kRecordSeconds = 2 * 2.62144;   // 524,288 samples at 100 kSa/s
+constexpr int kCentre = 262144;
+
+class PreTrigUnit : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance())
+            new QCoreApplication(gArgc, gArgv);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_NE(ctl.powerCycle, nullptr);
+        ASSERT_NE(ctl.page, nullptr);
+        ctl.powerCycle();
+        ASSERT_EQ(sim().SimConfigure(kInputs), 0);
+        ASSERT_EQ(sim().SimSetTimeScale(kFrozen), 0);
+        ASSERT_EQ(usb.Open_USB_Device(), 0);
+        scope.DoResetAll();
+        scope.setTimeBase(9);             // 100 kSa/s, rate code 20
+        scope.m_icmbCh1VIdx = 6;
+        scope.m_icmbCh2VIdx = 5;
+        scope.m_iOfsPos[0] = 255 - 0x80;
+        scope.m_iOfsPos[1] = 255 - 0xA0;
+        scope.m_icmbTrigCH = kTrigCH1;
+        scope.m_iTrigEdge[kTrigCH1] = kEdgeRise;
+        scope.m_icmbTrigKind = kTrigNormal;
+        scope.m_iTrigLVtbl.m_iLVPos[0] = 0x80;
+        scope.m_iTrigLVtbl.m_iLVPos[1] = 0x80;
+        disp.wait = [](int) {};
+        disp.onLinkLost = [this] { ++linkLost; };
+        disp.enterPreTriggerMode(true, false);   // MW, MP, PT, PL, OL
+        ASSERT_FALSE(st.gbComErr.load());
+        target = dir.filePath("record.dat");
+    }
+    void TearDown() override
+    {
+        sim().SimFaultUnplugAfter(-1);
+        usb.Close_USB_Device();
+        ctl.powerCycle();
+    }
+    static SimApi& sim() { return SimApi::get(); }
+
+    void arm()
+    {
+        disp.propSetCom(kCmdPR);
+        ASSERT_EQ(disp.ack(), QStringLiteral("Y"));
+    }
+    // A record captured and held by the unit.
+    void armComplete()
+    {
+        arm();
+        sim().SimAdvanceTime(kRecordSeconds + 0.01);
+    }
+    // Runs the owner's event loop until the worker's end has been handled (at most 30 s).
+    static bool waitEnded(TPreTrigWorker& w)
+    {
+        QEventLoop loop;
+        QObject::connect(&w, &TPreTrigWorker::ended, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        if (w.running())
+            loop.exec();
+        return !w.running();
+    }
+    // A whole read-out into target; the result and the progress calls.
+    TPreTReadResult readOut(int pageTimeoutMs = 3000, std::vector<int>* progress = nullptr,
+                            const std::function<void(int)>& atPages = {})
+    {
+        TPreTDataGet r(disp, false);
+        r.setPageTimeoutMs(pageTimeoutMs);
+        TPreTReadResult end;
+        int finished = 0;
+        r.onProgress = [&](int pages, int max) {
+            EXPECT_EQ(max, 32);
+            if (progress)
+                progress->push_back(pages);
+            if (atPages)
+                atPages(pages);
+        };
+        r.onFinished = [&](const TPreTReadResult& res) {
+            end = res;
+            ++finished;
+        };
+        const TPreTReadResult started = r.start(target);
+        if (started.end != TPreTReadEnd::Started)
+            return started;
+        EXPECT_TRUE(st.gbThreadRun.load());
+        EXPECT_TRUE(waitEnded(r));
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(st.gbThreadRun.load());
+        return end;
+    }
+    QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    PreTrigControls& ctl = PreTrigControls::get();
+    QTemporaryDir dir;
+    QString target;
+    TConnectionState st;
+    TFtdiUSB usb{st};
+    TScopeSettings scope;
+    TLoggerParams loggerParams;
+    TPreTrigParams preTrigParams;
+    TCommandDispatcher disp{usb, scope, loggerParams, preTrigParams};
+    int linkLost = 0;
+};
+
+TEST_F(PreTrigUnit, PollerFollowsTheCaptureToTheEnd)
+{
+    arm();
+    // 5.24 s of unit time in about 0.26 s.
+    ASSERT_EQ(sim().SimSetTimeScale(20.0), 0);
+    TPreTrigPol pol(disp);
+    pol.setIntervalMs(2);
+    std::vector<TPreTrigView> seen;
+    TPreTrigPollEnd end = TPreTrigPollEnd::LinkLost;
+    TPreTrigView last;
+    pol.onPolled = [&](const TPreTrigView& v) { seen.push_back(v); };
+    pol.onFinished = [&](TPreTrigPollEnd e, const TPreTrigView& v) {
+        end = e;
+        last = v;
+    };
+    ASSERT_TRUE(pol.start());
+    EXPECT_TRUE(st.gbThreadRun.load());
+    ASSERT_TRUE(waitEnded(pol));
+    EXPECT_FALSE(st.gbThreadRun.load());
+    EXPECT_EQ(end, TPreTrigPollEnd::Complete);
+    EXPECT_EQ(last.statusDisplay, kStatPreCapture);
+    EXPECT_EQ(last.gauge1, 100);
+    EXPECT_EQ(last.gauge2, 100);
+    EXPECT_EQ(linkLost, 0);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.back().state, QStringLiteral("Y4"));
+    // The states only move forward; the percentage stays within 0..100 and rises within a state.
+    bool sawPre = false, sawPost = false;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i].percent, 0);
+        EXPECT_LE(seen[i].percent, 100);
+        sawPre |= seen[i].state == u"Y1";
+        sawPost |= seen[i].state == u"Y3";
+        if (i > 0) {
+            EXPECT_GE(seen[i].state, seen[i - 1].state);
+            if (seen[i].state == seen[i - 1].state) {
+                EXPECT_GE(seen[i].percent, seen[i - 1].percent);
+            }
+        }
+    }
+    EXPECT_TRUE(sawPre);
+    EXPECT_TRUE(sawPost);
+}
+
+TEST_F(PreTrigUnit, PollerOfAnIdleUnitEndsAtOnce)
+{
+    TPreTrigPol pol(disp);
+    TPreTrigPollEnd end = TPreTrigPollEnd::Complete;
+    pol.onFinished = [&](TPreTrigPollEnd e, const TPreTrigView&) { end = e; };
+    ASSERT_TRUE(pol.start());
+    ASSERT_TRUE(waitEnded(pol));
+    EXPECT_EQ(end, TPreTrigPollEnd::Stopped);
+}
+
+TEST_F(PreTrigUnit, InterruptStopsThePollerThenSendsPs)
+{
+    arm();   // the clock stands still: the capture never ends by itself
+    TPreTrigPol pol(disp);
+    pol.setIntervalMs(1);
+    int polls = 0;
+    TPreTrigPollEnd end = TPreTrigPollEnd::Complete;
+    pol.onPolled = [&](const TPreTrigView& v) {
+        ++polls;
+        EXPECT_EQ(v.state, QStringLiteral("Y1"));
+    };
+    pol.onFinished = [&](TPreTrigPollEnd e, const TPreTrigView&) { end = e; };
+    ASSERT_TRUE(pol.start());
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (polls >= 3)
+            loop.quit();
+    });
+    tick.start(1);
+    loop.exec();
+    sim().log(true);
+    pol.interrupt();
+    EXPECT_FALSE(pol.running());
+    EXPECT_EQ(end, TPreTrigPollEnd::Stopped);
+    EXPECT_NE(sim().log().find("PS\n"), std::string::npos);
+    disp.propSetCom(kCmdPL);
+    EXPECT_EQ(disp.ack(), QStringLiteral("Y000"));
+}
+
+// Progress digits that are not hexadecimal, or missing, read as 0.
+TEST_F(PreTrigUnit, GarbledProgressDigitsReadAsZero)
+{
+    PreTrigControls& c = ctl;
+    ASSERT_NE(c.progress, nullptr);
+    for (int kind : {1, 2}) {
+        arm();
+        sim().SimAdvanceTime(2.62144 / 2 + 1e-4);   // half the first half: 100 of 200, 50 %
+        c.progress(kind, 1);
+        TPreTrigPol pol(disp);
+        pol.setIntervalMs(1);
+        std::vector<TPreTrigView> seen;
+        pol.onPolled = [&](const TPreTrigView& v) {
+            seen.push_back(v);
+            if (seen.size() == 2)
+                pol.requestStop();
+        };
+        ASSERT_TRUE(pol.start());
+        ASSERT_TRUE(waitEnded(pol));
+        ASSERT_EQ(seen.size(), 2u) << kind;
+        EXPECT_EQ(seen[0].state, QStringLiteral("Y1")) << kind;
+        EXPECT_EQ(seen[0].percent, 0) << kind;
+        EXPECT_EQ(seen[1].percent, 50) << kind;
+    }
+}
+
+// A PL that fails while polling ends in the dispatcher's link-lost path, once, after the thread
+// has ended; the window is not left polling for nothing.
+TEST_F(PreTrigUnit, FailedPollEndsInTheLinkLostPath)
+{
+    arm();
+    TPreTrigPol pol(disp);
+    pol.setIntervalMs(1);
+    TPreTrigPollEnd end = TPreTrigPollEnd::Complete;
+    int polled = 0;
+    pol.onPolled = [&](const TPreTrigView&) {
+        if (++polled == 2)
+            sim().SimFaultUnplugAfter(0);
+    };
+    pol.onFinished = [&](TPreTrigPollEnd e, const TPreTrigView&) {
+        end = e;
+        EXPECT_EQ(linkLost, 1) << "declared before the end is shown";
+    };
+    ASSERT_TRUE(pol.start());
+    ASSERT_TRUE(waitEnded(pol));
+    EXPECT_EQ(end, TPreTrigPollEnd::LinkLost);
+    EXPECT_EQ(linkLost, 1);
+    EXPECT_TRUE(st.gbLinkLost.load());
+    EXPECT_FALSE(st.gbThreadRun.load());
+}
+
+TEST_F(PreTrigUnit, ReadOutWritesTheRecordWithItsTriggerAtTheCentre)
+{
+    armComplete();
+    sim().log(true);
+    std::vector<int> progress;
+    const TPreTReadResult r = readOut(3000, &progress);
+    ASSERT_EQ(r.end, TPreTReadEnd::Finished) << r.detail.toStdString();
+    EXPECT_TRUE(r.msgId.isEmpty());
+    EXPECT_EQ(r.pagesRead, 32);
+    std::vector<int> expected;
+    for (int p = 0; p <= 32; ++p)
+        expected.push_back(p);
+    EXPECT_EQ(progress, expected);
+
+    const QByteArray file = readAll(target);
+    ASSERT_EQ(file.size(), 26 + 1048576);
+    // Time base 9, 524,288 samples, ranges 6 and 5, knob tops 17 + 250 - 0x80 = 139 (08B) and
+    // 17 + 250 - 0xA0 = 107 (06B), CH1, rise, DC, DC, probes 1:1.
+    EXPECT_EQ(file.left(26), QByteArray("PT0900080000" "65" "08B06B" "00" "00" "00"));
+    PtReader reader;
+    ASSERT_EQ(reader.open(target).msgId, kPtMsgNone);
+    QByteArray around;
+    ASSERT_EQ(reader.readPairs(kCentre - 1, 2, &around), 2);
+    EXPECT_LT(static_cast<uint8_t>(around[0]), 0x80) << "CH1 below the level before the trigger";
+    EXPECT_GE(static_cast<uint8_t>(around[2]), 0x80) << "and at or above it at the centre";
+    QByteArray peak;
+    ASSERT_EQ(reader.readPairs(kCentre + 25, 1, &peak), 1);
+    EXPECT_NEAR(static_cast<uint8_t>(peak[0]), 0x80 + 32, 1) << "a quarter period later: the peak";
+    const std::string log = sim().log();
+    EXPECT_NE(log.find("PK\n"), std::string::npos);
+    EXPECT_NE(log.find("PG00\n"), std::string::npos);
+    EXPECT_NE(log.find("PG1F\n"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 3), "PS\n") << "PS after the last page";
+    EXPECT_EQ(files(), QStringList{"record.dat"});
+}
+
+// A long page is read to its length only, so the file stays aligned; a page that stalls and
+// resumes within the time-out is read whole. Both files equal a clean read-out's.
+TEST_F(PreTrigUnit, LongAndSlowPagesStillGiveTheExactRecord)
+{
+    armComplete();
+    ASSERT_EQ(readOut().end, TPreTReadEnd::Finished);
+    const QByteArray clean = readAll(target);
+    ASSERT_EQ(clean.size(), 26 + 1048576);
+
+    ctl.page(3, 7);
+    ASSERT_EQ(readOut().end, TPreTReadEnd::Finished);
+    EXPECT_TRUE(readAll(target) == clean) << "long page";
+
+    ctl.stall(4, 1000, 150);
+    ASSERT_EQ(readOut(2000).end, TPreTReadEnd::Finished);
+    EXPECT_TRUE(readAll(target) == clean) << "page stalling for 150 ms";
+}
+
+// Each read-out failure: MSGE0301 and no file that looks complete; a file the user had under that
+// name stays as it was, and an empty one made by the file test is removed again.
+TEST_F(PreTrigUnit, FailedReadOutsLeaveNoFile)
+{
+    const auto none = [](int) {};
+    struct Case {
+        const char* what;
+        std::function<void(PreTrigControls&)> fault;
+        std::function<void(int)> atPages;
+        bool previousFile;
+    } cases[] = {
+        {"short page", [](PreTrigControls& c) { c.page(5, -100); }, none, false},
+        {"unplugged mid-read", [](PreTrigControls&) {},
+         [](int pages) {
+             if (pages == 2)
+                 SimApi::get().SimFaultUnplugAfter(0);
+         },
+         false},
+        // Last: the rest of the stalled page still comes later and holds back the replies after
+        // it, as in a real pipe.
+        {"page stalling beyond the time-out", [](PreTrigControls& c) { c.stall(6, 1000, 3000); }, none, true},
+    };
+    armComplete();
+    for (const Case& c : cases) {
+        QFile::remove(target);
+        const QByteArray previous = "the user's earlier file";
+        if (c.previousFile) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(previous);
+        }
+        c.fault(ctl);
+        const TPreTReadResult r = readOut(300, nullptr, c.atPages);
+        sim().SimFaultUnplugAfter(-1);
+        EXPECT_EQ(r.end, TPreTReadEnd::ReadError) << c.what;
+        EXPECT_EQ(r.msgId, QStringLiteral("MSGE0301")) << c.what;
+        EXPECT_LT(r.pagesRead, 32) << c.what;
+        if (c.previousFile)
+            EXPECT_EQ(readAll(target), previous) << c.what;
+        else
+            EXPECT_FALSE(QFile::exists(target)) << c.what;
+        const QStringList left = files();
+        EXPECT_EQ(left.size(), c.previousFile ? 1 : 0) << c.what << ": " << left.join(' ').toStdString();
+        EXPECT_EQ(linkLost, 0) << c.what;
+    }
+}
+
+TEST_F(PreTrigUnit, ReadOutRefusalsBeforeTheThread)
+{
+    armComplete();
+    // The unit's settings answer cut short: reported, nothing read, no file.
+    ctl.settings(1);
+    TPreTReadResult r = readOut();
+    EXPECT_EQ(r.end, TPreTReadEnd::BadSettings);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_FALSE(st.gbThreadRun.load());
+
+    // The file is held by another program.
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        HeldFile held(target);
+        ASSERT_TRUE(held.isHeld());
+        r = readOut();
+        EXPECT_EQ(r.end, TPreTReadEnd::FileLocked);
+        EXPECT_EQ(r.msgId, QStringLiteral("MSGE0300"));
+    }
+    QFile::remove(target);
+
+    // PK itself fails: the link is lost through the dispatcher, once.
+    sim().SimFaultUnplugAfter(0);
+    r = readOut();
+    EXPECT_EQ(r.end, TPreTReadEnd::LinkLost);
+    EXPECT_EQ(linkLost, 1);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(PreTrigUnit, StopRequestAbandonsTheReadOut)
+{
+    armComplete();
+    ctl.stall(2, 10, 3000);   // holds the read-out at page 2
+    TPreTDataGet r(disp, false);
+    TPreTReadResult end;
+    r.onProgress = [&](int pages, int) {
+        if (pages == 2)
+            r.requestStop();
+    };
+    r.onFinished = [&](const TPreTReadResult& res) { end = res; };
+    ASSERT_EQ(r.start(target).end, TPreTReadEnd::Started);
+    ASSERT_TRUE(waitEnded(r));
+    EXPECT_EQ(end.end, TPreTReadEnd::Canceled);
+    EXPECT_TRUE(end.msgId.isEmpty());
+    EXPECT_TRUE(files().isEmpty());
+}
+
+} // namespace
