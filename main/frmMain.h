@@ -9,6 +9,7 @@
 //   frmMainMeasure.cpp  drawing and the value labels
 //   frmMainStartup.cpp  creation, showing, modes, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
+//   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
 #pragma once
 
 #include <QElapsedTimer>
@@ -22,10 +23,13 @@
 
 #include "AcquisitionCycle.h"
 #include "FileLock.h"
+#include "LoggerRun.h"
+#include "LoggerSettings.h"
 #include "PrmFile.h"
 #include "PrmMainMap.h"
 #include "ScopeSettings.h"
 #include "frmMainLayout.h"
+#include "frmMainLogger.h"
 
 namespace varnelta {
 class TScopeScreen;
@@ -37,7 +41,7 @@ namespace varnelta::mainwin {
 
 class MainServices;
 
-class TfrmMain : public QMainWindow, private ICycleView {
+class TfrmMain : public QMainWindow, private ICycleView, private ILoggerView {
     Q_OBJECT
 public:
     // services must outlive the window.
@@ -110,6 +114,24 @@ public:
     void btnExpClick();
     void btnImpClick();
 
+    // --- data-logger mode (frmMainLogger.cpp)
+    void mnuLoggerClick();
+    void GoLoggerMode();
+    void propcmbDAQPat(int pat);
+    void propcmbTrigSetL(int v);
+    void propLogTrigCH(int kind, int ch);  // propLogTrigCHSta (kind 0), propLogTrigCHSto (kind 1)
+    void cmbLogSampSelect(int index);
+    void cmbLogTrigCHSelect(int kind, int index);
+    void logEdgeButtonClick(int kind, int edge);
+    void SetLogTrigInfo();
+    // CheckMeasTime on the tab: 0 measurement time, 1 start-trigger limit, 2 stop-trigger limit.
+    void checkLogTime(int kind, bool bMsg);
+    void btnRecClick();
+    void btnLogStopClick();
+    TLoggerSettings& loggerSettings() { return m_log; }
+    LoggerControls& lui() { return m_lui; }
+    TLoggerRun& loggerRun() { return *m_logRun; }
+
     // --- drawing and value labels (frmMainMeasure.cpp)
     void DrawEmptyScreen();
     void CALCULATION();
@@ -157,6 +179,36 @@ private:
     void disconnected(const QString& msgId) override;
     void tickDone() override { emit tickFinished(); }
 
+    // ILoggerView (frmMainLogger.cpp)
+    void UpDateDisp(int value) override;
+    void MeasCtrlState(int kind) override;
+    void runTimes(const QString& start, const QString& end) override;
+    void setRecEnabled(bool on) override;
+    void setLogStopEnabled(bool on) override;
+    void setRepModeEnabled(bool on) override;
+    void showMessage(LogMsgKind kind, const QString& msgId) override;
+    void collapseNotice() override;
+    void reapplyPattern() override;
+
+    // Logger tab (frmMainLogger.cpp)
+    void buildLogger();
+    void applyDAQPatIcons();
+    void connectLoggerSignals();
+    void propModeLogger();
+    void placeLevelKnob(int kind);
+    void colourLogGroup(int kind, const QColor& c);
+    void setLogEdgeProp(int kind, int source, int edge);
+    void syncLoggerFromUi();
+    void refreshLoggerControls();
+    void syncLoggerParams();
+    void logTimeTextChanged(int kind);
+    QLineEdit* logTimeEdit(int kind) const;
+    QComboBox* logTimeUnit(int kind) const;
+    int logTimeEditKind(QObject* o) const;
+    bool loggerEditEvent(QObject* watched, QEvent* e);
+    QString loggerHintSuffix(QObject* o) const;
+    void checkLogTimesAtClose();
+
     void onFrame(const TScopeFrame& f);
     void flushFrameIfDue();
     void flushFrame();
@@ -185,6 +237,13 @@ private:
     TPrmRecord m_prm;
     TMainViewPrm m_view;
     HeldFile m_heldPrm;
+
+    // Data logger.
+    LoggerControls m_lui;
+    TLoggerSettings m_log;
+    std::unique_ptr<TLoggerRun> m_logRun;
+    bool m_bEditEnter = false;    // a digit was typed into a time edit and not yet checked
+    bool m_bPrmFReading = false;  // a settings file is being applied
 
     // Screen updates: a new waveform or a changed setting is drawn, with the value labels, at
     // most at the display's refresh rate (the newest frame wins); fetches without a new waveform

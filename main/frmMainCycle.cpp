@@ -33,11 +33,9 @@ void TfrmMain::controlsChanged(const TCycleControls& c)
     m_ui.btnImp->setEnabled(c.btnImp);
     m_ui.cmbAttachSensor->setEnabled(c.cmbAttachSensor);
     m_ui.ImgCAL->setVisible(c.ImgCAL);
-    // Logger and pre-trigger modes are not offered yet: their menu items stay disabled.
-    if (!c.modeMenus) {
-        m_ui.mnuLogger->setEnabled(false);
-        m_ui.mnuPreT->setEnabled(false);
-    }
+    // The pre-trigger mode is not offered yet: its menu item stays disabled.
+    m_ui.mnuLogger->setEnabled(c.modeMenus);
+    if (!c.modeMenus) m_ui.mnuPreT->setEnabled(false);
     // Printing and the point detector arrive with their own windows; they stay disabled meanwhile.
 }
 

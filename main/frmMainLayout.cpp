@@ -278,7 +278,8 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     c.mnuPointDetector = action(c.mnuMode, "mnuPointDetector", QStringLiteral("Point Detector(&D)"));
     c.mnuMode->addSeparator();
     c.mnuExit = action(c.mnuMode, "mnuExit", QStringLiteral("Exit(&X)"));
-    // Logger and pre-trigger modes arrive with their own windows; until then they are offered disabled.
+    // The logger mode is offered once the unit is connected; the pre-trigger mode arrives with its
+    // own tab, until then it is offered disabled.
     c.mnuLogger->setEnabled(false);
     c.mnuPreT->setEnabled(false);
     c.mnuPrint->setEnabled(false);

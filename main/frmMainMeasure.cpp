@@ -26,7 +26,15 @@ void TfrmMain::CALCULATION()
     cs.m_tblCurPos = k.m_tblCurPos;
     cs.iCursorCH = k.m_iCurCH;
     cs.m_iCurPat = k.m_iCurPat;
-    const TDerivedLabels d = varnelta::CALCULATION(m_set, cs);
+    TLoggerLabelInput li;
+    if (m_set.m_iMode == kModeLogger) {
+        li.uiTimeScale = loggerTimeScaleUs(m_log.m_icmbLogSamp);
+        li.bStartTrigger = m_log.hasStartTrigger();
+        li.iStartCH = m_log.channelAllowed(m_log.m_icmbStartTCH);
+        li.bStopTrigger = m_log.hasStopTrigger();
+        li.iStopCH = m_log.channelAllowed(m_log.m_icmbStopTCH);
+    }
+    const TDerivedLabels d = varnelta::CALCULATION(m_set, cs, li);
     m_ui.lblOfsCH1->setText(d.lblOfsCH1);
     m_ui.lblOfsCH1_PreT->setText(d.lblOfsCH1);
     m_ui.lblOfsCH2->setText(d.lblOfsCH2);
@@ -37,6 +45,8 @@ void TfrmMain::CALCULATION()
         m_ui.lblTrigCh1V->setVisible(d.bTrigLVVisible);
         m_ui.lblTrigCh1V_PreT->setVisible(d.bTrigLVVisible);
     }
+    if (d.bStartValSet) m_lui.grp[0].lblLevel->setText(d.m_strTStartVal);
+    if (d.bStopValSet) m_lui.grp[1].lblLevel->setText(d.m_strTStopVal);
     if (d.bXLabels) {
         m_ui.lblCurX1->setText(d.lblCurX1);
         m_ui.lblCurX2->setText(d.lblCurX2);

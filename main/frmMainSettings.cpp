@@ -255,7 +255,9 @@ void TfrmMain::mnuResetAllClick()
 
 void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
 {
-    varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, takeLanguage);
+    m_bPrmFReading = true;
+    varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, m_log, takeLanguage);
+    m_bPrmFReading = false;
     m_iPresetCurCH = m_screen->knobs().m_iCurCH;
     m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
     applyRollToKnob(m_set.m_bRollMode ? RollChange::Enter : RollChange::Leave);
@@ -267,7 +269,8 @@ TPrmRecord TfrmMain::collectPrmRecord()
 {
     m_view.iMainLeft = x();
     m_view.iMainTop = y();
-    return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view);
+    syncLoggerFromUi();
+    return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view, m_log);
 }
 
 bool TfrmMain::LoadPrmFile(const QString& path)
@@ -300,6 +303,7 @@ void TfrmMain::refreshAfterSettings()
     propDispWave(m_set.m_iDispWave);
     SetLCursor(m_view.m_iLCursorInfo);
     propAutoMeasure(m_view.m_iAutoMeasure);
+    refreshLoggerControls();
     CALCULATION();
 }
 

@@ -50,6 +50,7 @@ const HintEntry kHints[] = {
     {"cmbSamp", "MSGI0165"},       {"cmbTrigCH", "MSGI0166"},     {"cmbTrigKind", "MSGI0167"},
     {"cmbCurDispCH", "MSGI0168"},  {"cmbCurDispPat", "MSGI0169"}, {"cmbAttachSensor", "MSGI0172"},
     {"btnRec", "MSGI0250"},        {"btnLogStop", "MSGI0251"},    {"cmbLogSamp", "MSGI0254"},
+    {"txtMeasTime", "MSGI0252"},   {"txtMeasTimeSta", "MSGI0253"}, {"txtMeasTimeSto", "MSGI0253"},
     {"btnPreTRead", "MSGI0350"},   {"btnPreTStart", "MSGI0351"},  {"btnPreTInterr", "MSGI0352"},
     {"btnAdjStart", "MSGI0550"},   {"btnAdjEnd", "MSGI0551"},
 };
@@ -101,6 +102,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_cycle.subscribe([this](const TScopeFrame& f) { onFrame(f); });
     m_screen = new TScopeScreen(m_set, client);
     m_screen->setOffsetDragGate([this] { return m_cycle.offsetDragAllowed(); });
+    buildLogger();
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
@@ -108,6 +110,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_strPrmFPath = gAppPath + QStringLiteral("PRM.vqz");
     m_strVerInfo = QStringLiteral(" - ") + versionText();
     connectSignals();
+    connectLoggerSignals();
     installHints();
     qApp->installEventFilter(this);
 }
@@ -162,7 +165,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
         if (id.isValid() && watched->isWidgetType()) {
             if (e->type() == QEvent::Enter) {
                 propObjHint(true);
-                propHintStr(m_svc.lookupMsg(id.toString()));
+                propHintStr(m_svc.lookupMsg(id.toString()) + loggerHintSuffix(watched));
             } else {
                 propObjHint(false);
             }
@@ -175,8 +178,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
         if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
             (m_cycle.uiBusy() || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
             return true;
+        if (loggerEditEvent(watched, e)) return true;
         break;
     }
+    case QEvent::FocusOut:
+        loggerEditEvent(watched, e);
+        break;
     case QEvent::NonClientAreaMouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::RightButton) return true;
@@ -279,9 +286,13 @@ void TfrmMain::CloseAuxWindows()
 void TfrmMain::propMode(int mode)
 {
     SetpropGTimer(false);
+    if (mode == kModeLogger) {
+        propModeLogger();
+        return;
+    }
     if (mode != kModeScope) {
-        // Logger and pre-trigger modes are not offered by this window yet; auto scale is a user
-        // command of its own (btnAutoScaleClick).
+        // The pre-trigger mode is not offered by this window yet; auto scale is a user command of
+        // its own (btnAutoScaleClick).
         if (m_cycle.startupDone() && !m_bClosing) SetpropGTimer(true);
         return;
     }
@@ -313,6 +324,8 @@ void TfrmMain::propMode(int mode)
     m_ui.cmbProbeScale2->setEnabled(m_set.m_iSensor == 0);
     if (m_cycle.startupDone()) {
         waitMs(100);
+        // Back from another mode: the sensor chosen in the sensor list applies again.
+        if (previous != kModeScope) m_set.m_iSensor = std::clamp(m_ui.cmbAttachSensor->currentIndex(), 0, kSensorCount - 1);
         m_set.applySensor();
         refreshSelectorsFromSettings();
         if (previous != kModeScope) propAutoMeasure(m_view.m_iAutoMeasureBk);
@@ -328,6 +341,7 @@ void TfrmMain::mnuOscilloClick()
     if (m_cycle.connection().gbThreadRun) return;
     const TBusyGuard busy(m_cycle.uiBusyFlag());
     if (!busy.acquired()) return;
+    if (m_set.m_iMode == kModeLogger && loggerTooSlowForScope(m_log.m_icmbLogSamp)) SendInfoAlertMsg(106);
     propMode(kModeScope);
     applyRollToKnob(m_set.applyRollRule(false));
     m_set.updateRollF();
@@ -369,6 +383,7 @@ void TfrmMain::FormCreate()
         l->clear();
     propMode(kModeScope);
     CALCULATION();
+    applyDAQPatIcons();
     propTabs(2);
 }
 
@@ -450,6 +465,7 @@ void TfrmMain::closeEvent(QCloseEvent* e)
     if (m_cycle.ConnectState() && !m_bDestroyed && !alreadyClosing) {
         SetpropGTimer(false);
         m_heldPrm.release();
+        checkLogTimesAtClose();
         // Held by another program or not written: the user is told; the previous file stays whole.
         showPrmMessage(savePrmFileAtExit(m_strPrmFPath, collectPrmRecord()));
     }
@@ -463,6 +479,8 @@ void TfrmMain::FormDestroy()
     m_bDestroyed = true;
     m_bClosing = true;
     m_repaintTimer.stop();
+    // A running measurement ends with "IR", without window updates, before the final MW.
+    if (m_logRun && m_logRun->running()) m_logRun->closeDuringRun();
     m_cycle.FormDestroy();  // the final MW (not in pre-trigger mode) and the unit closed
     m_heldPrm.release();
 }

@@ -50,8 +50,12 @@ void TfrmMain::propTEdgeEnable(bool b)
 
 void TfrmMain::SetTrigInfo()
 {
-    // Oscilloscope and pre-trigger mode only: during auto scale the reply's final step calls it
-    // again once the mode is back.
+    // Oscilloscope and pre-trigger mode; the logger has its own; during auto scale the reply's
+    // final step calls it again once the mode is back.
+    if (m_set.m_iMode == kModeLogger) {
+        SetLogTrigInfo();
+        return;
+    }
     if (m_set.m_iMode != kModeScope && m_set.m_iMode != kModePreTrigger) return;
     m_ui.lblTrigCh1K->show();
     m_ui.lblTrigKind_PreT->show();

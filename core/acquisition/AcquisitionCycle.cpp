@@ -276,6 +276,13 @@ void TAcquisitionCycle::enterScopeMode()
     OscilloSetup();
 }
 
+void TAcquisitionCycle::enterLoggerMode()
+{
+    m_Cal = 0;
+    setControls([](TCycleControls& c) { c.ImgCAL = false; });
+    m_disp->enterLoggerMode(m_bOnline);
+}
+
 void TAcquisitionCycle::startupFinished()
 {
     if (m_bClosing)

@@ -203,6 +203,9 @@ public:
     void propcmbTrigSet();
     // The oscilloscope mode is entered: MW when online, then the set-up.
     void enterScopeMode();
+    // The logger mode is entered: calibration output forgotten (no command), MW and ML (with the
+    // logger values already in loggerParams()) when online.
+    void enterLoggerMode();
     // Auto scale as a user command (mode 8 and back, busy flag held); nothing while busy.
     TCommandDispatcher::AutoScaleResult autoScale(IReflectView* view);
     // Start-up has finished: the oscilloscope runs with the 1 ms timer.

@@ -79,8 +79,8 @@ void TestMainWin::startupConnectsAndRuns()
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("VARNELTA - Version")));
     QVERIFY(f.ui().messages.isEmpty());
-    // Logger and pre-trigger modes are not built yet: their menu items are shown, disabled.
-    QVERIFY(!w.ui().mnuLogger->isEnabled());
+    // The logger mode is offered; the pre-trigger mode is not built yet: shown, disabled.
+    QVERIFY(w.ui().mnuLogger->isEnabled());
     QVERIFY(!w.ui().mnuPreT->isEnabled());
     QVERIFY(w.ui().mnuOscillo->isEnabled());
     // Running: auto scale usable; nothing to save or export until the display is stopped.

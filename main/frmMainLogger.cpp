@@ -1,0 +1,662 @@
+// The data-logger mode of the main window: the switch into it, the "Data Logger" tab bound to the
+// logger settings model (TLoggerSettings), the record and interrupt buttons bound to the
+// measurement (TLoggerRun), and the window's side of a running measurement (ILoggerView).
+#include "frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "AppPath.h"
+#include "FileDialogs.h"
+#include "MainGlobals.h"
+#include "MainServices.h"
+#include "ScopeScreen.h"
+#include "UiServices.h"
+
+namespace varnelta::mainwin {
+
+namespace {
+
+void setIndexQuiet(QComboBox* box, int index)
+{
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(std::clamp(index, 0, std::max(0, box->count() - 1)));
+}
+
+void setTextQuiet(QLineEdit* e, const QString& text)
+{
+    const QSignalBlocker block(e);
+    e->setText(text);
+}
+
+}  // namespace
+
+// ---- set-up ----------------------------------------------------------------------------------------
+
+void TfrmMain::buildLogger()
+{
+    buildLoggerTab(m_ui.tabSheets[kTabLogger], m_lui);
+    m_logRun = std::make_unique<TLoggerRun>(m_cycle.dispatcher(), gAppPath, this);
+    m_logRun->setView(this);
+    if (m_svc.fastWaits) m_logRun->setStartWait([](int) {});
+}
+
+void TfrmMain::applyDAQPatIcons()
+{
+    const QList<QIcon> icons = MakeDAQPatIcon();
+    for (int i = 0; i < m_lui.cmbDAQPat->count() && i < icons.size(); ++i) m_lui.cmbDAQPat->setItemIcon(i, icons[i]);
+    for (int i = 0; i < m_lui.cmbTrigSet->count() && i < 2; ++i) m_lui.cmbTrigSet->setItemIcon(i, icons[i]);
+}
+
+void TfrmMain::connectLoggerSignals()
+{
+    connect(m_ui.cmbLogSamp, &QComboBox::activated, this, &TfrmMain::cmbLogSampSelect);
+    connect(m_lui.cmbDAQPat, &QComboBox::activated, this, [this](int i) {
+        propcmbDAQPat(i);
+        settingsChanged();
+    });
+    connect(m_lui.cmbTrigSet, &QComboBox::activated, this, [this](int i) {
+        propcmbTrigSetL(i);
+        settingsChanged();
+    });
+    for (int kind = 0; kind < 2; ++kind) {
+        LoggerControls::Group& g = m_lui.grp[kind];
+        connect(g.cmbCH, &QComboBox::activated, this, [this, kind](int i) { cmbLogTrigCHSelect(kind, i); });
+        for (int e = 0; e < 3; ++e)
+            connect(g.btnEdge[e], &QPushButton::clicked, this, [this, kind, e] { logEdgeButtonClick(kind, e); });
+        connect(g.chkLimit, &QCheckBox::toggled, this, [this, kind](bool on) {
+            (kind == 0 ? m_log.m_bChkSetStaLimit : m_log.m_bChkSetStoLimit) = on;
+        });
+        connect(g.txtLimit, &QLineEdit::textChanged, this, [this, kind] { logTimeTextChanged(kind + 1); });
+        connect(g.cmbLimitU, &QComboBox::activated, this, [this, kind] { checkLogTime(kind + 1, true); });
+    }
+    connect(m_lui.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(0); });
+    connect(m_lui.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(0, true); });
+    connect(m_lui.chkRepMode, &QCheckBox::toggled, this, [this](bool on) { m_log.m_chkRepMode = on; });
+    connect(m_ui.btnRec, &QPushButton::clicked, this, &TfrmMain::btnRecClick);
+    connect(m_ui.btnLogStop, &QPushButton::clicked, this, &TfrmMain::btnLogStopClick);
+    connect(m_ui.mnuLogger, &QAction::triggered, this, [this] {
+        mnuLoggerClick();
+        m_ui.mnuLogger->setChecked(m_set.m_iMode == kModeLogger);
+    });
+    connect(m_screen, &TScopeScreen::logLevelMoved, this, [this](int, int) {
+        CALCULATION();
+        settingsChanged();
+    });
+}
+
+QLineEdit* TfrmMain::logTimeEdit(int kind) const
+{
+    return kind == 0 ? m_lui.txtMeasTime : m_lui.grp[kind - 1].txtLimit;
+}
+
+QComboBox* TfrmMain::logTimeUnit(int kind) const
+{
+    return kind == 0 ? m_lui.cmbMeasTimeU : m_lui.grp[kind - 1].cmbLimitU;
+}
+
+// The tab's controls into the model (texts, units, check boxes, lists).
+void TfrmMain::syncLoggerFromUi()
+{
+    m_log.m_bSuperU = m_set.m_bSuperU;
+    m_log.m_strMeasTime = m_lui.txtMeasTime->text();
+    m_log.m_icmbMeasTimeU = m_lui.cmbMeasTimeU->currentIndex();
+    m_log.m_strMeasTimeSta = m_lui.grp[0].txtLimit->text();
+    m_log.m_icmbStaLimTimeU = m_lui.grp[0].cmbLimitU->currentIndex();
+    m_log.m_strMeasTimeSto = m_lui.grp[1].txtLimit->text();
+    m_log.m_icmbStoLimTimeU = m_lui.grp[1].cmbLimitU->currentIndex();
+    m_log.m_bChkSetStaLimit = m_lui.grp[0].chkLimit->isChecked();
+    m_log.m_chkRepMode = m_lui.chkRepMode->isChecked();
+}
+
+// The model into the tab's controls (after reading a settings file or an import).
+void TfrmMain::refreshLoggerControls()
+{
+    // Channel lists: EXT2 only in super-user mode.
+    for (int kind = 0; kind < 2; ++kind) {
+        QComboBox* box = m_lui.grp[kind].cmbCH;
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItems({QStringLiteral("CH1"), QStringLiteral("CH2"), QStringLiteral("EXT")});
+        if (m_set.m_bSuperU) box->addItem(QStringLiteral("EXT2"));
+    }
+    m_log.m_bSuperU = m_set.m_bSuperU;
+    m_log.m_icmbStartTCH = m_log.channelAllowed(m_log.m_icmbStartTCH);
+    m_log.m_icmbStopTCH = m_log.channelAllowed(m_log.m_icmbStopTCH);
+    setIndexQuiet(m_lui.grp[0].cmbCH, m_log.m_icmbStartTCH);
+    setIndexQuiet(m_lui.grp[1].cmbCH, m_log.m_icmbStopTCH);
+    setIndexQuiet(m_lui.cmbDAQPat, m_log.m_icmbDAQPat);
+    setIndexQuiet(m_lui.cmbTrigSet, m_log.m_icmbTrigSet);
+    setTextQuiet(m_lui.txtMeasTime, m_log.m_strMeasTime);
+    setIndexQuiet(m_lui.cmbMeasTimeU, m_log.m_icmbMeasTimeU);
+    setTextQuiet(m_lui.grp[0].txtLimit, m_log.m_strMeasTimeSta);
+    setIndexQuiet(m_lui.grp[0].cmbLimitU, m_log.m_icmbStaLimTimeU);
+    setTextQuiet(m_lui.grp[1].txtLimit, m_log.m_strMeasTimeSto);
+    setIndexQuiet(m_lui.grp[1].cmbLimitU, m_log.m_icmbStoLimTimeU);
+    {
+        const QSignalBlocker b1(m_lui.grp[0].chkLimit), b2(m_lui.grp[1].chkLimit), b3(m_lui.chkRepMode);
+        m_lui.grp[0].chkLimit->setChecked(m_log.m_bChkSetStaLimit);
+        m_lui.grp[1].chkLimit->setChecked(false);
+        m_lui.chkRepMode->setChecked(m_log.m_chkRepMode);
+    }
+    syncLoggerParams();
+}
+
+void TfrmMain::syncLoggerParams()
+{
+    m_screen->knobs().m_LogTrig = logTrigSel(m_log);
+    m_log.fillLoggerParams(m_cycle.loggerParams());
+}
+
+// ---- mode switch ---------------------------------------------------------------------------------
+
+void TfrmMain::mnuLoggerClick()
+{
+    const TBusyGuard busy(m_cycle.uiBusyFlag());
+    if (!busy.acquired()) return;
+    if (scopeTooFastForLogger(m_set.m_iSampRate)) SendInfoAlertMsg(202);
+    propMode(kModeLogger);
+    m_ui.lblMsgDown->setText(QLatin1String(logSamp(m_log.m_icmbLogSamp).rateText));
+}
+
+void TfrmMain::propModeLogger()
+{
+    const int previous = m_set.m_iMode;
+    m_cycle.TimerGraph().setInterval(kGraphIntervalSlowMs);
+    m_set.m_iMode = kModeLogger;
+    ImgObjEnable(true);
+    propMainteMenu(false);
+    propBtnVisible(3);
+    propTabs(3);
+    propChkModeMnu(3);
+
+    m_screen->setCursorPattern(0);
+    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
+        l->clear();
+    m_ui.cmbLogSamp->show();
+    m_ui.cmbSamp->hide();
+    for (int k : {int(kKnobTrigLV), int(kKnobTrigStaLV), int(kKnobTrigStoLV), int(kKnobTrigT)}) m_screen->knob(k)->hide();
+    for (const LoggerControls::Group& g : m_lui.grp) {
+        g.lblEdge->hide();
+        g.lblLevel->hide();
+    }
+    DispLCurLabel();
+    propTEdgeEnable(false);
+    propTEdgeVisible(false);
+    for (const LoggerControls::Group& g : m_lui.grp)
+        for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(false);
+
+    waitMs(100);
+    // The logger measures with the voltage probe; the sensor list keeps the attached sensor for
+    // the return to the oscilloscope.
+    m_set.m_iSensor = 0;
+    m_set.applySensor();
+    if (previous == kModeScope) m_view.m_iAutoMeasureBk = m_view.m_iAutoMeasure;
+    propAutoMeasure(kMeasNone);
+    m_ui.cmbAttachSensor->hide();
+    CALCULATION();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbProbeScale1, m_ui.cmbProbeScale2,
+                                                      m_ui.cmbACDC1, m_ui.cmbACDC2})
+        w->setEnabled(false);
+
+    CloseAuxWindows();
+    m_ui.lblPreT_Caution->hide();
+    GoLoggerMode();
+    if (m_bClosing) return;
+    SetpropGTimer(true);
+}
+
+void TfrmMain::GoLoggerMode()
+{
+    {
+        const QSignalBlocker block(m_ui.cmbLogSamp);
+        m_ui.cmbLogSamp->clear();
+        m_ui.cmbLogSamp->addItems(logSampIntervals());
+    }
+    m_log.m_icmbLogSamp = logSampIdxOfTimeBase(m_set.m_iSampRate);
+    setIndexQuiet(m_ui.cmbLogSamp, m_log.m_icmbLogSamp);
+    checkLogTime(0, false);
+    syncLoggerParams();
+    m_cycle.enterLoggerMode();  // MW and ML when connected
+    if (m_bClosing) return;
+    propcmbDAQPat(m_log.m_icmbDAQPat);
+    m_cycle.UpDateDisp(kStatReady);
+    propDispWave(kDispLockedValue);
+    if (m_log.m_icmbDAQPat <= 2) m_lui.cmbTrigSet->setEnabled(false);
+    placeLevelKnob(kLevelStart);
+    placeLevelKnob(kLevelStop);
+    m_lui.grp[0].lblEdge->setText(logEdgeText(m_set.m_iTrigStaEdge[m_log.channelAllowed(m_log.m_icmbStartTCH)]));
+    m_lui.grp[1].lblEdge->setText(logEdgeText(m_set.m_iTrigStoEdge[m_log.channelAllowed(m_log.m_icmbStopTCH)]));
+    CALCULATION();
+}
+
+// The start (kind 1) or stop (kind 2) level knob at the remembered place of its channel.
+void TfrmMain::placeLevelKnob(int kind)
+{
+    syncLoggerParams();
+    const int ch = m_screen->knobs().levelKnobChannel(kind);
+    if (ch < 0) return;
+    m_screen->knobs().SetTrigPos(kind, ch);
+    m_screen->syncKnobs();
+}
+
+// ---- the tab's selectors ---------------------------------------------------------------------------
+
+void TfrmMain::propcmbDAQPat(int pat)
+{
+    pat = std::clamp(pat, 0, 3);
+    m_log.m_icmbDAQPat = pat;
+    setIndexQuiet(m_lui.cmbDAQPat, pat);
+    LoggerControls::Group& sta = m_lui.grp[0];
+    LoggerControls::Group& sto = m_lui.grp[1];
+    const bool timeOn = pat <= 1;
+    m_lui.txtMeasTime->setEnabled(timeOn);
+    m_lui.cmbMeasTimeU->setEnabled(timeOn);
+    auto groupEnabled = [](LoggerControls::Group& g, bool on) {
+        for (QPushButton* b : g.btnEdge) b->setEnabled(on);
+        for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(on);
+    };
+    auto texts = [this](int kind, bool visible) {
+        LoggerControls::Group& g = m_lui.grp[kind];
+        g.lblEdge->setVisible(visible);
+        g.lblLevel->setVisible(visible && (kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH) < kTrigEXT);
+    };
+    syncLoggerParams();
+    switch (pat) {
+    case 0:
+        m_log.m_icmbTrigSet = 0;
+        setIndexQuiet(m_lui.cmbTrigSet, 0);
+        m_lui.cmbTrigSet->setEnabled(false);
+        colourLogGroup(0, kLogSilver);
+        colourLogGroup(1, kLogSilver);
+        m_screen->knob(kKnobTrigStaLV)->hide();
+        m_screen->knob(kKnobTrigStoLV)->hide();
+        texts(0, false);
+        texts(1, false);
+        propTEdgeVisible(false);
+        groupEnabled(sta, false);
+        groupEnabled(sto, false);
+        break;
+    case 1:
+        m_log.m_icmbTrigSet = 0;
+        setIndexQuiet(m_lui.cmbTrigSet, 0);
+        m_lui.cmbTrigSet->setEnabled(false);
+        colourLogGroup(0, kLogSkyBlue);
+        colourLogGroup(1, kLogSilver);
+        m_screen->knob(kKnobTrigStaLV)->setVisible(m_log.m_icmbStartTCH < kTrigEXT);
+        m_screen->knob(kKnobTrigStoLV)->hide();
+        texts(0, true);
+        texts(1, false);
+        groupEnabled(sta, true);
+        groupEnabled(sto, false);
+        placeLevelKnob(kLevelStart);
+        break;
+    case 2:
+        m_log.m_icmbTrigSet = 1;
+        setIndexQuiet(m_lui.cmbTrigSet, 1);
+        m_lui.cmbTrigSet->setEnabled(false);
+        colourLogGroup(0, kLogSilver);
+        colourLogGroup(1, kLogFuchsia);
+        m_screen->knob(kKnobTrigStoLV)->setVisible(m_log.m_icmbStopTCH < kTrigEXT);
+        m_screen->knob(kKnobTrigStaLV)->hide();
+        texts(0, false);
+        texts(1, true);
+        groupEnabled(sta, false);
+        groupEnabled(sto, true);
+        placeLevelKnob(kLevelStop);
+        break;
+    default:
+        m_lui.cmbTrigSet->setEnabled(true);
+        texts(0, true);
+        texts(1, true);
+        propcmbTrigSetL(m_log.m_icmbTrigSet);
+        return;  // the trigger configuration ends with the refresh below
+    }
+    if (pat != 0) {
+        SetLogTrigInfo();
+        CALCULATION();
+    }
+    syncLoggerParams();
+}
+
+void TfrmMain::propcmbTrigSetL(int v)
+{
+    v = std::clamp(v, 0, 1);
+    m_log.m_icmbTrigSet = v;
+    setIndexQuiet(m_lui.cmbTrigSet, v);
+    syncLoggerParams();
+    const int on = v, off = 1 - v;
+    colourLogGroup(on, v == 0 ? kLogSkyBlue : kLogFuchsia);
+    colourLogGroup(off, kLogSilver);
+    const int chOn = on == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
+    m_screen->knob(on == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
+    m_screen->knob(off == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->hide();
+    for (int kind : {on, off}) {
+        LoggerControls::Group& g = m_lui.grp[kind];
+        for (QPushButton* b : g.btnEdge) b->setEnabled(kind == on);
+        for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(kind == on);
+    }
+    placeLevelKnob(on == 0 ? kLevelStart : kLevelStop);
+    SetLogTrigInfo();
+    CALCULATION();
+}
+
+// Group caption, "Trigger CH" and "Time Limit" labels, edge and level texts in one colour.
+void TfrmMain::colourLogGroup(int kind, const QColor& c)
+{
+    LoggerControls::Group& g = m_lui.grp[kind];
+    for (QWidget* w : std::initializer_list<QWidget*>{g.grp, g.lblCH, g.lblLimit, g.lblEdge, g.lblLevel}) setTextColour(w, c);
+}
+
+void TfrmMain::propLogTrigCH(int kind, int ch)
+{
+    ch = m_log.channelAllowed(ch);
+    (kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH) = ch;
+    setIndexQuiet(m_lui.grp[kind].cmbCH, ch);
+    m_lui.grp[kind].lblLevel->setVisible(ch != kTrigEXT && ch != kTrigEXT2 && m_lui.grp[kind].lblEdge->isVisible());
+    syncLoggerParams();
+}
+
+void TfrmMain::cmbLogTrigCHSelect(int kind, int index)
+{
+    QComboBox* box = m_lui.grp[kind].cmbCH;
+    box->setEnabled(false);
+    propLogTrigCH(kind, index);
+    placeLevelKnob(kind == 0 ? kLevelStart : kLevelStop);
+    SetLogTrigInfo();
+    CALCULATION();
+    settingsChanged();
+    box->setEnabled(true);
+    box->setFocus();
+}
+
+void TfrmMain::cmbLogSampSelect(int index)
+{
+    m_ui.cmbLogSamp->setEnabled(false);
+    m_log.m_icmbLogSamp = std::clamp(index, 0, kLogSampCount - 1);
+    m_set.setTimeBase(timeBaseOfLogSampIdx(m_log.m_icmbLogSamp));
+    setIndexQuiet(m_ui.cmbSamp, m_set.m_iSampRate);
+    syncLoggerParams();
+    CALCULATION();
+    m_ui.lblMsgDown->setText(QLatin1String(logSamp(m_log.m_icmbLogSamp).rateText));
+    m_set.m_UseObjName = QStringLiteral("cmbLogSamp");
+    m_set.m_iM_ComF = 1;
+    settingsChanged();
+}
+
+// The edge property of a logger trigger source: its button pressed, its level knob shown for
+// CH1 and CH2 (not while a settings file is being applied) and hidden for EXT and EXT2.
+void TfrmMain::setLogEdgeProp(int kind, int source, int edge)
+{
+    source = std::clamp(source, 0, 3);
+    TKnobImage* knob = m_screen->knob(kind == 0 ? kKnobTrigStaLV : kKnobTrigStoLV);
+    if (source >= kTrigEXT)
+        knob->hide();
+    else if (!m_bPrmFReading)
+        knob->show();
+    for (int i = 0; i < 3; ++i) {
+        const QSignalBlocker block(m_lui.grp[kind].btnEdge[i]);
+        m_lui.grp[kind].btnEdge[i]->setChecked(i == edge);
+    }
+    (kind == 0 ? m_set.m_iTrigStaEdge : m_set.m_iTrigStoEdge)[source] = edge;
+}
+
+void TfrmMain::logEdgeButtonClick(int kind, int edge)
+{
+    const int source = kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
+    m_lui.grp[kind].lblEdge->setText(logEdgeText(edge));
+    setLogEdgeProp(kind, source, edge);
+    settingsChanged();
+}
+
+// Trigger information in logger mode: the edge of the trigger being set, on its buttons and label.
+void TfrmMain::SetLogTrigInfo()
+{
+    int kind = -1;
+    if (m_log.startActive())
+        kind = 0;
+    else if (m_log.stopActive())
+        kind = 1;
+    if (kind < 0) return;
+    const int source = m_log.channelAllowed(kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH);
+    const int edge = (kind == 0 ? m_set.m_iTrigStaEdge : m_set.m_iTrigStoEdge)[source];
+    setLogEdgeProp(kind, source, edge);
+    m_lui.grp[kind].lblEdge->setText(logEdgeText(edge));
+}
+
+// ---- time edits ------------------------------------------------------------------------------------
+
+void TfrmMain::checkLogTime(int kind, bool bMsg)
+{
+    syncLoggerFromUi();
+    const TTimeCheck r = m_log.CheckMeasTime(kind, bMsg);
+    if (r.setText) setTextQuiet(logTimeEdit(kind), r.text);
+    if (r.unitReset) setIndexQuiet(logTimeUnit(kind), 0);
+    if (r.msg != 0) SendAlertMsg(r.msg);
+}
+
+void TfrmMain::logTimeTextChanged(int kind)
+{
+    QLineEdit* e = logTimeEdit(kind);
+    if (e->text().startsWith(QLatin1Char('0'))) {
+        const int pos = e->cursorPosition();
+        const QString stripped = stripLeadingZeros(e->text());
+        const int removed = int(e->text().size() - stripped.size());
+        setTextQuiet(e, stripped);
+        e->setCursorPosition(std::max(0, pos - removed));
+    }
+}
+
+int TfrmMain::logTimeEditKind(QObject* o) const
+{
+    for (int kind = 0; kind < 3; ++kind)
+        if (o == logTimeEdit(kind)) return kind;
+    return -1;
+}
+
+bool TfrmMain::loggerEditEvent(QObject* watched, QEvent* e)
+{
+    const int kind = logTimeEditKind(watched);
+    if (kind < 0) return false;
+    if (e->type() == QEvent::FocusOut) {
+        if (m_bEditEnter && kind < 2) {
+            m_bEditEnter = false;
+            checkLogTime(kind, true);
+            logTimeEdit(kind)->setFocus();
+        }
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    QChar ch;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        ch = QLatin1Char('\r');
+    else if (k->key() == Qt::Key_Backspace)
+        ch = QLatin1Char('\b');
+    else if (!k->text().isEmpty() && k->text().at(0).isPrint())
+        ch = k->text().at(0);
+    else
+        return false;  // navigation and editing keys without a character
+    switch (timeEditKey(ch, logTimeEdit(kind)->text())) {
+    case TimeKeyAction::Accept:
+        if (ch.isDigit() && kind < 2) m_bEditEnter = true;
+        return false;
+    case TimeKeyAction::Check:
+        checkLogTime(kind, true);
+        return true;
+    case TimeKeyAction::DecimalWarning:
+        SendAlertMsg(213);
+        return true;
+    case TimeKeyAction::Discard:
+        return true;
+    }
+    return true;
+}
+
+QString TfrmMain::loggerHintSuffix(QObject* o) const
+{
+    if (o == m_lui.txtMeasTime) return measTimeHintSuffix(m_log.m_icmbLogSamp);
+    if (o == m_lui.grp[0].txtLimit) return staLimHintSuffix();
+    if (o == m_lui.grp[1].txtLimit) return stoLimHintSuffix(m_log.m_icmbLogSamp);
+    return QString();
+}
+
+// Closing while a time is being typed: the values are checked before the settings are written.
+void TfrmMain::checkLogTimesAtClose()
+{
+    if (!m_bEditEnter) return;
+    checkLogTime(0, true);
+    checkLogTime(1, true);
+    m_bEditEnter = false;
+}
+
+// ---- record and interrupt ----------------------------------------------------------------------------
+
+void TfrmMain::btnRecClick()
+{
+    if (m_logRun->running()) return;
+    const TBusyGuard busy(m_cycle.uiBusyFlag());
+    if (!busy.acquired()) return;
+    m_ui.btnRec->setEnabled(false);
+
+    syncLoggerFromUi();
+    const TStartCheck times = m_log.checkTimesForStart();
+    for (int msg : times.alerts) SendAlertMsg(msg);
+    refreshLoggerControls();
+    if (times.corrected) {
+        m_ui.btnRec->setEnabled(true);
+        return;
+    }
+    m_log.m_chkRepMode = m_lui.chkRepMode->isChecked();
+
+    QString folder;
+    if (m_log.m_chkRepMode) {
+        if (m_log.repetitionTooShort()) {
+            SendAlertMsg(214);
+            m_ui.btnRec->setEnabled(true);
+            return;
+        }
+        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), gAppPath);
+        if (!chosen) {
+            m_ui.btnRec->setEnabled(true);
+            return;
+        }
+        if (chosen->isEmpty()) {
+            SendAlertMsg(216);
+            m_ui.btnRec->setEnabled(true);
+            return;
+        }
+        folder = *chosen;
+    }
+
+    int alert = 0;
+    const int err = m_log.CheckMeasParam(&alert);
+    if (alert != 0) SendAlertMsg(alert);
+    if (err != 0) {
+        SendErrMsg(err);
+        m_ui.btnRec->setEnabled(true);
+        return;
+    }
+    syncLoggerParams();  // LT carries the sample counts just computed
+    const TLoggerPlan plan = makeLoggerPlan(m_log, m_set);
+    int r = 0;
+    if (m_log.m_chkRepMode) {
+        r = m_logRun->startRepetition(plan, folder);
+    } else {
+        const QString file = fileDialog(true, kSaveLoggerData, proposedFileName());
+        if (file.isEmpty()) {
+            m_ui.btnRec->setEnabled(true);
+            return;
+        }
+        r = m_logRun->startSingle(plan, file);
+    }
+    if (r != 0) {
+        if (r == 214 || r == 216)
+            SendAlertMsg(r);
+        else
+            SendErrMsg(r);
+        m_ui.btnRec->setEnabled(true);
+    }
+}
+
+void TfrmMain::btnLogStopClick()
+{
+    m_logRun->btnLogStopClick();
+}
+
+// ---- the measurement's view ----------------------------------------------------------------------
+
+void TfrmMain::UpDateDisp(int value)
+{
+    m_cycle.UpDateDisp(value);
+}
+
+void TfrmMain::MeasCtrlState(int kind)
+{
+    const bool idle = kind != 0;
+    if (!idle) SetpropGTimer(false);
+    m_ui.btnRec->setEnabled(idle);
+    m_ui.btnLogStop->setEnabled(!idle);
+    for (QPushButton* b : m_lui.edgeButtons()) b->setEnabled(idle);
+    ImgObjEnable(idle);
+    m_ui.mnuMode->menuAction()->setEnabled(idle);
+    for (const LoggerControls::Group& g : m_lui.grp)
+        for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(idle);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lui.cmbDAQPat, m_lui.txtMeasTime, m_lui.cmbMeasTimeU, m_ui.PageControl})
+        w->setEnabled(idle);
+    for (QLabel* l : {m_lui.lblLogStartT, m_lui.lblLogStartV, m_lui.lblLogEndT, m_lui.lblLogEndV}) l->setVisible(!idle);
+    if (idle) {
+        m_ui.btnRec->repaint();
+        m_screen->knob(kKnobOfsCH1)->setEnabled(false);
+        m_screen->knob(kKnobOfsCH2)->setEnabled(false);
+        if (!m_bClosing) SetpropGTimer(true);
+    }
+}
+
+void TfrmMain::runTimes(const QString& start, const QString& end)
+{
+    m_lui.lblLogStartV->setText(start);
+    m_lui.lblLogEndV->setText(end);
+}
+
+void TfrmMain::setRecEnabled(bool on) { m_ui.btnRec->setEnabled(on); }
+void TfrmMain::setLogStopEnabled(bool on) { m_ui.btnLogStop->setEnabled(on); }
+void TfrmMain::setRepModeEnabled(bool on) { m_lui.chkRepMode->setEnabled(on); }
+
+void TfrmMain::showMessage(LogMsgKind kind, const QString& msgId)
+{
+    const int n = msgId.mid(4).toInt();
+    const bool info = msgId.startsWith(QLatin1String("MSGI"));
+    switch (kind) {
+    case LogMsgKind::Error:
+        info ? SendInfoMsg(n) : SendErrMsg(n);
+        break;
+    case LogMsgKind::Warning:
+        info ? SendInfoAlertMsg(n) : SendAlertMsg(n);
+        break;
+    case LogMsgKind::Information:
+        info ? SendInfoMsg(n) : SendAlertMsg(n);
+        break;
+    }
+}
+
+void TfrmMain::collapseNotice()
+{
+    m_ui.lblMsgDown->setText(m_svc.lookupMsg(QStringLiteral("MSGE0015")));
+}
+
+void TfrmMain::reapplyPattern()
+{
+    propcmbDAQPat(m_log.m_icmbDAQPat);
+}
+
+}  // namespace varnelta::mainwin

@@ -1,0 +1,274 @@
+// The main window's data-logger mode against the simulated unit: the switch into the mode and
+// back, the logging-pattern rules on the tab, the time edits with their corrections and
+// messages, a short recording through the record button.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "CommandSet.h"
+#include "DlFile.h"
+#include "MainWinFixture.h"
+#include "ScopeScreen.h"
+
+using namespace varnelta;
+using namespace varnelta::mainwin;
+using namespace varnelta::mainwin::testing;
+
+class TestMainWinLogger : public QObject {
+    Q_OBJECT
+private slots:
+    void enterAndLeaveLoggerMode();
+    void patternSelectionRules();
+    void timeEditCorrectionsAndKeys();
+    void recordOneSecondAtOneKiloSample();
+    void settingsFileKeepsTheTab();
+};
+
+namespace {
+
+void enterLogger(TfrmMain& w)
+{
+    w.ui().mnuLogger->trigger();
+    QCOMPARE(w.settings().m_iMode, int(kModeLogger));
+}
+
+bool shown(QWidget* w)
+{
+    return !w->isHidden();
+}
+
+}  // namespace
+
+void TestMainWinLogger::enterAndLeaveLoggerMode()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    QVERIFY(w.ui().mnuLogger->isEnabled());
+    enterLogger(w);
+    // Time base 0 ("500ns/div") is faster than the logger's 100 KSa/s.
+    QVERIFY(f.messageTexts().contains(QStringLiteral("The maximum frequency is up to 100KSa/s")));
+    // MW, then ML: rate code 20, both DC, ranges 7 and 7, offsets 255 - 127.
+    const QStringList log = Sim::get().takeLog();
+    QCOMPARE(log, (QStringList{QStringLiteral("MW"), QStringLiteral("ML200778080")}));
+    QCOMPARE(w.ui().PageControl->count(), 1);
+    QCOMPARE(w.ui().PageControl->widget(0), w.ui().tabSheets[kTabLogger]);
+    QVERIFY(shown(w.ui().cmbLogSamp));
+    QVERIFY(!shown(w.ui().cmbSamp));
+    QVERIFY(shown(w.ui().btnRec));
+    QVERIFY(!shown(w.ui().btnRun));
+    QVERIFY(!w.ui().cmbCh1V->isEnabled());
+    QCOMPARE(w.ui().cmbLogSamp->count(), 18);
+    QCOMPARE(w.ui().cmbLogSamp->currentText(), QStringLiteral("10us"));
+    QCOMPARE(w.ui().lblMsgDown->text(), QStringLiteral("100 KSa/s"));
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("READY"));
+    QVERIFY(w.ui().mnuLogger->isChecked());
+
+    // 0.2 Sa/s: the list waits for the tick that sends ML.
+    w.cmbLogSampSelect(17);
+    QVERIFY(!w.ui().cmbLogSamp->isEnabled());
+    QCOMPARE(w.ui().lblMsgDown->text(), QStringLiteral("0.2 Sa/s"));
+    QCOMPARE(w.settings().m_iSampRate, 22);
+    w.TimerGraphTimer();
+    QCOMPARE(Sim::get().takeLog(), QStringList{QStringLiteral("ML430778080")});
+    QVERIFY(w.ui().cmbLogSamp->isEnabled());
+
+    // Back to the oscilloscope: 0.2 Sa/s is below its slowest rate.
+    f.ui().messages.clear();
+    w.ui().mnuOscillo->trigger();
+    QCOMPARE(w.settings().m_iMode, int(kModeScope));
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The minimum frequency is down to 5Sa/s")});
+    const QStringList back = Sim::get().takeLog();
+    QCOMPARE(back.value(0), QStringLiteral("MW"));
+    QCOMPARE(countCommand(back, QStringLiteral("MO")), 1);
+    QVERIFY(shown(w.ui().cmbSamp));
+    QVERIFY(!shown(w.ui().cmbLogSamp));
+    QCOMPARE(w.ui().PageControl->count(), 2);
+    QVERIFY(w.ui().cmbCh1V->isEnabled());
+}
+
+void TestMainWinLogger::patternSelectionRules()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    LoggerControls& t = w.lui();
+    TKnobImage* sta = w.screen().knob(kKnobTrigStaLV);
+    TKnobImage* sto = w.screen().knob(kKnobTrigStoLV);
+    struct Expect {
+        int pattern;
+        bool timeOn, trigSetOn;
+        int trigSet;
+        bool startOn, stopOn, staKnob, stoKnob, staText, stoText;
+    };
+    const Expect rows[] = {
+        {0, true, false, 0, false, false, false, false, false, false},
+        {1, true, false, 0, true, false, true, false, true, false},
+        {2, false, false, 1, false, true, false, true, false, true},
+        {3, false, true, 1, false, true, false, true, true, true},  // configuration kept from pattern 2
+    };
+    for (const Expect& e : rows) {
+        w.propcmbDAQPat(e.pattern);
+        const QByteArray what = "pattern " + QByteArray::number(e.pattern);
+        QVERIFY2(t.txtMeasTime->isEnabled() == e.timeOn, what);
+        QVERIFY2(t.cmbMeasTimeU->isEnabled() == e.timeOn, what);
+        QVERIFY2(t.cmbTrigSet->isEnabled() == e.trigSetOn, what);
+        QVERIFY2(t.cmbTrigSet->currentIndex() == e.trigSet, what);
+        QVERIFY2(t.grp[0].btnEdge[0]->isEnabled() == e.startOn, what);
+        QVERIFY2(t.grp[0].cmbCH->isEnabled() == e.startOn, what);
+        QVERIFY2(t.grp[0].chkLimit->isEnabled() == e.startOn, what);
+        QVERIFY2(t.grp[1].btnEdge[2]->isEnabled() == e.stopOn, what);
+        QVERIFY2(t.grp[1].cmbCH->isEnabled() == e.stopOn, what);
+        QVERIFY2(shown(sta) == e.staKnob, what);
+        QVERIFY2(shown(sto) == e.stoKnob, what);
+        QVERIFY2(shown(t.grp[0].lblEdge) == e.staText, what);
+        QVERIFY2(shown(t.grp[1].lblEdge) == e.stoText, what);
+        QVERIFY2(!shown(w.ui().btnRise), what);
+        QVERIFY2(!shown(t.grp[1].txtLimit), what);  // the stop limit is never shown
+    }
+    // Configuration 0 of pattern 3: the start trigger is the one being set.
+    w.propcmbTrigSetL(0);
+    QVERIFY(t.grp[0].btnEdge[1]->isEnabled());
+    QVERIFY(!t.grp[1].btnEdge[1]->isEnabled());
+    QVERIFY(shown(sta));
+    QVERIFY(!shown(sto));
+
+    // Start trigger only: its level text follows the channel; EXT has no level and no knob.
+    w.propcmbDAQPat(1);
+    QCOMPARE(t.grp[0].lblLevel->text(), QStringLiteral("0.00V"));  // level 128 on the zero line, 2V/div
+    QVERIFY(shown(t.grp[0].lblLevel));
+    w.cmbLogTrigCHSelect(0, kTrigEXT);
+    QVERIFY(!shown(t.grp[0].lblLevel));
+    QVERIFY(!shown(sta));
+    w.cmbLogTrigCHSelect(0, kTrigCH1);
+    QVERIFY(shown(t.grp[0].lblLevel));
+    QVERIFY(shown(sta));
+    // The edge buttons of the start group: FALL for the start channel CH1.
+    QTest::mouseClick(t.grp[0].btnEdge[1], Qt::LeftButton);
+    QCOMPARE(t.grp[0].lblEdge->text(), QStringLiteral("FALL"));
+    QCOMPARE(w.settings().m_iTrigStaEdge[kTrigCH1], int(kEdgeFall));
+    QVERIFY(t.grp[0].btnEdge[1]->isChecked());
+    QVERIFY(!t.grp[0].btnEdge[0]->isChecked());
+    QCOMPARE(w.settings().m_iTrigEdge[kTrigCH1], int(kEdgeRise));  // the oscilloscope's edge is its own
+}
+
+void TestMainWinLogger::timeEditCorrectionsAndKeys()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    f.ui().messages.clear();
+    QLineEdit* e = w.lui().txtMeasTime;
+    e->setFocus();
+    e->clear();
+    // "0" into an empty edit does nothing; a leading zero is removed at once.
+    QTest::keyClick(e, Qt::Key_0);
+    QCOMPARE(e->text(), QString());
+    QTest::keyClicks(e, QStringLiteral("100"));
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_0);
+    QCOMPARE(e->text(), QStringLiteral("100"));
+    QTest::keyClick(e, Qt::Key_Period);
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The decimal point cannot be input")});
+    QCOMPARE(e->text(), QStringLiteral("100"));
+
+    // 10,737,419 ms at 100 KSa/s: Enter corrects it to the 2 GB maximum with a warning.
+    f.ui().messages.clear();
+    e->clear();
+    QTest::keyClicks(e, QStringLiteral("10737419"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The maximum measurement data size exceeds 2GB")});
+    QCOMPARE(e->text(), QStringLiteral("10737418"));
+    QCOMPARE(w.loggerSettings().m_MeasTime, 10737418);
+
+    // Choosing a unit checks with messages: 10,737,418 hours become 2.
+    f.ui().messages.clear();
+    w.lui().cmbMeasTimeU->setCurrentIndex(3);
+    emit w.lui().cmbMeasTimeU->activated(3);
+    QCOMPARE(e->text(), QStringLiteral("2"));
+    QCOMPARE(f.messageTexts().size(), 1);
+    QCOMPARE(w.loggerSettings().m_MeasTime, 7200000);
+
+    // The hint names the maxima of the selected rate.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(e, &enter);
+    QCOMPARE(w.ui().StatText->text(),
+             QStringLiteral("The maximum measurement time : 10,737,418[ms] 10,737[sec] 178[min] 2[hour]"));
+}
+
+void TestMainWinLogger::recordOneSecondAtOneKiloSample()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    w.cmbLogSampSelect(6);  // 1 KSa/s
+    w.TimerGraphTimer();
+    w.propcmbDAQPat(0);
+    w.lui().txtMeasTime->setText(QStringLiteral("1"));
+    w.lui().cmbMeasTimeU->setCurrentIndex(1);  // sec
+    Sim::get().takeLog();
+    f.ui().messages.clear();
+    const QString path = f.home() + QStringLiteral("run1.dat");
+    f.ui().queueFile(path);
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    // The save dialog of kind 3 proposed the local time as the name.
+    QCOMPARE(f.ui().fileDialogs.size(), 1);
+    QCOMPARE(f.ui().fileDialogs[0].defaultExt, QStringLiteral("dat"));
+    QCOMPARE(f.ui().fileDialogs[0].fileName.size(), 14);
+    QVERIFY(w.loggerRun().running());
+    QVERIFY(!w.ui().btnRec->isEnabled());
+    QVERIFY(w.ui().btnLogStop->isEnabled());
+    QVERIFY(!w.ui().mnuMode->menuAction()->isEnabled());
+    QVERIFY(!w.TimerGraph().isActive());
+    QVERIFY(QTest::qWaitFor([&] { return f.messageTexts().contains(QStringLiteral("The measurement was finished")); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    // 1,000 samples: 0x3E8 in LT, 2,000 bytes after the 72-byte header.
+    const QStringList log = Sim::get().takeLog();
+    QVERIFY2(log.contains(QStringLiteral("LT" "0" "0" "0" "80" "80" "000003E8" "00000000")), qPrintable(log.join(u' ')));
+    QCOMPARE(w.loggerRun().lastEndStatus(), QByteArray("OK"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.size() >= 72 + 2000);
+    const QByteArray head = file.read(72);
+    QCOMPARE(head.mid(0, 4), QByteArray("DL06"));
+    QCOMPARE(head.mid(4, 9), QByteArray("000000011"));  // 1, in seconds
+    QCOMPARE(head.mid(70, 2), QByteArray("OK"));
+    // Idle look again.
+    QVERIFY(w.ui().btnRec->isEnabled());
+    QVERIFY(!w.ui().btnLogStop->isEnabled());
+    QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
+}
+
+void TestMainWinLogger::settingsFileKeepsTheTab()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    w.propcmbDAQPat(3);
+    w.propcmbTrigSetL(1);
+    w.cmbLogTrigCHSelect(1, kTrigCH2);
+    w.lui().txtMeasTime->setText(QStringLiteral("250"));
+    w.lui().chkRepMode->setChecked(true);
+    f.closeWindow();
+    TPrmRecord rec;
+    QVERIFY(LoadPrmFile(f.prmPath(), 0, rec, {}).prmFRight);
+    QCOMPARE(rec.cmbDAQPat, 3);
+    QCOMPARE(rec.cmbTrigSet, 1);
+    QCOMPARE(rec.cmbStopTCH, 1);
+    QCOMPARE(rec.txtMeasTime, 250);
+    QCOMPARE(rec.m_chkRepMode, 1);
+}
+
+QTEST_MAIN(TestMainWinLogger)
+#include "test_mainwin_logger.moc"
