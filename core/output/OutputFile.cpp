@@ -7,10 +7,21 @@
 
 namespace varnelta::output_detail {
 
-TOutputResult checkTarget(const QString& path, int lockedMsgId)
+TOutputResult writeExport(const QString& path, bool waveReceived, int lockedMsgId,
+                          const MakeBytes& make)
 {
     TOutputResult r;
     r.path = path;
+    if (!waveReceived) {
+        r.status = OutputStatus::NoWaveform;
+        r.error = QStringLiteral("no waveform has been received");
+        return r;
+    }
+    QByteArray bytes;
+    if (!make(&bytes, &r.error)) {
+        r.status = OutputStatus::Refused;
+        return r;
+    }
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         // Mode 0 opens the existing file without emptying it: the test never touches the data.
@@ -22,15 +33,7 @@ TOutputResult checkTarget(const QString& path, int lockedMsgId)
             return r;
         }
     }
-    r.status = OutputStatus::Written;
-    return r;
-}
-
-TOutputResult writeTarget(const QString& path, const QByteArray& data)
-{
-    TOutputResult r;
-    r.path = path;
-    if (!writeFileReplacing(path, data, &r.error)) {
+    if (!writeFileReplacing(path, bytes, &r.error)) {
         r.status = OutputStatus::WriteFailed;
         return r;
     }

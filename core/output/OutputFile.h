@@ -7,14 +7,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace varnelta::output_detail {
 
-// An existing target that another program holds (or that cannot be opened for writing) gives
-// Locked with lockedMsgId; a target that does not exist yet is free (a folder that admits no new
-// file shows up as a failed write, with the system's reason). Written means "go on".
-TOutputResult checkTarget(const QString& path, int lockedMsgId);
+// Makes the file's bytes, or says why it cannot (false, *error set).
+using MakeBytes = std::function<bool(QByteArray* bytes, QString* error)>;
 
-// Writes data to a temporary file renamed over path: Written, or WriteFailed with the reason.
-TOutputResult writeTarget(const QString& path, const QByteArray& data);
+// One export: NoWaveform without a received waveform; Refused when make refuses; an existing
+// target that another program holds (or that cannot be opened for writing) is Locked with
+// lockedMsgId and left alone, while a target that does not exist yet is free (a folder that admits
+// no new file shows up as a failed write, with the system's reason); otherwise the bytes go to a
+// temporary file renamed over path: Written, or WriteFailed with the reason.
+TOutputResult writeExport(const QString& path, bool waveReceived, int lockedMsgId,
+                          const MakeBytes& make);
 
 } // namespace varnelta::output_detail

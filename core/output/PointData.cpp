@@ -30,24 +30,13 @@ TOutputResult SavePointData(const QString& path, const TPreTPARAM& param,
                             std::span<const uint16_t> raw1, std::span<const uint16_t> raw2,
                             bool waveReceived)
 {
-    TOutputResult r;
-    r.path = path;
-    if (!waveReceived) {
-        r.status = OutputStatus::NoWaveform;
-        r.error = QStringLiteral("no waveform has been received");
-        return r;
-    }
-    QByteArray bytes;
-    const OsWriteResult f = formatOsFile(param, raw1, raw2, &bytes);
-    if (!f.ok) {
-        r.status = OutputStatus::Refused;
-        r.error = f.error;
-        return r;
-    }
-    r = output_detail::checkTarget(path, kRepMsgLocked);
-    if (!r.ok())
-        return r;
-    return output_detail::writeTarget(path, bytes);
+    return output_detail::writeExport(path, waveReceived, kRepMsgLocked,
+                                      [&](QByteArray* bytes, QString* error) {
+                                          const OsWriteResult f =
+                                              formatOsFile(param, raw1, raw2, bytes);
+                                          *error = f.error;
+                                          return f.ok;
+                                      });
 }
 
 } // namespace varnelta

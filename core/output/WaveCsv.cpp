@@ -240,22 +240,10 @@ bool waveCsvText(const TWaveCsvInput& in, CsvVariant variant, QByteArray* text, 
 
 TOutputResult WriteWaveCsv(const QString& path, CsvVariant variant, const TWaveCsvInput& in)
 {
-    TOutputResult r;
-    r.path = path;
-    if (!in.waveReceived) {
-        r.status = OutputStatus::NoWaveform;
-        r.error = QStringLiteral("no waveform has been received");
-        return r;
-    }
-    QByteArray text;
-    if (!waveCsvText(in, variant, &text, &r.error)) {
-        r.status = OutputStatus::Refused;
-        return r;
-    }
-    r = output_detail::checkTarget(path, kCsvMsgLocked);
-    if (!r.ok())
-        return r;
-    return output_detail::writeTarget(path, text);
+    return output_detail::writeExport(path, in.waveReceived, kCsvMsgLocked,
+                                      [&](QByteArray* text, QString* error) {
+                                          return waveCsvText(in, variant, text, error);
+                                      });
 }
 
 } // namespace varnelta

@@ -1,6 +1,7 @@
 // The point-data export: the header from the oscilloscope settings, byte for byte, and the
 // file's refusals (no waveform, held target) and failures.
 #include "FileLock.h"
+#include "TestFiles.h"
 #include "PointData.h"
 #include "ScopeSettings.h"
 
@@ -12,14 +13,9 @@
 #include <array>
 
 using namespace varnelta;
+using testfiles::readAll;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 struct Frame {
     TScopeSettings s;
@@ -93,11 +89,7 @@ TEST(PointData, HeldTargetIsLockedWithMessage106AndKeepsItsContents)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("held.rep");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
+    testfiles::writeFile(path, "old");
     HeldFile held(path);
     ASSERT_TRUE(held.isHeld());
     Frame f;

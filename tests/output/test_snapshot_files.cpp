@@ -1,7 +1,9 @@
 // JPEG encoding of RGB buffers (decoded again with libjpeg: size and colours within JPEG's
 // tolerance), the monochrome form, the companion names and the writing of a snapshot set.
+#include "JpegDecode.h"
 #include "JpegWriter.h"
 #include "Snapshot.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <vector>
-
-#include <jpeglib.h>
 
 using namespace varnelta;
 
@@ -25,66 +22,15 @@ struct Rgb {
     int r, g, b;
 };
 
-// Decodes a JPEG file image with libjpeg into RGB; width 0 when it is not one.
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    Rgb at(int x, int y) const
-    {
-        const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-};
+using jpegtest::decode;
+using jpegtest::Decoded;
+using jpegtest::decodeFile;
+using testfiles::readAll;
 
-struct ThrowingError {
-    jpeg_error_mgr pub;
-};
-
-void throwOnError(j_common_ptr) { throw 1; }
-
-Decoded decode(const QByteArray& jpeg)
+void expectNear(const std::array<int, 3>& got, const Rgb& want, const char* what)
 {
-    Decoded d;
-    jpeg_decompress_struct cinfo{};
-    ThrowingError err{};
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = throwOnError;
-    try {
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                     static_cast<unsigned long>(jpeg.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
-        d.width = static_cast<int>(cinfo.output_width);
-        d.height = static_cast<int>(cinfo.output_height);
-        d.rgb.resize(static_cast<size_t>(d.width) * d.height * 3);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = d.rgb.data() + static_cast<size_t>(cinfo.output_scanline) * d.width * 3;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-    } catch (int) {
-        d = Decoded();
-    }
-    jpeg_destroy_decompress(&cinfo);
-    return d;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// JPEG keeps flat areas close to their colour; 16-pixel blocks keep chroma subsampling inside.
-void expectNear(const Rgb& got, const Rgb& want, const char* what)
-{
-    constexpr int kTolerance = 10;
-    EXPECT_NEAR(got.r, want.r, kTolerance) << what;
-    EXPECT_NEAR(got.g, want.g, kTolerance) << what;
-    EXPECT_NEAR(got.b, want.b, kTolerance) << what;
+    EXPECT_TRUE(jpegtest::near(got, want.r, want.g, want.b))
+        << what << ": " << got[0] << "," << got[1] << "," << got[2];
 }
 
 // A picture of four 32 x 24 quarters: black, yellow / red, dark grey (51, 51, 51).
@@ -159,7 +105,7 @@ TEST(Jpeg, FileIsWrittenWholeOrNotAtAll)
     QString error;
     const QString path = dir.filePath("shot.jpg");
     ASSERT_TRUE(writeJpegFile(path, img.picture(), &error)) << error.toStdString();
-    EXPECT_EQ(decode(readAll(path)).width, 64);
+    EXPECT_EQ(decodeFile(path).width, 64);
     EXPECT_FALSE(writeJpegFile(dir.filePath("missing/shot.jpg"), img.picture(), &error));
     EXPECT_FALSE(error.isEmpty());
 }
@@ -242,8 +188,8 @@ TEST(SnapshotFiles, OnlyTheXYViewOpenWritesTheMainPictureAndXY)
     ASSERT_EQ(r.status, OutputStatus::Written) << r.error.toStdString();
     EXPECT_EQ(r.path, path);
     EXPECT_EQ(w.captured, (std::vector<SnapWindow>{SnapWindow::Main, SnapWindow::XY}));
-    EXPECT_EQ(decode(readAll(path)).width, 40);
-    EXPECT_EQ(decode(readAll(dir.filePath("xy_shot.jpg"))).height, 30);
+    EXPECT_EQ(decodeFile(path).width, 40);
+    EXPECT_EQ(decodeFile(dir.filePath("xy_shot.jpg")).height, 30);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -261,12 +207,12 @@ TEST(SnapshotFiles, MonochromeMainPictureHasAWhiteScreenAndStatusBar)
         return img;
     };
     ASSERT_TRUE(writeSnapshotFiles(path, {true, false, false, true}, capture, 48).ok());
-    const Decoded main = decode(readAll(path));
+    const Decoded main = decodeFile(path);
     ASSERT_EQ(main.width, 64);
     expectNear(main.at(20, 20), {255, 255, 255}, "screen");
     expectNear(main.at(20, 56), {255, 255, 255}, "status bar");
     // The status-bar rule is the main window's only: the FFT viewer's yellow rows print black.
-    const Decoded fft = decode(readAll(dir.filePath("fft_mono.jpg")));
+    const Decoded fft = decodeFile(dir.filePath("fft_mono.jpg"));
     ASSERT_EQ(fft.width, 64);
     expectNear(fft.at(20, 56), {0, 0, 0}, "fft bottom rows");
 }
@@ -301,7 +247,7 @@ TEST(SnapshotFiles, ExistingCompanionIsNeverReplacedSilently)
     r = writeSnapshotFiles(path, {true, false, false, false}, w.capture(), 0,
                            [](const QStringList&) { return true; });
     EXPECT_EQ(r.status, OutputStatus::Written);
-    EXPECT_EQ(decode(readAll(fft)).width, 40);
+    EXPECT_EQ(decodeFile(fft).width, 40);
 }
 
 TEST(SnapshotFiles, FirstFailureEndsTheSetAndIsReported)
@@ -315,7 +261,7 @@ TEST(SnapshotFiles, FirstFailureEndsTheSetAndIsReported)
     EXPECT_EQ(r.path, dir.filePath("s_shot.jpg"));
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(w.captured, (std::vector<SnapWindow>{SnapWindow::Main, SnapWindow::Spectro}));
-    EXPECT_EQ(decode(readAll(path)).width, 40);   // the picture already written stays
+    EXPECT_EQ(decodeFile(path).width, 40);   // the picture already written stays
     EXPECT_FALSE(QFile::exists(dir.filePath("xy_shot.jpg")));
 
     const TOutputResult gone = writeSnapshotFiles(dir.filePath("missing/shot.jpg"),

@@ -6,6 +6,7 @@
 #include "WaveCsv.h"
 
 #include "FileLock.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include <string>
 
 using namespace varnelta;
+using testfiles::readAll;
 
 namespace {
 
@@ -320,12 +322,6 @@ TEST(WaveCsv, DecimalPointStaysAPointUnderAGermanLocale)
 
 // ---- Writing the file ----------------------------------------------------------------------
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 TEST(WriteWaveCsv, WritesTheTextAndReportsWritten)
 {
     QTemporaryDir dir;
@@ -359,11 +355,7 @@ TEST(WriteWaveCsv, HeldTargetIsLockedWithMessage103AndKeepsItsContents)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("held.csv");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("old");
-    }
+    testfiles::writeFile(path, "old");
     HeldFile held(path);
     ASSERT_TRUE(held.isHeld());
     KnownFrame f;
@@ -389,11 +381,7 @@ TEST(WriteWaveCsv, ReplacesAnExistingFileWhole)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("again.csv");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(100000, 'x'));
-    }
+    testfiles::writeFile(path, QByteArray(100000, 'x'));
     KnownFrame f;
     const TWaveCsvInput in = f.input(1, false);
     ASSERT_TRUE(WriteWaveCsv(path, CsvVariant::Screen, in).ok());

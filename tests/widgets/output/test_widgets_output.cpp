@@ -1,5 +1,6 @@
 // The snapshot dialog offscreen (its choices on each opening, relabelling, OK and Cancel) and the
 // capture of real widgets into JPEG files, decoded again with libjpeg.
+#include "JpegDecode.h"
 #include "SnapMenu.h"
 #include "SnapshotCapture.h"
 #include "UiServices.h"
@@ -17,66 +18,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <cstdio>
-#include <vector>
-
-#include <jpeglib.h>
 
 using namespace varnelta;
 
 namespace {
 
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    QColor at(int x, int y) const
-    {
-        const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
-        return QColor(p[0], p[1], p[2]);
-    }
-};
+using jpegtest::Decoded;
+using jpegtest::decodeFile;
 
-void throwOnError(j_common_ptr) { throw 1; }
-
-Decoded decodeFile(const QString& path)
+bool near(const std::array<int, 3>& got, const QColor& want)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray jpeg = f.readAll();
-    Decoded d;
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    err.error_exit = throwOnError;
-    try {
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                     static_cast<unsigned long>(jpeg.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
-        d.width = static_cast<int>(cinfo.output_width);
-        d.height = static_cast<int>(cinfo.output_height);
-        d.rgb.resize(static_cast<size_t>(d.width) * d.height * 3);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = d.rgb.data() + static_cast<size_t>(cinfo.output_scanline) * d.width * 3;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-    } catch (int) {
-        d = Decoded();
-    }
-    jpeg_destroy_decompress(&cinfo);
-    return d;
-}
-
-bool near(const QColor& got, const QColor& want)
-{
-    constexpr int kTolerance = 12;
-    return qAbs(got.red() - want.red()) <= kTolerance && qAbs(got.green() - want.green()) <= kTolerance
-           && qAbs(got.blue() - want.blue()) <= kTolerance;
+    return jpegtest::near(got, want.red(), want.green(), want.blue());
 }
 
 // A plain widget painted in one colour.
