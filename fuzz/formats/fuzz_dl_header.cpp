@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the logger data file reader as a whole file and checks what must hold
 // for every input: a file that opens has a sane data area, every header value lies within its
 // check, reads never go past the data, and a header that is written again reads back the same.
+#include "DataAreaChecks.h"
 #include "DlFile.h"
 
 #include <QBuffer>
@@ -11,15 +12,7 @@
 
 using namespace varnelta;
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using fuzzchecks::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -54,29 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     QBuffer buf;
-    buf.setData(bytes);
-    if (!buf.open(QIODevice::ReadOnly))
-        std::abort();
     DlReader reader;
-    const DlOpenResult r = reader.openDevice(&buf);
-    require(r.msgId == 0 || r.msgId == 700 || r.msgId == 730 || r.msgId == 731);
-    require(reader.isOpen() == (r.msgId == 0));
-    if (r.msgId == 0) {
-        const int64_t length = reader.dataLength();
-        require(length > 0 && length % 2 == 0 && length <= bytes.size() - kDlHeaderSize);
+    const DlOpenResult r = fuzzchecks::checkDataArea(reader, buf, bytes, kDlHeaderSize, kDlScreenBytes);
+    if (r.msgId == 0)
         require(isDlPlayableStatus(reader.param().strMesStop));
-        require(r.shortData == (length <= kDlScreenBytes));
-        QByteArray out;
-        require(reader.readPairs(0, INT64_MAX, &out) == reader.pairCount());
-        require(out == bytes.mid(kDlHeaderSize, length));
-        const int64_t mid = reader.pairCount() / 2;
-        require(reader.readPairs(mid, 3, &out) == qMin<int64_t>(3, reader.pairCount() - mid));
-        require(out == bytes.mid(kDlHeaderSize + mid * 2, out.size()));
-        require(reader.readPairs(reader.pairCount(), 1, &out) == 0);
-        require(reader.readPairs(INT64_MAX, INT64_MAX, &out) == 0);
-    } else {
-        QByteArray out;
-        require(reader.readPairs(0, 1, &out) == -1);
-    }
     return 0;
 }

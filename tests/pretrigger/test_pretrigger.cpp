@@ -19,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <dlfcn.h>
-
 #include <string>
 #include <vector>
 
@@ -31,29 +29,6 @@ namespace {
 int gArgc = 1;
 char gArg0[] = "test_pretrigger";
 char* gArgv[] = {gArg0, nullptr};
-
-struct PreTrigControls {
-    decltype(&::SimPowerCycle) powerCycle = nullptr;
-    decltype(&::SimFaultPreTrigPage) page = nullptr;
-    decltype(&::SimFaultPreTrigStall) stall = nullptr;
-    decltype(&::SimFaultPreTrigProgress) progress = nullptr;
-    decltype(&::SimFaultPreTrigSettings) settings = nullptr;
-
-    static PreTrigControls& get()
-    {
-        static PreTrigControls c = [] {
-            PreTrigControls r;
-            void* lib = SimApi::get().lib;
-            r.powerCycle = reinterpret_cast<decltype(r.powerCycle)>(dlsym(lib, "SimPowerCycle"));
-            r.page = reinterpret_cast<decltype(r.page)>(dlsym(lib, "SimFaultPreTrigPage"));
-            r.stall = reinterpret_cast<decltype(r.stall)>(dlsym(lib, "SimFaultPreTrigStall"));
-            r.progress = reinterpret_cast<decltype(r.progress)>(dlsym(lib, "SimFaultPreTrigProgress"));
-            r.settings = reinterpret_cast<decltype(r.settings)>(dlsym(lib, "SimFaultPreTrigSettings"));
-            return r;
-        }();
-        return c;
-    }
-};
 
 // ---- Without the unit ---------------------------------------------------------------------------
 
@@ -160,9 +135,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_NE(ctl.powerCycle, nullptr);
-        ASSERT_NE(ctl.page, nullptr);
-        ctl.powerCycle();
+        sim().SimPowerCycle();
         ASSERT_EQ(sim().SimConfigure(kInputs), 0);
         ASSERT_EQ(sim().SimSetTimeScale(kFrozen), 0);
         ASSERT_EQ(usb.Open_USB_Device(), 0);
@@ -187,7 +160,7 @@ protected:
     {
         sim().SimFaultUnplugAfter(-1);
         usb.Close_USB_Device();
-        ctl.powerCycle();
+        sim().SimPowerCycle();
     }
     static SimApi& sim() { return SimApi::get(); }
 
@@ -247,7 +220,6 @@ protected:
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    PreTrigControls& ctl = PreTrigControls::get();
     QTemporaryDir dir;
     QString target;
     TConnectionState st;
@@ -346,12 +318,10 @@ TEST_F(PreTrigUnit, InterruptStopsThePollerThenSendsPs)
 // Progress digits that are not hexadecimal, or missing, read as 0.
 TEST_F(PreTrigUnit, GarbledProgressDigitsReadAsZero)
 {
-    PreTrigControls& c = ctl;
-    ASSERT_NE(c.progress, nullptr);
     for (int kind : {1, 2}) {
         arm();
         sim().SimAdvanceTime(2.62144 / 2 + 1e-4);   // half the first half: 100 of 200, 50 %
-        c.progress(kind, 1);
+        sim().SimFaultPreTrigProgress(kind, 1);
         TPreTrigPol pol(disp);
         pol.setIntervalMs(1);
         std::vector<TPreTrigView> seen;
@@ -439,11 +409,11 @@ TEST_F(PreTrigUnit, LongAndSlowPagesStillGiveTheExactRecord)
     const QByteArray clean = readAll(target);
     ASSERT_EQ(clean.size(), 26 + 1048576);
 
-    ctl.page(3, 7);
+    sim().SimFaultPreTrigPage(3, 7);
     ASSERT_EQ(readOut().end, TPreTReadEnd::Finished);
     EXPECT_TRUE(readAll(target) == clean) << "long page";
 
-    ctl.stall(4, 1000, 150);
+    sim().SimFaultPreTrigStall(4, 1000, 150);
     ASSERT_EQ(readOut(2000).end, TPreTReadEnd::Finished);
     EXPECT_TRUE(readAll(target) == clean) << "page stalling for 150 ms";
 }
@@ -455,12 +425,12 @@ TEST_F(PreTrigUnit, FailedReadOutsLeaveNoFile)
     const auto none = [](int) {};
     struct Case {
         const char* what;
-        std::function<void(PreTrigControls&)> fault;
+        std::function<void()> fault;
         std::function<void(int)> atPages;
         bool previousFile;
     } cases[] = {
-        {"short page", [](PreTrigControls& c) { c.page(5, -100); }, none, false},
-        {"unplugged mid-read", [](PreTrigControls&) {},
+        {"short page", [] { SimApi::get().SimFaultPreTrigPage(5, -100); }, none, false},
+        {"unplugged mid-read", [] {},
          [](int pages) {
              if (pages == 2)
                  SimApi::get().SimFaultUnplugAfter(0);
@@ -468,7 +438,7 @@ TEST_F(PreTrigUnit, FailedReadOutsLeaveNoFile)
          false},
         // Last: the rest of the stalled page still comes later and holds back the replies after
         // it, as in a real pipe.
-        {"page stalling beyond the time-out", [](PreTrigControls& c) { c.stall(6, 1000, 3000); }, none, true},
+        {"page stalling beyond the time-out", [] { SimApi::get().SimFaultPreTrigStall(6, 1000, 3000); }, none, true},
     };
     armComplete();
     for (const Case& c : cases) {
@@ -479,7 +449,7 @@ TEST_F(PreTrigUnit, FailedReadOutsLeaveNoFile)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(previous);
         }
-        c.fault(ctl);
+        c.fault();
         const TPreTReadResult r = readOut(300, nullptr, c.atPages);
         sim().SimFaultUnplugAfter(-1);
         EXPECT_EQ(r.end, TPreTReadEnd::ReadError) << c.what;
@@ -499,7 +469,7 @@ TEST_F(PreTrigUnit, ReadOutRefusalsBeforeTheThread)
 {
     armComplete();
     // The unit's settings answer cut short: reported, nothing read, no file.
-    ctl.settings(1);
+    sim().SimFaultPreTrigSettings(1);
     TPreTReadResult r = readOut();
     EXPECT_EQ(r.end, TPreTReadEnd::BadSettings);
     EXPECT_TRUE(files().isEmpty());
@@ -530,7 +500,7 @@ TEST_F(PreTrigUnit, ReadOutRefusalsBeforeTheThread)
 TEST_F(PreTrigUnit, StopRequestAbandonsTheReadOut)
 {
     armComplete();
-    ctl.stall(2, 10, 3000);   // holds the read-out at page 2
+    sim().SimFaultPreTrigStall(2, 10, 3000);   // holds the read-out at page 2
     TPreTDataGet r(disp, false);
     TPreTReadResult end;
     r.onProgress = [&](int pages, int) {

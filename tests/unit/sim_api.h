@@ -35,7 +35,12 @@ struct SimApi {
   SIM_FN(SimFaultLongReplies);
   SIM_FN(SimFaultGarbledReplies);
   SIM_FN(SimFaultStream);
+  SIM_FN(SimFaultPreTrigPage);
+  SIM_FN(SimFaultPreTrigStall);
+  SIM_FN(SimFaultPreTrigProgress);
+  SIM_FN(SimFaultPreTrigSettings);
   SIM_FN(SimReset);
+  SIM_FN(SimPowerCycle);
 #undef SIM_FN
 
   // Loaded once per process and never unloaded, so the unit's state outlives device-library
@@ -87,7 +92,12 @@ struct SimApi {
     SIM_RESOLVE(SimFaultLongReplies);
     SIM_RESOLVE(SimFaultGarbledReplies);
     SIM_RESOLVE(SimFaultStream);
+    SIM_RESOLVE(SimFaultPreTrigPage);
+    SIM_RESOLVE(SimFaultPreTrigStall);
+    SIM_RESOLVE(SimFaultPreTrigProgress);
+    SIM_RESOLVE(SimFaultPreTrigSettings);
     SIM_RESOLVE(SimReset);
+    SIM_RESOLVE(SimPowerCycle);
 #undef SIM_RESOLVE
     return a;
   }

@@ -5,8 +5,6 @@
 // a power cycle. This program has a state file of its own (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -18,28 +16,6 @@
 #include "sim_api.h"
 
 namespace {
-
-struct PreTrigControls {
-  decltype(&::SimPowerCycle) powerCycle = nullptr;
-  decltype(&::SimFaultPreTrigPage) page = nullptr;
-  decltype(&::SimFaultPreTrigStall) stall = nullptr;
-  decltype(&::SimFaultPreTrigProgress) progress = nullptr;
-  decltype(&::SimFaultPreTrigSettings) settings = nullptr;
-
-  static PreTrigControls& get() {
-    static PreTrigControls c = [] {
-      PreTrigControls r;
-      void* lib = SimApi::get().lib;
-      r.powerCycle = reinterpret_cast<decltype(r.powerCycle)>(dlsym(lib, "SimPowerCycle"));
-      r.page = reinterpret_cast<decltype(r.page)>(dlsym(lib, "SimFaultPreTrigPage"));
-      r.stall = reinterpret_cast<decltype(r.stall)>(dlsym(lib, "SimFaultPreTrigStall"));
-      r.progress = reinterpret_cast<decltype(r.progress)>(dlsym(lib, "SimFaultPreTrigProgress"));
-      r.settings = reinterpret_cast<decltype(r.settings)>(dlsym(lib, "SimFaultPreTrigSettings"));
-      return r;
-    }();
-    return c;
-  }
-};
 
 constexpr double kFrozen = 1e-9;  // only SimAdvanceTime moves the clock
 constexpr size_t kPageBytes = 32768;
@@ -58,23 +34,17 @@ constexpr const char* kInputs = "ch1=sine:1000:1.0;ch2=square:500:0.5;ext=ch1;no
 class SimPreTrig : public ::testing::Test {
  protected:
   SimApi& sim = SimApi::get();
-  PreTrigControls& ctl = PreTrigControls::get();
   FT_HANDLE h = nullptr;
 
   void SetUp() override {
-    ASSERT_NE(ctl.powerCycle, nullptr);
-    ASSERT_NE(ctl.page, nullptr);
-    ASSERT_NE(ctl.stall, nullptr);
-    ASSERT_NE(ctl.progress, nullptr);
-    ASSERT_NE(ctl.settings, nullptr);
     ASSERT_NE(std::getenv("VARNELTA_SIM_STATE"), nullptr);
-    ctl.powerCycle();
+    sim.SimPowerCycle();
     ASSERT_EQ(sim.FT_Open(0, &h), FT_OK);
     ASSERT_EQ(sim.SimConfigure(kInputs), 0);
     ASSERT_EQ(sim.SimSetTimeScale(kFrozen), 0);
   }
   void TearDown() override {
-    ctl.powerCycle();
+    sim.SimPowerCycle();
     if (h) sim.FT_Close(h);
   }
 
@@ -304,7 +274,7 @@ TEST_F(SimPreTrig, CaptureOutlivesTheProgramButNotThePower) {
   EXPECT_EQ(exchange("PL"), "Y4C8\r");
   EXPECT_EQ(exchange("PG00"), rec.substr(0, kPageBytes));
 
-  ctl.powerCycle();
+  sim.SimPowerCycle();
   EXPECT_EQ(exchange("PL"), "Y000\r");
   EXPECT_EQ(exchange("MG"), "Y1\r");
   std::ifstream state(std::getenv("VARNELTA_SIM_STATE"));
@@ -339,13 +309,13 @@ TEST_F(SimPreTrig, ReadOutFaults) {
   const std::string page3 = exchange("PG03");
   ASSERT_EQ(page3.size(), kPageBytes);
 
-  ctl.page(3, -100);
+  sim.SimFaultPreTrigPage(3, -100);
   EXPECT_EQ(exchange("PG03"), page3.substr(0, kPageBytes - 100)) << "short page";
   EXPECT_EQ(exchange("PG03"), page3) << "the fault takes one page";
-  ctl.page(-1, 7);
+  sim.SimFaultPreTrigPage(-1, 7);
   EXPECT_EQ(exchange("PG03"), page3 + std::string(7, '\x55')) << "long page";
 
-  ctl.stall(3, 1000, 200);
+  sim.SimFaultPreTrigStall(3, 1000, 200);
   send("PG03");
   EXPECT_EQ(readQueued(), page3.substr(0, 1000)) << "the page holds after 1,000 bytes";
   ASSERT_EQ(sim.FT_SetTimeouts(h, 5000, 5000), FT_OK);
@@ -355,12 +325,12 @@ TEST_F(SimPreTrig, ReadOutFaults) {
   EXPECT_EQ(got, kPageBytes - 1000);
   EXPECT_EQ(rest, page3.substr(1000)) << "then the rest follows";
 
-  ctl.progress(1, 1);
+  sim.SimFaultPreTrigProgress(1, 1);
   EXPECT_EQ(exchange("PL"), "Y4G?\r");
-  ctl.progress(2, 1);
+  sim.SimFaultPreTrigProgress(2, 1);
   EXPECT_EQ(exchange("PL"), "Y4\r");
   EXPECT_EQ(exchange("PL"), "Y4C8\r");
-  ctl.settings(1);
+  sim.SimFaultPreTrigSettings(1);
   EXPECT_EQ(exchange("PK"), "Y2006580A02\r");
   EXPECT_EQ(exchange("PK"), "Y2006580A0208080" "00\r");
 }
