@@ -114,7 +114,7 @@ bool TPreTDataGet::readPage(int page)
                                                      static_cast<uint32_t>(kPtPageBytes - m_page.size()));
             if (want > 0) {
                 got = usb.ReadRcvQueue(want);
-                if (m_st.gbReadErr) {
+                if (m_st.gFtStatus != 0) {
                     gbReadOutErr = true;
                     m_result.detail = QStringLiteral("the read failed at page %1").arg(page);
                     return false;
