@@ -1,6 +1,8 @@
 // The program entry of the main program, callable from tests with scripted services.
 #pragma once
 
+#include "SingleInstance.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -16,7 +18,7 @@ class MainServices;
 class TfrmMain;
 
 // The single-instance name shared with the maintenance tool.
-inline constexpr const char* kMainMutexName = "ZELK72P HOBRIN TALVE";
+inline constexpr const char* kMainMutexName = kUnitMutexName;
 
 struct ProgramHooks {
     // Creates the services (the program: real dialogs and splash; tests: scripted ones).

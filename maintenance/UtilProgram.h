@@ -1,6 +1,8 @@
 // The program entry of the maintenance tool, callable from tests with scripted services.
 #pragma once
 
+#include "SingleInstance.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -16,7 +18,7 @@ class TfrmMainteBase;
 
 // The single-instance name the tool shares with the main program: either refuses to start
 // while the other runs.
-inline constexpr const char* kUtilMutexName = "ZELK72P HOBRIN TALVE";
+inline constexpr const char* kUtilMutexName = kUnitMutexName;
 
 struct UtilHooks {
     // Shows the language selection when the settings file is missing.

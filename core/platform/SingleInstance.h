@@ -15,6 +15,10 @@ class QLockFile;
 
 namespace varnelta {
 
+// The name the programs that open the unit share (the main program, the maintenance tool and the
+// command-line tool exclude each other).
+inline constexpr const char* kUnitMutexName = "ZELK72P HOBRIN TALVE";
+
 class SingleInstanceGuard {
 public:
     explicit SingleInstanceGuard(const QString& mutexName);

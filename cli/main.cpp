@@ -1,0 +1,37 @@
+// The command-line tool: logger measurements on a machine without a desktop, and the headers of
+// recorded files, through the programs' own engines.
+#include "InfoCommand.h"
+#include "LogCommand.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+const char* const kUsage =
+    "Usage: varnelta COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  log OUTPUT     record the unit's data-logger stream into OUTPUT.dat\n"
+    "  info FILE      print the header of a recorded file\n"
+    "\n"
+    "'varnelta COMMAND --help' tells more.\n";
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("varnelta"));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
+        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    if (command == QStringLiteral("log"))
+        return varnelta::cli::runLogCommand(args);
+    if (command == QStringLiteral("info"))
+        return varnelta::cli::runInfoCommand(args);
+    std::fprintf(stderr, "varnelta: unknown command '%s'\n%s", command.toLocal8Bit().constData(), kUsage);
+    return 2;
+}
