@@ -69,6 +69,25 @@ TPreTrigView preTrigViewOf(const QString& state, int percent)
     return v;
 }
 
+TPreTrigEntry preTrigEntryOf(const PreTrigStatus& st)
+{
+    TPreTrigEntry e;
+    if (st.state == u"Y0") {
+        e.view.state = st.state;
+        e.view.statusDisplay = kStatReady;
+        return e;
+    }
+    if (st.state == u"Y4") {
+        e.preTStatus = kPreTAvailable;
+        e.view = preTrigViewOf(st.state, kFull);
+        return e;
+    }
+    e.preTStatus = kPreTCapturing;
+    e.startPolling = true;
+    e.view = preTrigViewOf(st.state, st.percent());
+    return e;
+}
+
 void TPreTrigPolling::Initpolling()
 {
     m_strRet = QStringLiteral("Y1");
@@ -149,6 +168,53 @@ void TPreTrigPol::interrupt()
 {
     stopAndWait();
     m_disp.propSetCom(kCmdPS);
+}
+
+// ---- The timer poller -------------------------------------------------------------------------
+
+namespace {
+constexpr int kWin2KIntervalMs = 100;
+} // namespace
+
+TWin2KPreTrigPol::TWin2KPreTrigPol(TCommandDispatcher& disp, QObject* parent) : QObject(parent), m_disp(disp)
+{
+    m_timer.setInterval(kWin2KIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { TimerPreTrigPolingTimer(); });
+}
+
+void TWin2KPreTrigPol::Initpolling()
+{
+    m_poll.Initpolling();
+    m_bExecute = true;
+    m_timer.start();
+}
+
+void TWin2KPreTrigPol::FinPolling()
+{
+    m_bExecute = false;
+    m_timer.stop();
+    const bool complete = m_poll.strPolAck() == u"Y4";
+    if (onFinished)
+        onFinished(complete ? TPreTrigPollEnd::Complete : TPreTrigPollEnd::Stopped,
+                   preTrigViewOf(m_poll.strPolAck(), complete ? kFull : 0));
+}
+
+void TWin2KPreTrigPol::TimerPreTrigPolingTimer()
+{
+    if (!m_bExecute || m_poll.strPolAck() == u"Y4")
+        return;
+    TPreTrigView view;
+    if (!m_poll.polling(m_disp, &view)) {
+        m_bExecute = false;
+        m_timer.stop();
+        if (onFinished)
+            onFinished(TPreTrigPollEnd::LinkLost, view);
+        return;
+    }
+    if (onPolled)
+        onPolled(view);
+    if (view.state == u"Y4" || view.state == u"Y0")
+        FinPolling();
 }
 
 } // namespace varnelta

@@ -9,6 +9,7 @@
 #include "PtFile.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -45,6 +46,17 @@ struct TPreTrigView {
 // without it; "Y3": Gauge1 full, Gauge2 the percentage, status 18 with it; "Y4": both full,
 // status 15 without it. Anything else leaves status and gauges (percentage hidden).
 TPreTrigView preTrigViewOf(const QString& state, int percent);
+
+// What entering the mode (GoPreTrigMode) or finding the unit in it at connection shows for the
+// status of the first PL: "Y0" idle (propPreTStatus 0, READY); "Y4" a record is held (3, CAPTURE,
+// both gauges full); any other a capture under way (1, the state's view with the percentage of its
+// progress byte, without the over-100 rule) and a poller to start.
+struct TPreTrigEntry {
+    int preTStatus = kPreTIdle;
+    bool startPolling = false;
+    TPreTrigView view;
+};
+TPreTrigEntry preTrigEntryOf(const PreTrigStatus& st);
 
 // The polling step of both pollers (polling): PL, the status and the percentage with the over-100
 // rule. Missing or non-hexadecimal progress digits read as 0.
@@ -103,6 +115,35 @@ private:
     TPreTrigView m_last;
     TPreTrigPollEnd m_end = TPreTrigPollEnd::Stopped;
     int m_intervalMs = 50;
+};
+
+// The timer poller (TWin2KPreTrigPol), the choice for systems where the thread is not used: one
+// polling step per tick of its 100 ms timer on the owner's thread, while ExecWin2KPol is set and
+// the status is not "Y4". Same callbacks and ends as the thread (it also ends at "Y0"); a failed
+// PL has already taken the dispatcher's link-lost path (no thread runs), and the timer stops.
+class TWin2KPreTrigPol : public QObject {
+    Q_OBJECT
+public:
+    explicit TWin2KPreTrigPol(TCommandDispatcher& disp, QObject* parent = nullptr);
+
+    std::function<void(const TPreTrigView&)> onPolled;
+    std::function<void(TPreTrigPollEnd, const TPreTrigView&)> onFinished;
+
+    void setIntervalMs(int ms) { m_timer.setInterval(ms); }
+    // Initpolling (status "Y1", no offset, the over-100 rule off, m_bExecute set) and the timer.
+    void Initpolling();
+    // Clears m_bExecute and stops the timer; onFinished with Stopped, or Complete at "Y4".
+    void FinPolling();
+    bool ExecWin2KPol() const { return m_bExecute; }
+    const QString& strPolAck() const { return m_poll.strPolAck(); }
+
+private:
+    void TimerPreTrigPolingTimer();
+
+    TCommandDispatcher& m_disp;
+    TPreTrigPolling m_poll;
+    QTimer m_timer;
+    bool m_bExecute = false;
 };
 
 } // namespace varnelta

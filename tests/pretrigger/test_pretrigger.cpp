@@ -116,6 +116,32 @@ TEST(PreTrigView, StatusesAsTheTabShowsThem)
     }
 }
 
+TEST(PreTrigView, EnteringTheModeOrFindingTheUnitInIt)
+{
+    struct Case {
+        const char16_t* ack;
+        int preTStatus;
+        bool startPolling;
+        int display, percent, gauge1, gauge2;
+    } cases[] = {
+        {u"Y000", kPreTIdle, false, kStatReady, 0, 0, 0},
+        {u"Y164", kPreTCapturing, true, kStatAcqPre, 50, 50, 0},      // 100 / 2
+        {u"Y2C8", kPreTCapturing, true, kStatWaiting, 100, 100, 0},
+        {u"Y3D0", kPreTCapturing, true, kStatAcqPost, 104, 100, 104}, // no over-100 rule here
+        {u"Y4C8", kPreTAvailable, false, kStatPreCapture, 100, 100, 100},
+    };
+    for (const Case& c : cases) {
+        const TPreTrigEntry e = preTrigEntryOf(readPreTrigStatus(QStringView(c.ack)));
+        const std::string what = QString::fromUtf16(c.ack).toStdString();
+        EXPECT_EQ(e.preTStatus, c.preTStatus) << what;
+        EXPECT_EQ(e.startPolling, c.startPolling) << what;
+        EXPECT_EQ(e.view.statusDisplay, c.display) << what;
+        EXPECT_EQ(e.view.percent, c.percent) << what;
+        EXPECT_EQ(e.view.gauge1, c.gauge1) << what;
+        EXPECT_EQ(e.view.gauge2, c.gauge2) << what;
+    }
+}
+
 // ---- Against the simulated unit -----------------------------------------------------------------
 
 // CH1 a 1 kHz sine of 1 V peak (100 samples a period at 100 kSa/s), CH2 a 500 Hz square of 0.5 V,
@@ -273,6 +299,56 @@ TEST_F(PreTrigUnit, PollerFollowsTheCaptureToTheEnd)
     }
     EXPECT_TRUE(sawPre);
     EXPECT_TRUE(sawPost);
+}
+
+// The timer poller: one PL per tick on the owner's thread, to the same end.
+TEST_F(PreTrigUnit, TimerPollerFollowsTheCaptureToTheEnd)
+{
+    arm();
+    ASSERT_EQ(sim().SimSetTimeScale(20.0), 0);
+    TWin2KPreTrigPol pol(disp);
+    pol.setIntervalMs(5);
+    int polls = 0;
+    bool ended = false;
+    TPreTrigPollEnd end = TPreTrigPollEnd::LinkLost;
+    QEventLoop loop;
+    pol.onPolled = [&](const TPreTrigView&) { ++polls; };
+    pol.onFinished = [&](TPreTrigPollEnd e, const TPreTrigView& v) {
+        end = e;
+        ended = true;
+        EXPECT_EQ(v.gauge2, 100);
+        loop.quit();
+    };
+    pol.Initpolling();
+    EXPECT_TRUE(pol.ExecWin2KPol());
+    EXPECT_FALSE(st.gbThreadRun.load()) << "no thread";
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(end, TPreTrigPollEnd::Complete);
+    EXPECT_FALSE(pol.ExecWin2KPol());
+    EXPECT_EQ(pol.strPolAck(), QStringLiteral("Y4"));
+    EXPECT_GE(polls, 2);
+}
+
+TEST_F(PreTrigUnit, TimerPollerFailedPollTakesTheDispatchersLinkLostPath)
+{
+    arm();
+    TWin2KPreTrigPol pol(disp);
+    pol.setIntervalMs(1);
+    TPreTrigPollEnd end = TPreTrigPollEnd::Complete;
+    QEventLoop loop;
+    pol.onPolled = [&](const TPreTrigView&) { sim().SimFaultUnplugAfter(0); };
+    pol.onFinished = [&](TPreTrigPollEnd e, const TPreTrigView&) {
+        end = e;
+        loop.quit();
+    };
+    pol.Initpolling();
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(end, TPreTrigPollEnd::LinkLost);
+    EXPECT_EQ(linkLost, 1);
+    EXPECT_FALSE(pol.ExecWin2KPol());
 }
 
 TEST_F(PreTrigUnit, PollerOfAnIdleUnitEndsAtOnce)
