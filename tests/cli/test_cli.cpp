@@ -1,0 +1,171 @@
+// `varnelta` as a user runs it, in a process of its own on the simulated unit: a logger run to its
+// exact size, an interrupt by SIGTERM, the refusals of its command line, the lock it shares with
+// the programs, and `info` on good and damaged files.
+#include "DlFile.h"
+#include "SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace varnelta;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(runtime.isValid());
+        // The lock lives in a folder of this test's own.
+        qputenv("VARNELTA_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    QProcessEnvironment env(const QString& sim) const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("VARNELTA_SIM"), sim);
+        e.insert(QStringLiteral("VARNELTA_RUNTIME_DIR"), runtime.path());
+        return e;
+    }
+    void start(QProcess& p, const QStringList& args, const QString& sim = QStringLiteral("timescale=100"))
+    {
+        p.setProcessEnvironment(env(sim));
+        p.start(QStringLiteral(VARNELTA_CLI_PATH), args);
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    Result run(const QStringList& args, const QString& sim = QStringLiteral("timescale=100"))
+    {
+        QProcess p;
+        start(p, args, sim);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    QString path(const char* name) const { return home.filePath(QString::fromLatin1(name)); }
+    QStringList homeArgs() const { return {QStringLiteral("--home"), home.path()}; }
+
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+};
+
+}  // namespace
+
+TEST_F(Cli, SixtySecondsAt100kSaWriteExactlyTwelveMillionBytesEndingOk)
+{
+    const Result r = run(QStringList{QStringLiteral("log")} + homeArgs() +
+                         QStringList{QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--time"),
+                                     QStringLiteral("60s"), path("run")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("status: OK"))) << r.out.toStdString();
+    EXPECT_EQ(QFileInfo(path("run.dat")).size(), 72 + 12000000);
+
+    const Result info = run({QStringLiteral("info"), path("run.dat")});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("kind: DL"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("sampling index: 0 (10us, 100 KSa/s)")));
+    EXPECT_TRUE(info.out.contains(QStringLiteral("measurement time: 60 Sec")));
+    EXPECT_TRUE(info.out.contains(QStringLiteral("end status: OK")));
+    EXPECT_TRUE(info.out.contains(QStringLiteral("samples per channel: 6000000")));
+    EXPECT_TRUE(QFile::exists(path("DLSYS.log")));
+}
+
+TEST_F(Cli, SigtermInterruptsAndCompletesTheFile)
+{
+    QProcess p;
+    start(p, QStringList{QStringLiteral("log")} + homeArgs() +
+                 QStringList{QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--time"), QStringLiteral("10min"),
+                             path("long")},
+          QStringLiteral("timescale=1"));
+    // The run is on once the file without extension holds data beyond its header (the first
+    // 64 KiB buffer: a third of a second at 100 KSa/s).
+    QElapsedTimer t;
+    t.start();
+    while (QFileInfo(path("long")).size() <= 72 && t.elapsed() < 30000)
+        p.waitForFinished(50);
+    ASSERT_GT(QFileInfo(path("long")).size(), 72);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("status IR")));
+    QFile f(path("long.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(72);
+    EXPECT_EQ(head.mid(70, 2), "IR");
+    EXPECT_EQ(f.size() % 2, 0);
+}
+
+TEST_F(Cli, RefusesBadLinesExistingFilesAndAHeldUnit)
+{
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{QStringLiteral("log"), QStringLiteral("--rate"), QStringLiteral("18"), path("x")}, "--rate"},
+        {{QStringLiteral("log"), QStringLiteral("--time"), QStringLiteral("1.5s"), path("x")}, "--time"},
+        {{QStringLiteral("log"), QStringLiteral("--start"), QStringLiteral("ch3:rise:10"), path("x")}, "--start"},
+        {{QStringLiteral("log"), QStringLiteral("--start"), QStringLiteral("ch1:rise:256"), path("x")}, "--start"},
+        {{QStringLiteral("log"), QStringLiteral("--bogus"), path("x")}, "unknown option"},
+        {{QStringLiteral("log")}, "OUTPUT"},
+        // 4,999 ms at 0.2 Sa/s is shorter than one sample.
+        {{QStringLiteral("log"), QStringLiteral("--rate"), QStringLiteral("17"), QStringLiteral("--time"),
+          QStringLiteral("4999ms"), path("x")},
+         "shorter than the sampling time"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args + homeArgs());
+        EXPECT_EQ(r.exitCode, 2) << c.says;
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.says))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("x.dat")));
+    EXPECT_FALSE(QFile::exists(path("x")));
+
+    {
+        QFile f(path("mine.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    const Result exists = run(QStringList{QStringLiteral("log")} + homeArgs() + QStringList{path("mine")});
+    EXPECT_EQ(exists.exitCode, 2);
+    QFile f(path("mine.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "keep me");
+
+    SingleInstanceGuard other{QString::fromLatin1(kUnitMutexName)};
+    ASSERT_TRUE(other.tryAcquire());
+    const Result held = run(QStringList{QStringLiteral("log")} + homeArgs() + QStringList{path("y")});
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_TRUE(held.err.contains(QStringLiteral("another program"))) << held.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("y")));
+}
+
+TEST_F(Cli, InfoNamesTheDamagedField)
+{
+    // A header whose CH2 range digit is not hexadecimal.
+    // Kind, index, time, unit, ranges 6 and "X", knob tops, pattern, start edge and channel.
+    QByteArray header = QByteArray("DL") + "06" + "000003E8" + "0" + "6" + "X" + "070" + "0AC" + "0" + "0" + "0";
+    header.append(QByteArray(20, '\0')).append("00").append(QByteArray(20, '\0')).append("0000OK");
+    ASSERT_EQ(header.size(), 72);
+    {
+        QFile f(path("bad.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header + QByteArray(2000, '\x80'));
+    }
+    const Result r = run({QStringLiteral("info"), path("bad.dat")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("header field: CH2 range"))) << r.err.toStdString();
+    const Result missing = run({QStringLiteral("info"), path("none.dat")});
+    EXPECT_EQ(missing.exitCode, 1);
+}
