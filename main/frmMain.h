@@ -243,7 +243,6 @@ private:
     TLoggerSettings m_log;
     std::unique_ptr<TLoggerRun> m_logRun;
     bool m_bEditEnter = false;    // a digit was typed into a time edit and not yet checked
-    bool m_bPrmFReading = false;  // a settings file is being applied
 
     // Screen updates: a new waveform or a changed setting is drawn, with the value labels, at
     // most at the display's refresh rate (the newest frame wins); fetches without a new waveform

@@ -108,7 +108,8 @@ void TfrmMain::settingsChanged()
 
 void TfrmMain::onFrame(const TScopeFrame& f)
 {
-    if (f.bEmpty) {
+    // Logger mode fetches no waveform: the screen stays empty (grid and level lines).
+    if (f.bEmpty || m_set.m_iMode == kModeLogger) {
         // The empty screen is drawn once; further empty frames leave it as it is.
         m_bFramePending = m_bLabelsPending = false;
         if (!m_bEmptyShown || m_bScreenDirty) {

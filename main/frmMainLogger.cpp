@@ -211,6 +211,7 @@ void TfrmMain::propModeLogger()
     CloseAuxWindows();
     m_ui.lblPreT_Caution->hide();
     GoLoggerMode();
+    DrawEmptyScreen();
     if (m_bClosing) return;
     SetpropGTimer(true);
 }
@@ -394,15 +395,12 @@ void TfrmMain::cmbLogSampSelect(int index)
 }
 
 // The edge property of a logger trigger source: its button pressed, its level knob shown for
-// CH1 and CH2 (not while a settings file is being applied) and hidden for EXT and EXT2.
+// CH1 and CH2 and hidden for EXT and EXT2.
 void TfrmMain::setLogEdgeProp(int kind, int source, int edge)
 {
     source = std::clamp(source, 0, 3);
     TKnobImage* knob = m_screen->knob(kind == 0 ? kKnobTrigStaLV : kKnobTrigStoLV);
-    if (source >= kTrigEXT)
-        knob->hide();
-    else if (!m_bPrmFReading)
-        knob->show();
+    knob->setVisible(source < kTrigEXT);
     for (int i = 0; i < 3; ++i) {
         const QSignalBlocker block(m_lui.grp[kind].btnEdge[i]);
         m_lui.grp[kind].btnEdge[i]->setChecked(i == edge);

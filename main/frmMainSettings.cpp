@@ -255,9 +255,7 @@ void TfrmMain::mnuResetAllClick()
 
 void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
 {
-    m_bPrmFReading = true;
     varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, m_log, takeLanguage);
-    m_bPrmFReading = false;
     m_iPresetCurCH = m_screen->knobs().m_iCurCH;
     m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
     applyRollToKnob(m_set.m_bRollMode ? RollChange::Enter : RollChange::Leave);

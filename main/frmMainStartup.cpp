@@ -234,6 +234,7 @@ void TfrmMain::propBtnVisible(int v)
         w->setVisible(scope);
     m_ui.btnRec->setVisible(logger);
     m_ui.btnLogStop->setVisible(logger);
+    if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->setVisible(scope);
 }
 
 void TfrmMain::propTabs(int v)
