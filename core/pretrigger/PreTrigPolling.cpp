@@ -69,6 +69,38 @@ TPreTrigView preTrigViewOf(const QString& state, int percent)
     return v;
 }
 
+QString preTStartQuestion(bool readEnabled)
+{
+    return readEnabled ? QStringLiteral("MSGI0304") : QStringLiteral("MSGI0302");
+}
+
+TPreTrigStart startPreTrigCapture(TCommandDispatcher& disp)
+{
+    TPreTrigStart r;
+    const auto failed = [&] { return disp.usb().state().gbComErr.load(); };
+    disp.propSetCom(kCmdPL);
+    if (failed()) {
+        r.linkLost = true;
+        return r;
+    }
+    if (readPreTrigStatus(disp.ack()).state != u"Y0") {
+        disp.propSetCom(kCmdPS);
+        if (failed()) {
+            r.linkLost = true;
+            return r;
+        }
+    }
+    disp.propSetCom(kCmdPR);
+    if (failed()) {
+        r.linkLost = true;
+        return r;
+    }
+    r.started = disp.ack() == u"Y";
+    if (!r.started)
+        r.msgId = QStringLiteral("MSGE0600");
+    return r;
+}
+
 TPreTrigEntry preTrigEntryOf(const PreTrigStatus& st)
 {
     TPreTrigEntry e;

@@ -47,6 +47,20 @@ struct TPreTrigView {
 // status 15 without it. Anything else leaves status and gauges (percentage hidden).
 TPreTrigView preTrigViewOf(const QString& state, int percent);
 
+// The question before a start: "MSGI0304" (the record in the unit is deleted) while a record can
+// be read, else "MSGI0302".
+QString preTStartQuestion(bool readEnabled);
+
+// btnPreTStartClick after the question: PL; PS first unless the unit is idle ("Y0"); PR. Returns
+// an empty id when the unit took the start (acknowledge exactly "Y"), "MSGE0600" when it did not,
+// and an empty id with linkLost when an exchange failed (the dispatcher's link-lost path has run).
+struct TPreTrigStart {
+    bool started = false;
+    bool linkLost = false;
+    QString msgId;
+};
+TPreTrigStart startPreTrigCapture(TCommandDispatcher& disp);
+
 // What entering the mode (GoPreTrigMode) or finding the unit in it at connection shows for the
 // status of the first PL: "Y0" idle (propPreTStatus 0, READY); "Y4" a record is held (3, CAPTURE,
 // both gauges full); any other a capture under way (1, the state's view with the percentage of its

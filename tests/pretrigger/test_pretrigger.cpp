@@ -257,6 +257,35 @@ protected:
     int linkLost = 0;
 };
 
+TEST_F(PreTrigUnit, StartSequence)
+{
+    EXPECT_EQ(preTStartQuestion(true), QStringLiteral("MSGI0304"));
+    EXPECT_EQ(preTStartQuestion(false), QStringLiteral("MSGI0302"));
+    // Idle unit: PL, PR.
+    sim().log(true);
+    TPreTrigStart s = startPreTrigCapture(disp);
+    EXPECT_TRUE(s.started);
+    EXPECT_TRUE(s.msgId.isEmpty());
+    EXPECT_EQ(sim().log(true), "PL\nPR\n");
+    // A capture under way: PL, PS, PR.
+    s = startPreTrigCapture(disp);
+    EXPECT_TRUE(s.started);
+    EXPECT_EQ(sim().log(true), "PL\nPS\nPR\n");
+    // The unit refuses PR: MSGE0600.
+    sim().SimFaultGarbledReplies(-1);
+    s = startPreTrigCapture(disp);
+    sim().SimFaultGarbledReplies(0);
+    EXPECT_FALSE(s.started);
+    EXPECT_FALSE(s.linkLost);
+    EXPECT_EQ(s.msgId, QStringLiteral("MSGE0600"));
+    // An exchange fails: the link is lost.
+    sim().SimFaultUnplugAfter(0);
+    s = startPreTrigCapture(disp);
+    EXPECT_FALSE(s.started);
+    EXPECT_TRUE(s.linkLost);
+    EXPECT_EQ(linkLost, 1);
+}
+
 TEST_F(PreTrigUnit, PollerFollowsTheCaptureToTheEnd)
 {
     arm();
