@@ -3,6 +3,7 @@
 // messages, a short recording through the record button.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,8 @@ private slots:
     void patternSelectionRules();
     void timeEditCorrectionsAndKeys();
     void recordOneSecondAtOneKiloSample();
+    void interruptAndCloseDuringRun();
+    void repetitionModeFolderAndFiveSeconds();
     void settingsFileKeepsTheTab();
 };
 
@@ -42,6 +45,23 @@ void enterLogger(TfrmMain& w)
 bool shown(QWidget* w)
 {
     return !w->isHidden();
+}
+
+// Pattern 0 at 1 KSa/s for `seconds`.
+void setTimed(TfrmMain& w, const QString& seconds)
+{
+    w.cmbLogSampSelect(6);
+    w.TimerGraphTimer();
+    w.propcmbDAQPat(0);
+    w.lui().txtMeasTime->setText(seconds);
+    w.lui().cmbMeasTimeU->setCurrentIndex(1);  // sec
+}
+
+QByteArray endStatusOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    return file.read(72).mid(70, 2);
 }
 
 }  // namespace
@@ -247,6 +267,74 @@ void TestMainWinLogger::recordOneSecondAtOneKiloSample()
     QVERIFY(w.ui().btnRec->isEnabled());
     QVERIFY(!w.ui().btnLogStop->isEnabled());
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
+}
+
+void TestMainWinLogger::interruptAndCloseDuringRun()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    setTimed(w, QStringLiteral("60"));
+    const QString first = f.home() + QStringLiteral("stopped.dat");
+    f.ui().queueFile(first);
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerRun().running());
+    QVERIFY(QTest::qWaitFor([&] { return w.loggerRun().progress().bytes > 0; }, 10000));
+    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    QCOMPARE(w.loggerRun().lastEndStatus(), QByteArray("IR"));
+    QCOMPARE(endStatusOf(first), QByteArray("IR"));
+    QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("READY"));
+    QVERIFY(w.ui().btnRec->isEnabled());
+
+    // Closing the program during a run ends it with "IR" before the unit is let go.
+    const QString second = f.home() + QStringLiteral("closed.dat");
+    f.ui().queueFile(second);
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerRun().running());
+    QVERIFY(QTest::qWaitFor([&] { return w.loggerRun().progress().bytes > 0; }, 10000));
+    Sim::get().takeLog();
+    f.closeWindow();
+    QVERIFY(!w.loggerRun().running());
+    QCOMPARE(endStatusOf(second), QByteArray("IR"));
+    const QStringList log = Sim::get().takeLog();
+    QVERIFY2(log.contains(QStringLiteral("LS")), qPrintable(log.join(u' ')));
+    QCOMPARE(log.last(), QStringLiteral("MW"));
+}
+
+void TestMainWinLogger::repetitionModeFolderAndFiveSeconds()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    setTimed(w, QStringLiteral("4"));
+    w.lui().chkRepMode->setChecked(true);
+    f.ui().messages.clear();
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QCOMPARE(f.messageTexts(),
+             QStringList{QStringLiteral("Please set the measurement time to 5 sec or more when you set the repetition mode")});
+    QVERIFY(f.ui().folderDialogs.isEmpty());
+    QVERIFY(!w.loggerRun().running());
+    QVERIFY(w.ui().btnRec->isEnabled());
+
+    // A cancelled folder choice starts nothing; a chosen one gets a dated folder with file 1.
+    w.lui().txtMeasTime->setText(QStringLiteral("5"));
+    f.ui().queueFolder(std::nullopt);
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QCOMPARE(f.ui().folderDialogs.size(), 1);
+    QVERIFY(f.ui().folderDialogs[0].startsWith(QStringLiteral("Please select a folder|")));
+    QVERIFY(!w.loggerRun().running());
+    f.ui().queueFolder(f.home());
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerRun().running());
+    QVERIFY(!w.lui().chkRepMode->isEnabled());
+    const QString folder = w.loggerRun().selectedFolder();
+    QVERIFY(folder.startsWith(f.home()));
+    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    QCOMPARE(endStatusOf(QDir(folder).filePath(QStringLiteral("1.dat"))), QByteArray("IR"));
 }
 
 void TestMainWinLogger::settingsFileKeepsTheTab()
