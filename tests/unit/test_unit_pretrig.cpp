@@ -231,6 +231,13 @@ TEST_F(SimPreTrig, PagesAreStableAndOnlyTheRecordsOwn) {
   EXPECT_EQ(exchange("PG10"), "");
 }
 
+TEST_F(SimPreTrig, StopAfterTheClockCompletedTheRecordKeepsIt) {
+  arm(kMp100k, "PT00208080");
+  sim.SimAdvanceTime(2 * kHalf100k + 0.01);
+  EXPECT_EQ(exchange("PS"), "Y\r") << "no command has looked at the record since PR";
+  EXPECT_EQ(exchange("PL"), "Y4C8\r");
+}
+
 TEST_F(SimPreTrig, StopDuringTheCaptureDropsIt) {
   arm(kMp100k, "PT00208080");
   sim.SimAdvanceTime(1.0);

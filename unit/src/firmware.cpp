@@ -373,7 +373,7 @@ Reply Firmware::cmdPreTrigPage(std::string_view p) {
 }
 
 Reply Firmware::cmdPreTrigStop(std::string_view) {
-  m_preTrig.stop(m_clock->now());
+  m_preTrig.stop(m_signals, m_clock->now());
   return ack("Y");
 }
 

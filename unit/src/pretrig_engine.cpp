@@ -68,11 +68,8 @@ void PreTrigEngine::arm(bool calibration, double now) {
   save(now);
 }
 
-void PreTrigEngine::stop(double now) {
-  if (!m_rec.active) return;
-  attach(now);
-  if (m_rec.complete) return;
-  clear();
+void PreTrigEngine::stop(const SignalConfig& cfg, double now) {
+  if (state(cfg, now) != kComplete) clear();  // a record the clock has completed stays
 }
 
 void PreTrigEngine::clear() {

@@ -56,7 +56,7 @@ class PreTrigEngine {
   // held so far is dropped.
   void arm(bool calibration, double now);
   // PS: a capture in progress ends and is dropped; a complete record stays (it can be read again).
-  void stop(double now);
+  void stop(const SignalConfig& cfg, double now);
   // MW and the other modes' settings: the memory goes to another use, the record is dropped.
   void clear();
   // Power cycle: the record is gone from the unit and from the state file.
