@@ -466,7 +466,10 @@ bool TfrmMain::loggerEditEvent(QObject* watched, QEvent* e)
     const int kind = logTimeEditKind(watched);
     if (kind < 0) return false;
     if (e->type() == QEvent::FocusOut) {
-        if (m_bEditEnter && kind < 2) {
+        // Only a move to another control of the window checks: not a drop-down list opening or
+        // the window losing the focus.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (m_bEditEnter && kind < 2 && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
             m_bEditEnter = false;
             checkLogTime(kind, true);
             logTimeEdit(kind)->setFocus();

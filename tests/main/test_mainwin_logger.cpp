@@ -218,6 +218,18 @@ void TestMainWinLogger::timeEditCorrectionsAndKeys()
     QCOMPARE(f.messageTexts().size(), 1);
     QCOMPARE(w.loggerSettings().m_MeasTime, 7200000);
 
+    // Leaving the edit after typing checks it too, and gives the focus back to it.
+    f.ui().messages.clear();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    e->setFocus();
+    e->clear();
+    QTest::keyClicks(e, QStringLiteral("30"));
+    w.lui().chkRepMode->setFocus(Qt::TabFocusReason);
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The maximum measurement data size exceeds 2GB")});
+    QCOMPARE(e->text(), QStringLiteral("2"));
+    QVERIFY(e->hasFocus());
+
     // The hint names the maxima of the selected rate.
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(e, &enter);
