@@ -25,12 +25,15 @@ constexpr int kRingSize = 65536;
 constexpr int kMonitorMs = 1000;
 constexpr int kStartWaitMs = 1000;
 // A poll that found the queue empty waits this long before the next: the bridge delivers in
-// packets a few milliseconds apart, and the driver buffers far more than one interval brings.
-constexpr auto kEmptyPollPause = std::chrono::microseconds(500);
-// Leftovers: consecutive empty polls that end the drain, the pause between them, and caps so that
-// a unit that keeps sending cannot hold the window.
+// packets a few milliseconds apart, the driver buffers far more than one pause brings at any rate
+// the unit has, and a thread that never pauses would keep a core busy for 200 KB/s.
+constexpr auto kEmptyPollPause = std::chrono::milliseconds(1);
+// Leftovers: the drain ends after 10,000 consecutive empty polls or once the queue has stayed
+// empty for 200 ms (longer than any latency timer of the bridge), with caps in bytes and time so
+// that a unit that keeps sending cannot hold the window.
 constexpr int kDrainEmptyPolls = 10000;
-constexpr auto kDrainPollPause = std::chrono::microseconds(50);
+constexpr auto kDrainPollPause = std::chrono::microseconds(10);
+constexpr auto kDrainQuiet = std::chrono::milliseconds(200);
 constexpr int kDrainGarbageLimit = 65535;
 constexpr auto kDrainMaxTime = std::chrono::seconds(3);
 constexpr int64_t kDrainMaxBytes = 16 * 1024 * 1024;
@@ -824,8 +827,12 @@ void TLoggerRun::drainLeftovers()
     const bool opened = dmp.open(QIODevice::WriteOnly | QIODevice::Truncate);
     int64_t read = 0;
     int empty = 0;
-    const auto until = std::chrono::steady_clock::now() + kDrainMaxTime;
-    while (empty < kDrainEmptyPolls && read < kDrainMaxBytes && std::chrono::steady_clock::now() < until) {
+    auto lastData = std::chrono::steady_clock::now();
+    const auto until = lastData + kDrainMaxTime;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (empty >= kDrainEmptyPolls || now - lastData >= kDrainQuiet || read >= kDrainMaxBytes || now >= until)
+            break;
         uint32_t n = 0;
         {
             RcvQueueLock lk(st.rcvQueueMutex);
@@ -845,6 +852,7 @@ void TLoggerRun::drainLeftovers()
             continue;
         }
         empty = 0;
+        lastData = std::chrono::steady_clock::now();
         read += n;
         if (!gbLogInterrupt) {
             t.LBuffer = "CQ";
