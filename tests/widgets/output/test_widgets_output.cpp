@@ -3,12 +3,18 @@
 #include "JpegDecode.h"
 #include "SnapMenu.h"
 #include "SnapshotCapture.h"
+#include "OutputCommands.h"
 #include "UiServices.h"
+#include "FileLock.h"
+#include "RPMFFT.h"
+#include "ScopeSettings.h"
 
 #include "locale/LangFile.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -61,17 +67,32 @@ struct FakeMain {
     }
 };
 
-class Answers : public TUiServices {
-public:
-    MsgAnswer answer = MsgAnswer::No;
-    QStringList asked;
-    MsgAnswer message(MsgIcon, const QString&, const QString& text, MsgButtons, MsgAnswer) override
+// The message table's texts the commands use.
+QString lookup(const QString& id)
+{
+    static const QHash<QString, QString> texts = {
+        {"CAPT0001", "VARNELTA"},
+        {"MSGI0100", "CSV output completion"},
+        {"MSGI0101", "Snapshot completion"},
+        {"MSGI0105", "Point detector data was output"},
+        {"MSGE0103", "The CSV file output failed because another process already has been using the selected file"},
+        {"MSGE0106", "Point detector file output failed because another process already has been using the selected file"},
+    };
+    return texts.value(id);
+}
+
+// A waveform for the CSV command: 100us/div, CH1 only, flat at the zero line.
+struct CsvFrame {
+    std::array<uint16_t, 1024> raw{};
+    TFFTArrays arrays;
+    TScopeSettings settings;
+    TWaveCsvInput input(bool waveReceived)
     {
-        asked.append(text);
-        return answer;
+        raw.fill(128);
+        settings.setTimeBase(7);
+        settings.m_iDispWave = 0;
+        return waveCsvInput(settings, raw, raw, arrays, false, waveReceived);
     }
-    std::optional<QString> fileDialog(const FileDialogSpec&) override { return std::nullopt; }
-    std::optional<QString> folderDialog(const QString&, const QString&) override { return std::nullopt; }
 };
 
 } // namespace
@@ -222,14 +243,15 @@ private slots:
             f.write("keep me");
         }
         const TSnapshotWindows windows{&main.window, main.statusBar, fft.get(), nullptr, nullptr};
-        Answers ui;
+        TScriptedUiServices ui;
         TOutputResult r = CaptureSnapshot(path, {true, false, false, false}, windows,
                                           confirmReplaceBy(ui, "VARNELTA"));
         QCOMPARE(int(r.status), int(OutputStatus::Cancelled));
-        QCOMPARE(ui.asked.size(), 1);
-        QVERIFY(ui.asked[0].contains("fft_shot.jpg"));
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Question));
+        QVERIFY(ui.messages[0].text.contains("fft_shot.jpg"));
         QVERIFY(!QFile::exists(path));
-        ui.answer = MsgAnswer::Yes;
+        ui.queueAnswer(MsgAnswer::Yes);
         r = CaptureSnapshot(path, {true, false, false, false}, windows, confirmReplaceBy(ui, "VARNELTA"));
         QCOMPARE(int(r.status), int(OutputStatus::Written));
         QCOMPARE(decodeFile(companion).width, 32);
@@ -245,6 +267,122 @@ private slots:
         QCOMPARE(int(r.status), int(OutputStatus::WriteFailed));
         QCOMPARE(r.path, dir.filePath("xy_a.jpg"));
         QVERIFY(QFile::exists(dir.filePath("a.jpg")));
+    }
+
+    // CSV button: the save dialog of kind 2, the file, then the completion message.
+    void csvCommandWritesAndReports()
+    {
+        QTemporaryDir dir;
+        CsvFrame f;
+        TScriptedUiServices ui;
+        TMessageBoxes boxes(ui, lookup);
+        const QString path = dir.filePath("w.csv");
+        ui.queueFile(path);
+        TOutputResult r = CSVoutMain(boxes, lookup, f.input(true), false);
+        QCOMPARE(int(r.status), int(OutputStatus::Written));
+        QCOMPARE(ui.fileDialogs.size(), 1);
+        QCOMPARE(ui.fileDialogs[0].defaultExt, QString("csv"));
+        QCOMPARE(ui.messageTexts(), QStringList{"CSV output completion"});
+        QVERIFY(QFile::exists(path));
+
+        // The repeat trigger has a folder: no message interrupts it.
+        ui.messages.clear();
+        ui.queueFile(dir.filePath("x.csv"));
+        r = CSVoutMain(boxes, lookup, f.input(true), true);
+        QCOMPARE(int(r.status), int(OutputStatus::Written));
+        QVERIFY(ui.messages.isEmpty());
+
+        // Cancelled dialog: nothing written, nothing shown.
+        r = CSVoutMain(boxes, lookup, f.input(true), false);
+        QCOMPARE(int(r.status), int(OutputStatus::Cancelled));
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    void csvCommandFailuresAreNeverFollowedByTheCompletion()
+    {
+        QTemporaryDir dir;
+        CsvFrame f;
+        TScriptedUiServices ui;
+        TMessageBoxes boxes(ui, lookup);
+        const QString held = dir.filePath("held.csv");
+        {
+            QFile file(held);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        HeldFile lock(held);
+        QVERIFY(lock.isHeld());
+        ui.queueFile(held);
+        CSVoutMain(boxes, lookup, f.input(true), false);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Warning));
+        QVERIFY(ui.messages[0].text.startsWith("The CSV file output failed"));
+
+        ui.messages.clear();
+        ui.queueFile(dir.filePath("missing/w.csv"));
+        const TOutputResult r = CSVoutMain(boxes, lookup, f.input(true), false);
+        QCOMPARE(int(r.status), int(OutputStatus::WriteFailed));
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Error));
+        QVERIFY(ui.messages[0].text.contains("w.csv"));
+
+        ui.messages.clear();
+        ui.queueFile(dir.filePath("none.csv"));
+        QCOMPARE(int(CSVoutMain(boxes, lookup, f.input(false), false).status),
+                 int(OutputStatus::NoWaveform));
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Error));
+        QVERIFY(!QFile::exists(dir.filePath("none.csv")));
+    }
+
+    void snapshotCommandProposesJpgAndReports()
+    {
+        QTemporaryDir dir;
+        FakeMain main;
+        TScriptedUiServices ui;
+        TMessageBoxes boxes(ui, lookup);
+        const TSnapshotWindows windows{&main.window, main.statusBar, nullptr, nullptr, nullptr};
+        ui.queueFile(dir.filePath("s.jpg"));
+        TOutputResult r = SnapshotMain(boxes, lookup, {}, windows);
+        QCOMPARE(int(r.status), int(OutputStatus::Written));
+        QCOMPARE(ui.fileDialogs[0].defaultExt, QString("jpg"));
+        QCOMPARE(ui.fileDialogs[0].filter, QString("JPEG file|*.jpg"));
+        QCOMPARE(ui.messageTexts(), QStringList{"Snapshot completion"});
+
+        // A chosen window that cannot be captured: an error, no completion.
+        ui.messages.clear();
+        ui.queueFile(dir.filePath("t.jpg"));
+        r = SnapshotMain(boxes, lookup, {false, true, false, false}, windows);
+        QCOMPARE(int(r.status), int(OutputStatus::WriteFailed));
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Error));
+    }
+
+    void pointDataCommandWritesTheChosenNameAndReports()
+    {
+        QTemporaryDir dir;
+        TScriptedUiServices ui;
+        TMessageBoxes boxes(ui, lookup);
+        std::array<uint16_t, 1024> raw{};
+        const TPreTPARAM param = pointDataParam(TScopeSettings{});
+        const QString path = dir.filePath("p.rep");
+        ui.queueFile(path);
+        QString chosen;
+        TOutputResult r = PointDetectorExport(boxes, lookup, param, raw, raw, true, &chosen);
+        QCOMPARE(int(r.status), int(OutputStatus::Written));
+        QCOMPARE(chosen, path);
+        QCOMPARE(ui.fileDialogs[0].defaultExt, QString("rep"));
+        QCOMPARE(ui.messageTexts(), QStringList{"Point detector data was output"});
+        QCOMPARE(QFileInfo(path).size(), qint64(2074));
+
+        ui.messages.clear();
+        HeldFile lock(path);
+        QVERIFY(lock.isHeld());
+        ui.queueFile(path);
+        r = PointDetectorExport(boxes, lookup, param, raw, raw, true);
+        QCOMPARE(int(r.status), int(OutputStatus::Locked));
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Error));
+        QVERIFY(ui.messages[0].text.startsWith("Point detector file output failed"));
     }
 };
 
