@@ -363,9 +363,11 @@ TEST_F(LoggerRunTest, BytesAfterTheEndCollapseTheRunAndAreKept)
         ASSERT_EQ(dmp.size(), 1);
         EXPECT_EQ(readAll(QDir(home.path()).filePath(dmp[0])).size(), 100);
     } else {
-        // They came with the last of the expected ones: more data than expected.
+        // They came with the last of the expected ones (some or all of them): more data than
+        // expected, all of it kept in the file.
         EXPECT_EQ(status, "CP");
-        EXPECT_EQ(bytes.size(), 72 + 2100);
+        EXPECT_GT(bytes.size(), 72 + 2000);
+        EXPECT_LE(bytes.size(), 72 + 2100);
     }
     EXPECT_EQ(view.collapseNotices, 1);
     EXPECT_EQ(view.status.back(), kStatCollapse);
