@@ -240,6 +240,11 @@ bool TDataGetThread::runOnce()
     history.load();
 
     r.runOnOwner([&r] {
+        if (r.m_bStartComErr) {
+            // LT failed: the run cannot start; it ends "CR" and the link message follows.
+            r.m_disp.usb().state().gbComErr = true;
+            return;
+        }
         r.m_disp.sendStreamCommand(kCmdLR);
         if (!r.m_disp.usb().state().gbComErr)
             r.setMtimer(true);
@@ -538,7 +543,11 @@ int TLoggerRun::startRepetition(const TLoggerPlan& plan, const QString& parentFo
 
 void TLoggerRun::sendLT()
 {
+    // The measurement counts as running from here on, so that a failed LT ends this run with "CR"
+    // and its message rather than closing the program as a lost link.
+    m_disp.usb().state().gbThreadRun = true;
     m_disp.propSetCom(kCmdLT);
+    m_bStartComErr = m_disp.usb().state().gbComErr;
 }
 
 void TLoggerRun::ExeMeasNext()

@@ -389,6 +389,28 @@ TEST_F(LoggerRunTest, UnitUnpluggedMidStreamEndsCrWithTheLinkMessage)
     EXPECT_EQ(view.messages.back(), "MSGE0212");
 }
 
+TEST_F(LoggerRunTest, AUnitGoneBeforeTheStartEndsCrAndTheDataStaysBesideAnotherFile)
+{
+    // The chosen name has another extension and a file with the final name exists already: the
+    // data stays under the name without extension and the other file is left alone.
+    {
+        QFile other(home.filePath(QStringLiteral("gone.dat")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("another file");
+    }
+    sim().SimFaultUnplugAfter(0);
+    ASSERT_EQ(run->startSingle(plan(kRate1k, 0, kMeasPatTime, 1000, 1000), home.filePath(QStringLiteral("gone.txt"))), 0);
+    ASSERT_TRUE(waitEnded());
+    ASSERT_EQ(view.files.size(), 1u);
+    EXPECT_EQ(view.files[0].endStatus, "CR");
+    EXPECT_FALSE(view.files[0].renamed);
+    EXPECT_EQ(view.files[0].path, home.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("gone"))).mid(70, 2), "CR");
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("gone.dat"))), "another file");
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back(), "MSGE0212");
+}
+
 TEST_F(LoggerRunTest, RepetitionNumbersFilesOneToEightAndTheNinthReplacesTheFirst)
 {
     const QString parent = home.filePath(QStringLiteral("series"));
