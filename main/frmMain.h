@@ -197,6 +197,7 @@ private:
     void propModeLogger();
     void placeLevelKnob(int kind);
     void colourLogGroup(int kind, const QColor& c);
+    void enableLogGroup(int kind, bool on);
     void setLogEdgeProp(int kind, int source, int edge);
     void syncLoggerFromUi();
     void refreshLoggerControls();

@@ -257,76 +257,44 @@ void TfrmMain::propcmbDAQPat(int pat)
     pat = std::clamp(pat, 0, 3);
     m_log.m_icmbDAQPat = pat;
     setIndexQuiet(m_lui.cmbDAQPat, pat);
-    LoggerControls::Group& sta = m_lui.grp[0];
-    LoggerControls::Group& sto = m_lui.grp[1];
-    const bool timeOn = pat <= 1;
-    m_lui.txtMeasTime->setEnabled(timeOn);
-    m_lui.cmbMeasTimeU->setEnabled(timeOn);
-    auto groupEnabled = [](LoggerControls::Group& g, bool on) {
-        for (QPushButton* b : g.btnEdge) b->setEnabled(on);
-        for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(on);
-    };
+    m_lui.txtMeasTime->setEnabled(pat <= 1);
+    m_lui.cmbMeasTimeU->setEnabled(pat <= 1);
+    // Edge and level texts of a group; the level text only for CH1 and CH2.
     auto texts = [this](int kind, bool visible) {
         LoggerControls::Group& g = m_lui.grp[kind];
         g.lblEdge->setVisible(visible);
         g.lblLevel->setVisible(visible && (kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH) < kTrigEXT);
     };
     syncLoggerParams();
-    switch (pat) {
-    case 0:
+    if (pat == 0) {
         m_log.m_icmbTrigSet = 0;
         setIndexQuiet(m_lui.cmbTrigSet, 0);
         m_lui.cmbTrigSet->setEnabled(false);
-        colourLogGroup(0, kLogSilver);
-        colourLogGroup(1, kLogSilver);
+        for (int kind = 0; kind < 2; ++kind) {
+            colourLogGroup(kind, kLogSilver);
+            texts(kind, false);
+            enableLogGroup(kind, false);
+        }
         m_screen->knob(kKnobTrigStaLV)->hide();
         m_screen->knob(kKnobTrigStoLV)->hide();
-        texts(0, false);
-        texts(1, false);
         propTEdgeVisible(false);
-        groupEnabled(sta, false);
-        groupEnabled(sto, false);
-        break;
-    case 1:
-        m_log.m_icmbTrigSet = 0;
-        setIndexQuiet(m_lui.cmbTrigSet, 0);
-        m_lui.cmbTrigSet->setEnabled(false);
-        colourLogGroup(0, kLogSkyBlue);
-        colourLogGroup(1, kLogSilver);
-        m_screen->knob(kKnobTrigStaLV)->setVisible(m_log.m_icmbStartTCH < kTrigEXT);
-        m_screen->knob(kKnobTrigStoLV)->hide();
-        texts(0, true);
-        texts(1, false);
-        groupEnabled(sta, true);
-        groupEnabled(sto, false);
-        placeLevelKnob(kLevelStart);
-        break;
-    case 2:
-        m_log.m_icmbTrigSet = 1;
-        setIndexQuiet(m_lui.cmbTrigSet, 1);
-        m_lui.cmbTrigSet->setEnabled(false);
-        colourLogGroup(0, kLogSilver);
-        colourLogGroup(1, kLogFuchsia);
-        m_screen->knob(kKnobTrigStoLV)->setVisible(m_log.m_icmbStopTCH < kTrigEXT);
-        m_screen->knob(kKnobTrigStaLV)->hide();
-        texts(0, false);
-        texts(1, true);
-        groupEnabled(sta, false);
-        groupEnabled(sto, true);
-        placeLevelKnob(kLevelStop);
-        break;
-    default:
+        syncLoggerParams();
+        return;
+    }
+    if (pat == 3) {
+        // Both triggers: the configuration list chooses the one being set.
         m_lui.cmbTrigSet->setEnabled(true);
         texts(0, true);
         texts(1, true);
         propcmbTrigSetL(m_log.m_icmbTrigSet);
-        return;  // the trigger configuration ends with the refresh below
+        return;
     }
-    if (pat != 0) {
-        SetLogTrigInfo();
-        CALCULATION();
-    }
-    syncLoggerParams();
+    // One trigger: start (pattern 1) or stop (pattern 2), fixed as the one being set.
+    const int kind = pat - 1;
+    m_lui.cmbTrigSet->setEnabled(false);
+    texts(kind, true);
+    texts(1 - kind, false);
+    propcmbTrigSetL(kind);
 }
 
 void TfrmMain::propcmbTrigSetL(int v)
@@ -341,14 +309,19 @@ void TfrmMain::propcmbTrigSetL(int v)
     const int chOn = on == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
     m_screen->knob(on == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
     m_screen->knob(off == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->hide();
-    for (int kind : {on, off}) {
-        LoggerControls::Group& g = m_lui.grp[kind];
-        for (QPushButton* b : g.btnEdge) b->setEnabled(kind == on);
-        for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(kind == on);
-    }
+    enableLogGroup(on, true);
+    enableLogGroup(off, false);
     placeLevelKnob(on == 0 ? kLevelStart : kLevelStop);
     SetLogTrigInfo();
     CALCULATION();
+}
+
+// Edge buttons, channel list and limit controls of a trigger group.
+void TfrmMain::enableLogGroup(int kind, bool on)
+{
+    const LoggerControls::Group& g = m_lui.grp[kind];
+    for (QPushButton* b : g.btnEdge) b->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(on);
 }
 
 // Group caption, "Trigger CH" and "Time Limit" labels, edge and level texts in one colour.
@@ -607,11 +580,10 @@ void TfrmMain::MeasCtrlState(int kind)
     if (!idle) SetpropGTimer(false);
     m_ui.btnRec->setEnabled(idle);
     m_ui.btnLogStop->setEnabled(!idle);
-    for (QPushButton* b : m_lui.edgeButtons()) b->setEnabled(idle);
+    enableLogGroup(0, idle);
+    enableLogGroup(1, idle);
     ImgObjEnable(idle);
     m_ui.mnuMode->menuAction()->setEnabled(idle);
-    for (const LoggerControls::Group& g : m_lui.grp)
-        for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(idle);
     for (QWidget* w : std::initializer_list<QWidget*>{m_lui.cmbDAQPat, m_lui.txtMeasTime, m_lui.cmbMeasTimeU, m_ui.PageControl})
         w->setEnabled(idle);
     for (QLabel* l : {m_lui.lblLogStartT, m_lui.lblLogStartV, m_lui.lblLogEndT, m_lui.lblLogEndV}) l->setVisible(!idle);

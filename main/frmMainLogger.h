@@ -43,9 +43,6 @@ struct LoggerControls {
         QLineEdit* txtLimit = nullptr;       // txtMeasTimeSta, txtMeasTimeSto
         QComboBox* cmbLimitU = nullptr;      // cmbStaLimTimeU, cmbStoLimTimeU
     } grp[2];
-
-    // The six logger edge buttons.
-    QList<QPushButton*> edgeButtons() const;
 };
 
 // Builds the tab's controls on `tab` (the stop-trigger limit controls exist but are never shown).

@@ -96,14 +96,6 @@ void setTextColour(QWidget* w, const QColor& c)
         w->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
 }
 
-QList<QPushButton*> LoggerControls::edgeButtons() const
-{
-    QList<QPushButton*> out;
-    for (const Group& g : grp)
-        for (QPushButton* b : g.btnEdge) out << b;
-    return out;
-}
-
 QList<QIcon> MakeDAQPatIcon()
 {
     QList<QIcon> icons;

@@ -272,16 +272,22 @@ TEST(LoggerCheckMeasParam, CorrectionStopsTheStart)
     EXPECT_FALSE(both.m_bSetLimTOver);
 }
 
+// LT after the record button's checks, with the values filled in as the run sends them.
+QString ltAfterChecks(TLoggerSettings ls, const TScopeSettings& scope, TLoggerParams* lp)
+{
+    EXPECT_TRUE(ls.checkForStart().ok());
+    ls.fillLoggerParams(*lp);
+    return commandLT(scope, *lp);
+}
+
 TEST(LoggerCommands, LtAndMlTexts)
 {
     TScopeSettings scope;
     TLoggerParams lp;
 
     // No trigger, 10 s at 1 KSa/s: 10,000 samples (0x2710); levels of CH1 as stored (128).
-    TLoggerSettings a = settingsAt(6, "10", 1, 0);
-    ASSERT_TRUE(a.checkForStart().ok());
-    a.fillLoggerParams(lp);
-    EXPECT_EQ(commandLT(scope, lp), QStringLiteral("LT" "0" "0" "0" "80" "80" "00002710" "00000000"));
+    EXPECT_EQ(ltAfterChecks(settingsAt(6, "10", 1, 0), scope, &lp),
+              QStringLiteral("LT" "0" "0" "0" "80" "80" "00002710" "00000000"));
     EXPECT_TRUE(commandML(scope, lp).startsWith(QStringLiteral("ML26")));
 
     // Stop trigger on CH2 FALL at level 0x40, 1 KSa/s: the start field is "0", 86,400,000 samples.
@@ -289,30 +295,23 @@ TEST(LoggerCommands, LtAndMlTexts)
     b.m_icmbStopTCH = kTrigCH2;
     scope.m_iTrigStoEdge[kTrigCH2] = kEdgeFall;
     scope.m_iTrigLVtbl.m_iStoLVPos[kTrigCH2] = 0x40;
-    ASSERT_TRUE(b.checkForStart().ok());
-    b.fillLoggerParams(lp);
-    EXPECT_EQ(commandLT(scope, lp), QStringLiteral("LT" "8" "0" "5" "80" "40" "05265C00" "05265C00"));
+    EXPECT_EQ(ltAfterChecks(b, scope, &lp), QStringLiteral("LT" "8" "0" "5" "80" "40" "05265C00" "05265C00"));
 
     // Start (EXT, BOTH, with its stored level 0x33) and stop trigger (CH1 RISE), waiting limit on,
     // 0.2 Sa/s: 17,280 samples (0x4380).
     TLoggerSettings c = settingsAt(17, "10", 1, 3);
     c.m_bChkSetStaLimit = true;
     c.m_icmbStartTCH = kTrigEXT;
-    c.m_icmbStopTCH = kTrigCH1;
     scope.m_iTrigStaEdge[kTrigEXT] = kEdgeBoth;
     scope.m_iTrigLVtbl.m_iStaLVPos[kTrigEXT] = 0x33;
-    ASSERT_TRUE(c.checkForStart().ok());
-    c.fillLoggerParams(lp);
-    EXPECT_EQ(commandLT(scope, lp), QStringLiteral("LT" "B" "B" "2" "33" "80" "00004380" "00004380"));
+    EXPECT_EQ(ltAfterChecks(c, scope, &lp), QStringLiteral("LT" "B" "B" "2" "33" "80" "00004380" "00004380"));
     EXPECT_TRUE(commandML(scope, lp).startsWith(QStringLiteral("ML43")));
 
     // Start trigger with a limit on CH2 RISE, 2 s at 100 KSa/s: 200,000 samples (0x30D40).
     TLoggerSettings d = settingsAt(0, "2", 1, 1);
     d.m_bChkSetStaLimit = true;
     d.m_icmbStartTCH = kTrigCH2;
-    ASSERT_TRUE(d.checkForStart().ok());
-    d.fillLoggerParams(lp);
-    EXPECT_EQ(commandLT(scope, lp), QStringLiteral("LT" "3" "6" "0" "80" "80" "00030D40" "00000000"));
+    EXPECT_EQ(ltAfterChecks(d, scope, &lp), QStringLiteral("LT" "3" "6" "0" "80" "80" "00030D40" "00000000"));
 }
 
 TEST(LoggerPlan, HeaderFieldsAndPlan)
