@@ -1,15 +1,26 @@
 #include "PreTrigWorker.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
-#include <QThread>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 
 namespace varnelta {
 
-TPreTrigWorker::TPreTrigWorker(TConnectionState& st, QObject* parent) : QObject(parent), m_st(st) {}
+TPreTrigWorker::TPreTrigWorker(TConnectionState& st, QObject* parent) : QObject(parent), m_st(st)
+{
+    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &TPreTrigWorker::onWake);
+    } else {
+        m_pipe[0] = m_pipe[1] = -1;
+    }
+}
 
 TPreTrigWorker::~TPreTrigWorker()
 {
@@ -17,18 +28,31 @@ TPreTrigWorker::~TPreTrigWorker()
         m_destroying = true;
         stopAndWait();
     }
+    for (int fd : m_pipe)
+        if (fd >= 0)
+            ::close(fd);
 }
 
 bool TPreTrigWorker::startThread(std::function<void()> body)
 {
+    if (m_pipe[1] < 0 || m_thread.joinable())
+        return false;
     gbMeasEnd = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_threadDone = false;
+        m_call = nullptr;
+    }
     m_st.gbThreadRun = true;
     m_running = true;
     try {
         m_thread = std::thread([this, body = std::move(body)] {
             body();
-            // The end is handled on the owner's thread; the thread itself ends here.
-            QMetaObject::invokeMethod(this, [this] { onThreadEnded(); }, Qt::QueuedConnection);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_threadDone = true;
+            }
+            wake();   // the end is handled on the owner's thread
         });
     } catch (const std::system_error&) {
         m_st.gbThreadRun = false;
@@ -41,29 +65,60 @@ bool TPreTrigWorker::startThread(std::function<void()> body)
 void TPreTrigWorker::requestStop()
 {
     {
-        std::lock_guard<std::mutex> lock(m_pauseMutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         gbMeasEnd = true;
     }
-    m_pauseEnd.notify_all();
+    m_changed.notify_all();
 }
 
 void TPreTrigWorker::pauseMs(int ms)
 {
-    std::unique_lock<std::mutex> lock(m_pauseMutex);
-    m_pauseEnd.wait_for(lock, std::chrono::milliseconds(ms), [this] { return gbMeasEnd.load(); });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return gbMeasEnd.load(); });
+}
+
+void TPreTrigWorker::wake()
+{
+    const char byte = 1;
+    while (::write(m_pipe[1], &byte, 1) < 0 && errno == EINTR) {
+    }
 }
 
 void TPreTrigWorker::runOnOwner(const std::function<void()>& fn)
 {
-    if (QThread::currentThread() == thread())
-        fn();
-    else
-        QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_call = &fn;
+    m_served = false;
+    lock.unlock();
+    wake();
+    lock.lock();
+    m_changed.wait(lock, [this] { return m_served; });
+    m_call = nullptr;
 }
 
-void TPreTrigWorker::onThreadEnded()
+void TPreTrigWorker::onWake()
 {
-    if (!m_thread.joinable())
+    char buf[64];
+    while (::read(m_pipe[0], buf, sizeof buf) > 0) {
+    }
+    const std::function<void()>* call = nullptr;
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_call && !m_served)
+            call = m_call;
+        done = m_threadDone;
+    }
+    if (call) {
+        // The thread waits for this call, so what it refers to stays alive until it is served.
+        (*call)();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_served = true;
+        }
+        m_changed.notify_all();
+    }
+    if (!done || !m_thread.joinable())
         return;
     m_thread.join();
     if (!m_destroying)
@@ -78,7 +133,7 @@ void TPreTrigWorker::waitForEnd()
         return;
     QEventLoop loop;
     connect(this, &TPreTrigWorker::ended, &loop, &QEventLoop::quit);
-    // The end may already be queued: the loop runs it, and it quits the loop.
+    // The end may already be waiting in the pipe: the loop handles it, and it quits the loop.
     while (m_thread.joinable())
         loop.exec();
 }

@@ -2,8 +2,13 @@
 // The engine object lives on the thread that owns the command dispatcher (the window's thread, or
 // the command-line tool's main thread), which must run a Qt event loop while the thread runs. The
 // thread never sends a command itself: every exchange and every update for the owner is handed to
-// the owner's thread and waited for (a blocking queued call), as the thread class's synchronised
-// call did. When the thread has ended, the owner's thread joins it and runs the engine's end.
+// the owner's thread and waited for, as the thread class's synchronised call did. When the thread
+// has ended, the owner's thread joins it and runs the engine's end.
+//
+// The hand-over: the call waits in a slot guarded by a std::mutex and is answered through a
+// std::condition_variable; a pipe watched by a QSocketNotifier wakes the owner's event loop, for
+// each call and once more at the end. Everything that crosses between the threads does so under
+// that mutex or through the join.
 #ifndef VARNELTA_PRETRIG_WORKER_H
 #define VARNELTA_PRETRIG_WORKER_H
 
@@ -31,8 +36,8 @@ public:
     // gbMeasEnd: the thread leaves at its next step (a pause ends at once).
     void requestStop();
     // Returns once the thread has ended and its end was handled, serving the thread's calls
-    // meanwhile (owner's thread only; a Qt application object must exist). Returns at once when
-    // no thread runs.
+    // meanwhile (owner's thread only, never from inside one of the engine's callbacks). Returns
+    // at once when no thread runs.
     void waitForEnd();
     // requestStop, then waitForEnd.
     void stopAndWait()
@@ -51,7 +56,7 @@ protected:
     TPreTrigWorker(TConnectionState& st, QObject* parent);
 
     // Sets gbThreadRun and runs body on a new thread; false (nothing started, gbThreadRun clear)
-    // when no thread can be had.
+    // when no thread or no wake-up pipe can be had.
     bool startThread(std::function<void()> body);
     // Thread side: runs fn on the owner's thread and waits for it.
     void runOnOwner(const std::function<void()>& fn);
@@ -63,11 +68,16 @@ protected:
     TConnectionState& m_st;
 
 private:
-    void onThreadEnded();
+    void onWake();
+    void wake();
 
+    int m_pipe[2] = {-1, -1};
     std::thread m_thread;
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseEnd;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const std::function<void()>* m_call = nullptr;   // guarded: the call waiting for the owner
+    bool m_served = false;                            // guarded: m_call has run
+    bool m_threadDone = false;                        // guarded: the thread's body has returned
     std::atomic<bool> m_running{false};
     bool m_destroying = false;   // owner's thread: the engine's end must not run any more
 };
