@@ -512,6 +512,11 @@ void TAcquisitionCycle::publish(bool newWave)
     // Measurements only from a valid block that is drawn, and only when it is new or a setting
     // changed what they show (a stopped display keeps its values).
     f.bMeasured = f.bTraces && valid && m_iAutoMeasure != kMeasNone && (f.bNewWave || m_bRecompute);
+    // The spectra of a received waveform, on every drawing while a spectrum view is open; the
+    // samples are converted again only while running (a stopped display keeps its input).
+    f.bSpectrum = m_spectrumReq.bOn;
+    if (m_spectrumReq.bOn && (c.gDataStat == 1 || c.gDataStat == 2) && (f.bNewWave || m_bRecompute || !f.spectrum.bValid))
+        ComputeFrameSpectrum(m_set, f.gRawCH1, f.gRawCH2, m_spectrumReq.fft, m_RunStop == 0, f.spectrum);
     m_bRecompute = false;
     if (f.bMeasured) {
         TMeasureFrame mf;
@@ -519,6 +524,8 @@ void TAcquisitionCycle::publish(bool newWave)
         mf.raw2 = std::span<const uint16_t>(f.gRawCH2);
         mf.m_iAutoMeasure = m_iAutoMeasure;
         mf.bRunning = m_RunStop == 0;
+        mf.bSpectrumOn = m_spectrumReq.bOn && f.spectrum.bValid;
+        mf.spectra = &f.spectrum.arrays;
         f.measurements = m_autoMeas.Update(m_set, mf);
     }
     ++f.seq;

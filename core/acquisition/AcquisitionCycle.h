@@ -12,6 +12,7 @@
 
 #include "CommandDispatcher.h"
 #include "CommandSet.h"
+#include "FrameSpectrum.h"
 #include "FtdiUSB.h"
 #include "Measure.h"
 #include "ScopeSettings.h"
@@ -98,6 +99,10 @@ struct TScopeFrame {
     TScopeSettings settings;               // the settings the samples were taken with
     bool bMeasured = false;                // measurements below were updated from these samples
     TMeasureLabels measurements;
+    // While a spectrum view is open: the spectra of the last valid waveform (FPEAK and FFTMAX
+    // above come from them) and, with the band filter, the filtered traces in counts.
+    bool bSpectrum = false;
+    TFrameSpectrum spectrum;
 };
 
 // What the cycle needs from the window that shows it. Every call comes from the owning thread.
@@ -139,6 +144,14 @@ public:
     int subscribe(FrameObserver fn);
     void unsubscribe(int id);
     const TScopeFrame& lastFrame() const { return m_frame; }
+    // The FFT viewer or the spectrogram opened, closed or changed what the spectrum needs (window
+    // kind, cursor band, filter): frames compute the spectra while the request is on.
+    void setSpectrumRequest(const TSpectrumRequest& request)
+    {
+        m_spectrumReq = request;
+        m_bRecompute = true;
+    }
+    const TSpectrumRequest& spectrumRequest() const { return m_spectrumReq; }
     // A setting that changes what a frame shows was changed: the next frame measures again even
     // without a new waveform.
     void invalidate() { m_bRecompute = true; }
@@ -257,6 +270,7 @@ private:
     std::function<void(int)> m_wait;
     TAutoMeasure m_autoMeas;
     TScopeFrame m_frame;
+    TSpectrumRequest m_spectrumReq;
     std::vector<std::pair<int, FrameObserver>> m_observers;
     int m_nextObserver = 1;
     TCycleControls m_controls;

@@ -170,6 +170,46 @@ TEST_F(Cycle, AutoTicksFetchAndPublishTheSamples)
     EXPECT_EQ(takeLog(), std::vector<std::string>{"OG"});
 }
 
+TEST_F(Cycle, SpectrumViewOpenPutsTheSpectraAndThePeakIntoTheFrames)
+{
+    connect(10);  // 50 kSa/s: 48.828125 Hz per bin
+    sim().SimSetTimeScale(1000.0);
+    cycle->setAutoMeasure(kMeasBoth);
+    ASSERT_TRUE(tickUntilNewWave());
+    EXPECT_FALSE(frames.back().bSpectrum);
+    EXPECT_FALSE(frames.back().measurements.ch[0].bPeak);
+
+    TSpectrumRequest req;
+    req.bOn = true;
+    req.fft.iKind = kWndHanning;
+    cycle->setSpectrumRequest(req);
+    ASSERT_TRUE(tickUntilNewWave());
+    const TScopeFrame& f = frames.back();
+    ASSERT_TRUE(f.bSpectrum);
+    ASSERT_TRUE(f.spectrum.bValid);
+    // CH1's 1 kHz sine: 1000 / 48.828 = bin 20.48 -> 20; CH2's 500 Hz square: bin 10.24 -> 10,
+    // and its odd harmonics 1.5 kHz (bin 31) and 2.5 kHz (bin 51) stand far above the even 1 kHz.
+    auto peak = [](const auto& dB) {
+        int best = 1;
+        for (int k = 1; k < kFFTShownBins; ++k)
+            if (dB[size_t(k)] > dB[size_t(best)])
+                best = k;
+        return best;
+    };
+    EXPECT_EQ(peak(f.spectrum.arrays.gFFTdB1), 20);
+    EXPECT_EQ(peak(f.spectrum.arrays.gFFTdB2), 10);
+    EXPECT_GT(f.spectrum.arrays.gFFTdB2[31], f.spectrum.arrays.gFFTdB2[20] + 10);
+    EXPECT_GT(f.spectrum.arrays.gFFTdB2[51], f.spectrum.arrays.gFFTdB2[20] + 10);
+    ASSERT_TRUE(f.bMeasured);
+    EXPECT_EQ(f.measurements.ch[0].labels[kLblFpeak], QStringLiteral("976.56Hz"));
+    EXPECT_EQ(f.measurements.ch[1].labels[kLblFpeak], QStringLiteral("488.28Hz"));
+
+    cycle->setSpectrumRequest(TSpectrumRequest{});
+    ASSERT_TRUE(tickUntilNewWave());
+    EXPECT_FALSE(frames.back().bSpectrum);
+    EXPECT_FALSE(frames.back().measurements.ch[0].bPeak);
+}
+
 TEST_F(Cycle, NormalWithoutTriggerPublishesEmptyFrames)
 {
     sim().SimConfigure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
