@@ -4,12 +4,12 @@
 #include "FileLock.h"
 #include "LoggerHistory.h"
 #include "SystemInfo.h"
+#include "UnitWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <array>
 #include <chrono>
@@ -116,25 +116,16 @@ QString loggerTimeLabel(const QDateTime& t)
 
 // ---- The stream thread ------------------------------------------------------------------------
 
-class TDataGetThread {
+class TDataGetThread : public TUnitWorker {
 public:
     explicit TDataGetThread(TLoggerRun& run)
-        : m_run(run), m_usb(run.m_disp.usb()), m_st(m_usb.state()), m_ring(kRingCount * kRingSize)
+        : TUnitWorker(run.m_disp.usb().state(), nullptr), m_run(run), m_usb(run.m_disp.usb()),
+          m_ring(kRingCount * kRingSize)
     {
     }
-    ~TDataGetThread() { join(); }
+    ~TDataGetThread() override { stopAndWait(); }
 
-    void start()
-    {
-        m_st.gbThreadRun = true;
-        m_thread = std::thread([this] { Execute(); });
-    }
-    void join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool finished() const { return m_finished.load(); }
+    bool start() { return startThread([this] { Execute(); }); }
 
     // Read by the owner for progress and the end handlers (which run while this thread waits).
     std::atomic<bool> m_bCollapse{false};
@@ -181,11 +172,11 @@ private:
         m_iFixedIdx = (m_iFixedIdx + 1) % kRingCount;
     }
 
+    // The end of the stream thread, on the owner's thread after the join.
+    void threadFinished() override { m_run.threadEnded(); }
+
     TLoggerRun& m_run;
     TFtdiUSB& m_usb;
-    TConnectionState& m_st;
-    std::thread m_thread;
-    std::atomic<bool> m_finished{false};
 
     std::vector<char> m_ring;
     std::array<int, kRingCount> m_ringLen{};
@@ -217,8 +208,6 @@ void TDataGetThread::Execute()
     while (runOnce())
         resetRun();
     m_st.gbThreadRun = false;
-    m_finished = true;
-    QMetaObject::invokeMethod(&m_run, [run = &m_run] { run->threadEnded(); }, Qt::QueuedConnection);
 }
 
 bool TDataGetThread::runOnce()
@@ -239,7 +228,7 @@ bool TDataGetThread::runOnce()
     THistoryFile history(QDir(r.m_appPath).filePath(QStringLiteral("DLSYS.log")));
     history.load();
 
-    r.runOnOwner([&r] {
+    runOnOwner([&r] {
         if (r.m_bStartComErr) {
             // LT failed: the run cannot start; it ends "CR" and the link message follows.
             r.m_disp.usb().state().gbComErr = true;
@@ -266,17 +255,17 @@ bool TDataGetThread::runOnce()
             if (!m_writeError.isEmpty()) {
                 LBuffer = "CR";
                 m_bCollapse = true;
-                r.runOnOwner([&r] { r.LogEndWriteError(); });
+                runOnOwner([&r] { r.LogEndWriteError(); });
                 break;
             }
             if (r.gLogPat >= 3 && r.gLogStopSec >= m_iDataWaitMax) {
                 FlushRing();
-                r.runOnOwner([&r] { r.LogEndByTrigger(); });
+                runOnOwner([&r] { r.LogEndByTrigger(); });
             }
             if (r.gbLogInterrupt) {
                 LBuffer = "IR";
                 FlushRing();
-                r.runOnOwner([&r] { r.MeasInterrpt(); });
+                runOnOwner([&r] { r.MeasInterrpt(); });
                 break;
             }
             if (r.gbMeasEnd)
@@ -285,13 +274,13 @@ bool TDataGetThread::runOnce()
             if (pat == 0 || (r.gbLogStarted && pat <= 2)) {
                 if (r.gLogElapsedMs > m_iMeasTime && r.gLogIdleSec > 10) {
                     m_iTimeovPat = 1;
-                    r.runOnOwner([&r] { r.LogEndByTimeOver(); });
+                    runOnOwner([&r] { r.LogEndByTimeOver(); });
                     break;
                 }
             } else if (!r.gbLogStarted && (pat == 1 || pat == 6)) {
                 if (r.gLogStaWaitSec > r.gLogStaLimSec && r.gLogIdleSec > 2) {
                     m_iTimeovPat = 2;
-                    r.runOnOwner([&r] { r.LogEndByTimeOver(); });
+                    runOnOwner([&r] { r.LogEndByTimeOver(); });
                     break;
                 }
             }
@@ -329,11 +318,12 @@ bool TDataGetThread::runOnce()
         res.renamed = true;
     }
 
-    history.append(historyLine(QFileInfo(finalName).fileName(), LBuffer, r.gLogPat, m_iMeasTime, r.gLogElapsedMs,
-                               res.bytes, res.expectedBytes, res.dmpBytes, QDateTime::currentDateTime()));
-    history.save();
-
-    r.runOnOwner([&r, res] {
+    runOnOwner([&, res] {
+        // The clock is read here, on the owner's thread, like every other reading of local time.
+        history.append(historyLine(QFileInfo(finalName).fileName(), LBuffer, r.gLogPat, m_iMeasTime,
+                                   r.gLogElapsedMs, res.bytes, res.expectedBytes, res.dmpBytes,
+                                   QDateTime::currentDateTime()));
+        history.save();
         r.m_lastResult = res;
         r.view().fileFinished(res);
         if (r.m_disp.usb().state().gbReadErr) {
@@ -354,7 +344,7 @@ bool TDataGetThread::runOnce()
     const bool more = nextPrepared && !m_st.gbReadErr && !m_st.gbComErr && !m_bCollapse && m_iTimeovPat == 0 &&
                       res.error.isEmpty();
     if (nextPrepared && !more)
-        r.runOnOwner([&r] { r.discardPreparedFile(); });
+        runOnOwner([&r] { r.discardPreparedFile(); });
     return more;
 }
 
@@ -391,7 +381,7 @@ void TDataGetThread::DATA_GET()
     if (m_iFixedIdx != m_iwpBufIdx)
         writeFixedBuffer();
     if (!r.gbLogStarted) {
-        r.runOnOwner([&r] { r.UpdateCaption(); });
+        runOnOwner([&r] { r.UpdateCaption(); });
         r.gbLogStarted = true;
     }
     if (r.gLogPat > 2) {
@@ -402,7 +392,7 @@ void TDataGetThread::DATA_GET()
     r.gLogIdleSec = 0;
     if (m_uiTotal >= m_uiMaxSize) {
         FlushRing();
-        r.runOnOwner([&r] { r.LogEndBySize(); });
+        runOnOwner([&r] { r.LogEndBySize(); });
     }
 }
 
@@ -448,14 +438,6 @@ TLoggerProgress TLoggerRun::progress() const
     if (m_thread)
         p.bytes = m_thread->m_uiTotal;
     return p;
-}
-
-void TLoggerRun::runOnOwner(const std::function<void()>& fn)
-{
-    if (QThread::currentThread() == thread())
-        fn();
-    else
-        QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
 }
 
 int TLoggerRun::prepareFile(const QString& chosenPath)
@@ -586,8 +568,19 @@ void TLoggerRun::ExeMeasStart()
 {
     ExeMeasNext();
     gbClosing = false;
+    m_bThreadEnded = false;
     m_thread = std::make_unique<TDataGetThread>(*this);
-    m_thread->start();
+    // Once the thread has ended and its end has run, the object goes on the next turn of the
+    // event loop (not inside its own signal).
+    connect(m_thread.get(), &TUnitWorker::ended, this, [this] { releaseThread(); }, Qt::QueuedConnection);
+    if (!m_thread->start()) {
+        m_disp.usb().state().gbThreadRun = false;
+        discardPreparedFile();
+        m_thread.reset();
+        view().MeasCtrlState(1);
+        view().UpDateDisp(kStatReady);
+        view().showMessage(LogMsgKind::Error, msgE(kMsgInternal));
+    }
 }
 
 void TLoggerRun::setMtimer(bool on)
@@ -637,21 +630,22 @@ void TLoggerRun::closeDuringRun()
     gbLogInterrupt = true;
     m_chkRepMode = false;
     setMtimer(false);
-    // The stream thread still hands its last steps to this thread: keep its events running.
-    while (m_thread && !m_thread->finished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (m_thread) {
-        m_thread->join();
-        m_thread.reset();
-    }
+    // The stream thread still hands its last steps to this thread, which serves them meanwhile.
+    if (m_thread)
+        m_thread->waitForEnd();
+    m_thread.reset();
     m_disp.usb().state().gbThreadRun = false;
 }
 
 void TLoggerRun::threadEnded()
 {
-    if (!m_thread)
+    m_bThreadEnded = true;
+}
+
+void TLoggerRun::releaseThread()
+{
+    if (!m_thread || !m_bThreadEnded)
         return;
-    m_thread->join();
     m_thread.reset();
     view().measurementEnded();
 }

@@ -6,8 +6,8 @@
 //
 // Threads: the object lives on the thread that owns the command dispatcher (the user-interface
 // thread, which must run an event loop while a measurement runs). The stream thread never sends a
-// command with acknowledge and never calls the view; what it needs done there (LR, the end
-// handlers, the first-data caption) it hands to the owner's thread and waits for it.
+// command and never calls the view; what it needs done there (LR, the end handlers, the first-data
+// caption, the history line) it hands to the owner's thread and waits for it (TUnitWorker).
 #ifndef VARNELTA_LOGGER_RUN_H
 #define VARNELTA_LOGGER_RUN_H
 
@@ -160,8 +160,8 @@ private:
     void setMtimer(bool on);
     void TimerLoggerMoniTimer();
     void emitProgress();
-    void runOnOwner(const std::function<void()>& fn);
     void threadEnded();
+    void releaseThread();
     ILoggerView& view();
     void collapse(const char* code);
     void endLook();
@@ -195,6 +195,7 @@ private:
     std::atomic<bool> m_chkRepMode{false};
     TLoggerFileResult m_lastResult;
     bool m_bStartComErr = false;  // LT failed: the run ends "CR" at once
+    bool m_bThreadEnded = false;  // the stream thread has ended; the object goes next
     QFile gDataFile;              // the data file being written (by the stream thread while it runs)
     HeldFile m_held;              // keeps other programs from reading a file still being written
 

@@ -140,7 +140,7 @@ bool TPreTrigPolling::polling(TCommandDispatcher& disp, TPreTrigView* view)
 // ---- The polling thread -----------------------------------------------------------------------
 
 TPreTrigPol::TPreTrigPol(TCommandDispatcher& disp, QObject* parent)
-    : TPreTrigWorker(disp.usb().state(), parent), m_disp(disp)
+    : TUnitWorker(disp.usb().state(), parent), m_disp(disp)
 {
 }
 

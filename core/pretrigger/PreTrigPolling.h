@@ -5,7 +5,7 @@
 #define VARNELTA_PRETRIG_POLLING_H
 
 #include "CommandDispatcher.h"
-#include "PreTrigWorker.h"
+#include "UnitWorker.h"
 #include "PtFile.h"
 
 #include <QString>
@@ -98,7 +98,7 @@ enum class TPreTrigPollEnd {
 // exchange. Each PL runs on the owner's thread; the step's view goes to onPolled, the end to
 // onFinished (FinPolling), both on the owner's thread. A failed PL ends in the dispatcher's
 // link-lost path once the thread has ended (gbThreadRun clear), not in a silent stop.
-class TPreTrigPol : public TPreTrigWorker {
+class TPreTrigPol : public TUnitWorker {
     Q_OBJECT
 public:
     explicit TPreTrigPol(TCommandDispatcher& disp, QObject* parent = nullptr);

@@ -18,7 +18,7 @@ const QString kMsgReadOut = QStringLiteral("MSGE0301");
 } // namespace
 
 TPreTDataGet::TPreTDataGet(TCommandDispatcher& disp, bool superUser, QObject* parent)
-    : TPreTrigWorker(disp.usb().state(), parent), m_disp(disp), m_superUser(superUser)
+    : TUnitWorker(disp.usb().state(), parent), m_disp(disp), m_superUser(superUser)
 {
 }
 

@@ -5,7 +5,7 @@
 #define VARNELTA_PRETRIG_READOUT_H
 
 #include "CommandDispatcher.h"
-#include "PreTrigWorker.h"
+#include "UnitWorker.h"
 #include "PtFile.h"
 
 #include <QString>
@@ -35,7 +35,7 @@ struct TPreTReadResult {
     int pagesRead = 0;   // pages in the file when the read-out ended
 };
 
-class TPreTDataGet : public TPreTrigWorker {
+class TPreTDataGet : public TUnitWorker {
     Q_OBJECT
 public:
     static constexpr int m_uiMaxIdx = kPtPageCount;

@@ -202,10 +202,10 @@ protected:
         sim().SimAdvanceTime(kRecordSeconds + 0.01);
     }
     // Runs the owner's event loop until the worker's end has been handled (at most 30 s).
-    static bool waitEnded(TPreTrigWorker& w)
+    static bool waitEnded(TUnitWorker& w)
     {
         QEventLoop loop;
-        QObject::connect(&w, &TPreTrigWorker::ended, &loop, &QEventLoop::quit);
+        QObject::connect(&w, &TUnitWorker::ended, &loop, &QEventLoop::quit);
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         if (w.running())
             loop.exec();
@@ -600,6 +600,27 @@ TEST_F(PreTrigUnit, ReadOutRefusalsBeforeTheThread)
     EXPECT_EQ(r.end, TPreTReadEnd::LinkLost);
     EXPECT_EQ(linkLost, 1);
     EXPECT_TRUE(files().isEmpty());
+}
+
+// A record triggered on EXT2 is refused without super-user mode, and no file remains; in super-user
+// mode it is read.
+TEST_F(PreTrigUnit, Ext2RecordNeedsSuperUserMode)
+{
+    scope.m_icmbTrigCH = kTrigEXT2;
+    scope.m_iTrigEdge[kTrigEXT2] = kEdgeRise;
+    disp.propSetCom(kCmdPT);
+    ASSERT_EQ(disp.ack(), QStringLiteral("Y"));
+    armComplete();
+    EXPECT_EQ(readOut().end, TPreTReadEnd::BadSettings);
+    EXPECT_TRUE(files().isEmpty());
+
+    TPreTDataGet su(disp, true);
+    TPreTReadResult end;
+    su.onFinished = [&](const TPreTReadResult& r) { end = r; };
+    ASSERT_EQ(su.start(target).end, TPreTReadEnd::Started);
+    ASSERT_TRUE(waitEnded(su));
+    EXPECT_EQ(end.end, TPreTReadEnd::Finished);
+    EXPECT_EQ(readAll(target).mid(20, 2), QByteArray("30")) << "trigger channel EXT2, rising edge";
 }
 
 TEST_F(PreTrigUnit, StopRequestAbandonsTheReadOut)

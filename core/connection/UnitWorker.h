@@ -1,4 +1,5 @@
-// The thread under the pre-trigger engines: the poller TPreTrigPol and the read-out TPreTDataGet.
+// The thread under the engines that talk to the unit beside the window: the logger's stream
+// thread, the pre-trigger poller TPreTrigPol and the read-out TPreTDataGet.
 // The engine object lives on the thread that owns the command dispatcher (the window's thread, or
 // the command-line tool's main thread), which must run a Qt event loop while the thread runs. The
 // thread never sends a command itself: every exchange and every update for the owner is handed to
@@ -9,8 +10,8 @@
 // std::condition_variable; a pipe watched by a QSocketNotifier wakes the owner's event loop, for
 // each call and once more at the end. Everything that crosses between the threads does so under
 // that mutex or through the join.
-#ifndef VARNELTA_PRETRIG_WORKER_H
-#define VARNELTA_PRETRIG_WORKER_H
+#ifndef VARNELTA_UNIT_WORKER_H
+#define VARNELTA_UNIT_WORKER_H
 
 #include "FtdiUSB.h"
 
@@ -24,12 +25,12 @@
 
 namespace varnelta {
 
-class TPreTrigWorker : public QObject {
+class TUnitWorker : public QObject {
     Q_OBJECT
 public:
     // An engine's own destructor stops and waits for its thread (stopAndWait) while its members
     // still exist; this one only covers an engine that did not.
-    ~TPreTrigWorker() override;
+    ~TUnitWorker() override;
 
     // The thread is running (started and its end not yet handled on the owner's thread).
     bool running() const { return m_running.load(); }
@@ -53,7 +54,7 @@ signals:
     void ended();
 
 protected:
-    TPreTrigWorker(TConnectionState& st, QObject* parent);
+    TUnitWorker(TConnectionState& st, QObject* parent);
 
     // Sets gbThreadRun and runs body on a new thread; false (nothing started, gbThreadRun clear)
     // when no thread or no wake-up pipe can be had.

@@ -1,4 +1,4 @@
-#include "PreTrigWorker.h"
+#include "UnitWorker.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -12,17 +12,17 @@
 
 namespace varnelta {
 
-TPreTrigWorker::TPreTrigWorker(TConnectionState& st, QObject* parent) : QObject(parent), m_st(st)
+TUnitWorker::TUnitWorker(TConnectionState& st, QObject* parent) : QObject(parent), m_st(st)
 {
     if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         auto* notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &TPreTrigWorker::onWake);
+        connect(notifier, &QSocketNotifier::activated, this, &TUnitWorker::onWake);
     } else {
         m_pipe[0] = m_pipe[1] = -1;
     }
 }
 
-TPreTrigWorker::~TPreTrigWorker()
+TUnitWorker::~TUnitWorker()
 {
     if (m_thread.joinable()) {
         m_destroying = true;
@@ -33,7 +33,7 @@ TPreTrigWorker::~TPreTrigWorker()
             ::close(fd);
 }
 
-bool TPreTrigWorker::startThread(std::function<void()> body)
+bool TUnitWorker::startThread(std::function<void()> body)
 {
     if (m_pipe[1] < 0 || m_thread.joinable())
         return false;
@@ -62,7 +62,7 @@ bool TPreTrigWorker::startThread(std::function<void()> body)
     return true;
 }
 
-void TPreTrigWorker::requestStop()
+void TUnitWorker::requestStop()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -71,20 +71,20 @@ void TPreTrigWorker::requestStop()
     m_changed.notify_all();
 }
 
-void TPreTrigWorker::pauseMs(int ms)
+void TUnitWorker::pauseMs(int ms)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return gbMeasEnd.load(); });
 }
 
-void TPreTrigWorker::wake()
+void TUnitWorker::wake()
 {
     const char byte = 1;
     while (::write(m_pipe[1], &byte, 1) < 0 && errno == EINTR) {
     }
 }
 
-void TPreTrigWorker::runOnOwner(const std::function<void()>& fn)
+void TUnitWorker::runOnOwner(const std::function<void()>& fn)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_call = &fn;
@@ -96,7 +96,7 @@ void TPreTrigWorker::runOnOwner(const std::function<void()>& fn)
     m_call = nullptr;
 }
 
-void TPreTrigWorker::onWake()
+void TUnitWorker::onWake()
 {
     char buf[64];
     while (::read(m_pipe[0], buf, sizeof buf) > 0) {
@@ -127,12 +127,12 @@ void TPreTrigWorker::onWake()
     emit ended();
 }
 
-void TPreTrigWorker::waitForEnd()
+void TUnitWorker::waitForEnd()
 {
     if (!m_thread.joinable())
         return;
     QEventLoop loop;
-    connect(this, &TPreTrigWorker::ended, &loop, &QEventLoop::quit);
+    connect(this, &TUnitWorker::ended, &loop, &QEventLoop::quit);
     // The end may already be waiting in the pipe: the loop handles it, and it quits the loop.
     while (m_thread.joinable())
         loop.exec();
