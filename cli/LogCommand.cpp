@@ -1,15 +1,12 @@
 #include "LogCommand.h"
 
 #include "AcquisitionCycle.h"
-#include "AppPath.h"
 #include "CliArgs.h"
+#include "CliSession.h"
 #include "LoggerRun.h"
 #include "LoggerSettings.h"
-#include "PrmFile.h"
-#include "ScopeKnobs.h"
-#include "SingleInstance.h"
+#include "AppPath.h"
 #include "StopSignals.h"
-#include "locale/TLocale.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,18 +44,7 @@ namespace {
 
 void err(const QString& text)
 {
-    std::fprintf(stderr, "varnelta: %s\n", text.toLocal8Bit().constData());
-}
-
-QString msgText(const QString& id)
-{
-    const QString& t = LookupMsg(QStringView(id));
-    return t.isEmpty() ? id : t;
-}
-
-QString errText(int id)
-{
-    return msgText(MsgId("MSGE", id));
+    printError(text);
 }
 
 // SRC:EDGE:LEVEL.
@@ -95,31 +81,6 @@ bool parseTime(const QString& text, QString* number, int* unit)
     if (!n || *n < 1 || *n > 99999999)
         return false;
     *number = QString::number(*n);
-    return true;
-}
-
-// The settings record of the program folder: the file when there is one, else the defaults.
-// The tool never rewrites or deletes the settings file.
-bool readSettings(const QString& path, TPrmRecord* rec, QString* problem)
-{
-    QByteArray text;
-    if (QFile::exists(path)) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || f.size() > kPrmMaxFileSize) {
-            *problem = QStringLiteral("the settings file %1 cannot be read").arg(path);
-            return false;
-        }
-        text = f.readAll();
-    } else {
-        text = "English\r\n";
-        for (int line = 1; line < kPrmLineCount; ++line)
-            text += QByteArray(tblPrmDefault[static_cast<size_t>(line)]) + "\r\n";
-    }
-    const PrmParseResult r = parsePrmText(text, 0, *rec, PrmReadOptions{});
-    if (!r.ok) {
-        *problem = QStringLiteral("the settings file %1 is damaged (line %2)").arg(path).arg(r.badLine);
-        return false;
-    }
     return true;
 }
 
@@ -204,33 +165,14 @@ int runLogCommand(const QStringList& args)
         return 2;
     }
 
-    QStringList appArgs{QCoreApplication::applicationFilePath()};
-    if (a.has(QStringLiteral("home")))
-        appArgs << QStringLiteral("--home") << a.value(QStringLiteral("home"));
-    initAppPath(appArgs);
-
-    SingleInstanceGuard guard{QString::fromLatin1(kUnitMutexName)};
-    if (!guard.tryAcquire()) {
-        err(QStringLiteral("another program is using the unit (the main program, the maintenance tool or another "
-                           "varnelta); it must end first"));
-        return 1;
-    }
-
-    TLocale locale(TProgramKind::Main);
-    locale.SetLangTable();
-    locale.GetLangFile(gAppPath, nullptr);
-
-    TPrmRecord rec;
+    TCliSession session;
     QString problem;
-    if (!readSettings(gAppPath + TLocale::SettingsFileName(TProgramKind::Main), &rec, &problem)) {
+    if (!session.open(a.value(QStringLiteral("home")), &problem)) {
         err(problem);
         return 1;
     }
-    TScopeSettings scope;
-    TScopeKnobs knobs(scope);
-    TMainViewPrm view;
-    TLoggerSettings ls;
-    applyPrmRecord(rec, scope, knobs, view, ls, false);
+    TScopeSettings& scope = session.scope;
+    TLoggerSettings& ls = session.logger;
 
     // Options over the settings file.
     if (a.has(QStringLiteral("rate"))) {

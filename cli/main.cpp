@@ -2,6 +2,7 @@
 // recorded files, through the programs' own engines.
 #include "InfoCommand.h"
 #include "LogCommand.h"
+#include "PreTriggerCommand.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,8 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  log OUTPUT     record the unit's data-logger stream into OUTPUT.dat\n"
+    "  pretrigger arm|status|read OUTPUT|stop\n"
+    "                 a pre-trigger capture in the unit, step by step\n"
     "  info FILE      print the header of a recorded file\n"
     "\n"
     "'varnelta COMMAND --help' tells more.\n";
@@ -30,6 +33,8 @@ int main(int argc, char** argv)
     const QString command = args.takeFirst();
     if (command == QStringLiteral("log"))
         return varnelta::cli::runLogCommand(args);
+    if (command == QStringLiteral("pretrigger"))
+        return varnelta::cli::runPreTriggerCommand(args);
     if (command == QStringLiteral("info"))
         return varnelta::cli::runInfoCommand(args);
     std::fprintf(stderr, "varnelta: unknown command '%s'\n%s", command.toLocal8Bit().constData(), kUsage);

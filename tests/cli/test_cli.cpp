@@ -38,6 +38,9 @@ protected:
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("VARNELTA_SIM"), sim);
         e.insert(QStringLiteral("VARNELTA_RUNTIME_DIR"), runtime.path());
+        // The unit's memory (a pre-trigger capture) outlives each process: a state file of this
+        // test's own.
+        e.insert(QStringLiteral("VARNELTA_SIM_STATE"), runtime.filePath(QStringLiteral("unit.state")));
         return e;
     }
     void start(QProcess& p, const QStringList& args, const QString& sim = QStringLiteral("timescale=100"))
@@ -168,4 +171,49 @@ TEST_F(Cli, InfoNamesTheDamagedField)
     EXPECT_TRUE(r.err.contains(QStringLiteral("header field: CH2 range"))) << r.err.toStdString();
     const Result missing = run({QStringLiteral("info"), path("none.dat")});
     EXPECT_EQ(missing.exitCode, 1);
+}
+
+TEST_F(Cli, PreTriggerArmStatusAndReadInSeparateProcessesGiveTheRecord)
+{
+    const QStringList home = homeArgs();
+    const QString fast = QStringLiteral("timescale=1000");
+    Result r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("status")} + home, fast);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("state: idle")));
+
+    r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("arm")} + home, fast);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("The maximum frequency is up to 2MSa/s")))
+        << "the default time base is too fast for a capture: " << r.err.toStdString();
+
+    // 524,288 samples at 2 MSa/s are a quarter second of the unit's time: a quarter millisecond here.
+    r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("status")} + home, fast);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("state: complete"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("percent: 100")));
+
+    r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("read"), path("cap")} + home, fast);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile f(path("cap.ptr"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 26 + 1048576);
+    EXPECT_EQ(bytes.left(2), "PT");
+    // The default CH1 sine (1 kHz) rises through the trigger level 128 at the record's centre.
+    const auto ch1 = [&bytes](int i) { return static_cast<uint8_t>(bytes[26 + 2 * i]); };
+    EXPECT_LT(ch1(262143), 128);
+    EXPECT_GE(ch1(262144), 128);
+    EXPECT_LT(ch1(262144 - 200), ch1(262144 + 200)) << "rising";
+
+    r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("read"), path("cap")} + home, fast);
+    EXPECT_EQ(r.exitCode, 2) << "an existing file is not replaced without --overwrite";
+    r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("stop")} + home, fast);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("status")} + home, fast);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("state: idle"))) << r.out.toStdString();
+
+    const Result info = run({QStringLiteral("info"), path("cap.ptr")});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_TRUE(info.out.contains(QStringLiteral("kind: PT")));
+    EXPECT_TRUE(info.out.contains(QStringLiteral("samples per channel: 524288")));
 }
