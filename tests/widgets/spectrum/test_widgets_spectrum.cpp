@@ -1,0 +1,346 @@
+// The spectrum windows offscreen: the FFT viewer's series, readouts, filter and trigger controls
+// and its repeat capture; the spectrogram's strips and colour scale; the X-Y view's picture; and
+// all three fed by the acquisition cycle on the simulated unit (CH1 1 kHz sine, CH2 500 Hz square).
+#include "AcquisitionCycle.h"
+#include "FFTViewer.h"
+#include "Spectrogram.h"
+#include "UiServices.h"
+#include "XYViewer.h"
+#include "locale/TLocale.h"
+#include "sim_api.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace varnelta;
+
+namespace {
+
+// A frame of the oscilloscope at "1ms/div" (50 kSa/s, 48.828125 Hz per bin) with a sine of `hz`
+// on CH1 and a square of hz / 2 on CH2, and its spectrum.
+TScopeFrame makeFrame(double hz, int phase = 0, int dispWave = 2)
+{
+    TScopeFrame f;
+    f.settings.DoResetAll();
+    f.settings.setTimeBase(10);
+    f.settings.m_iDispWave = dispWave;
+    for (int i = 0; i < kSamplesPerBlock; ++i) {
+        const double t = double(i + phase) / 50000.0;
+        f.gRawCH1[size_t(i)] = uint16_t(std::lround(128 + 60 * std::sin(2 * std::numbers::pi * hz * t)));
+        f.gRawCH2[size_t(i)] = uint16_t(std::fmod(hz / 2 * t, 1.0) < 0.5 ? 158 : 98);
+    }
+    f.gDataStat = 1;
+    f.bTraces = true;
+    f.bSpectrum = true;
+    TFFTRequest req;
+    req.iKind = kWndHanning;
+    ComputeFrameSpectrum(f.settings, f.gRawCH1, f.gRawCH2, req, true, f.spectrum);
+    return f;
+}
+
+double seriesValue(TFFTChart* c, int ch, int bin)
+{
+    return (c->graph(ch)->data()->begin() + bin)->value;
+}
+
+int seriesPeak(TFFTChart* c, int ch)
+{
+    int best = 1;
+    for (int k = 1; k < kFFTShownBins; ++k)
+        if (seriesValue(c, ch, k) > seriesValue(c, ch, best))
+            best = k;
+    return best;
+}
+
+template <class T>
+T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+void showAndPlace(QWidget* w, TFFTChart* chart)
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    chart->replot();  // knobs are placed at the first redraw
+    QVERIFY(chart->knobsPlaced());
+}
+
+}  // namespace
+
+class TestSpectrumWindows : public QObject {
+    Q_OBJECT
+    TLocale m_locale{TProgramKind::Main};
+
+private slots:
+    void initTestCase() { m_locale.SetLangTable(); }
+
+    void viewerShowsBothSeriesAndReadouts()
+    {
+        TfrmFFTViewer v;
+        showAndPlace(&v, v.chart());
+        v.DispFFT(makeFrame(1000));
+        // 1 kHz / 48.828 Hz = bin 20.48 -> 20; the square's 500 Hz -> bin 10.
+        QCOMPARE(seriesPeak(v.chart(), 0), 20);
+        QCOMPARE(seriesPeak(v.chart(), 1), 10);
+        // X1 stands at the plot's left edge (bin 0), Y1 at the top of the axis (40 dB).
+        QCOMPARE(child<QLabel>(&v, "lblCurX1Val")->text(), QStringLiteral("0.000 Hz"));
+        QCOMPARE(child<QLabel>(&v, "lblCurY1Val")->text(), QStringLiteral("40.000 dBV"));
+        // X2 at the right edge: bin 511 x 48.828125 Hz = 24,951.171875 Hz.
+        QCOMPARE(child<QLabel>(&v, "lblCurX2Val")->text(), QStringLiteral("24.951 KHz"));
+        QCOMPARE(child<QLabel>(&v, "lblCurY2val")->text(), QStringLiteral("-80.000 dBV"));
+        QCOMPARE(child<QLabel>(&v, "lblDeltaXVal")->text(), child<QLabel>(&v, "lblCurX2Val")->text());
+        // CH2 alone: the CH1 series drops to -240 dB.
+        v.DispFFT(makeFrame(1000, 0, 1));
+        QCOMPARE(seriesValue(v.chart(), 0, 20), -240.0);
+        QVERIFY(seriesValue(v.chart(), 1, 10) > -60);
+        // A sensor: the range lists and the level unit change.
+        v.setSensor(5);
+        QCOMPARE(child<QComboBox>(&v, "cmbFFTRMax")->currentText(), QStringLiteral("160 dB"));
+        QVERIFY(child<QLabel>(&v, "lblCurY1Val")->text().endsWith(QStringLiteral(" dB")));
+    }
+
+    void viewerFilterSwitching()
+    {
+        TfrmFFTViewer v;
+        showAndPlace(&v, v.chart());
+        auto* chk = child<QCheckBox>(&v, "chkFilOn");
+        auto* wnd = child<QComboBox>(&v, "cmbWndFunc");
+        QSignalSpy group(&v, &TfrmFFTViewer::filterGroupVisible);
+        chk->click();
+        QVERIFY(chk->isChecked());
+        QCOMPARE(wnd->currentText(), QStringLiteral("Hamming"));
+        QVERIFY(!wnd->isEnabled());
+        QCOMPARE(child<QLabel>(&v, "lblIFFT")->text(), QStringLiteral("IFFT ON (BPF)"));
+        QVERIFY(v.spectrumRequest().fft.bFilterOn);
+        QCOMPARE(group.last().at(0).toBool(), true);
+        child<QToolButton>(&v, "spdBEF")->click();
+        QCOMPARE(child<QLabel>(&v, "lblIFFT")->text(), QStringLiteral("IFFT ON (BEF)"));
+        v.cmbWndFuncSelect(kWndBlackman);  // "Blackman" unchecks the filter
+        QVERIFY(!chk->isChecked());
+        QVERIFY(wnd->isEnabled());
+        QCOMPARE(child<QLabel>(&v, "lblIFFT")->text(), QStringLiteral("IFFT OFF"));
+        QCOMPARE(v.spectrumRequest().fft.iKind, int(kWndBlackman));
+        QCOMPARE(group.last().at(0).toBool(), false);
+    }
+
+    void viewerTriggerSingleAndChannelRule()
+    {
+        TfrmFFTViewer v;
+        showAndPlace(&v, v.chart());
+        QCOMPARE(child<QLabel>(&v, "lblTrigStat")->text(), QStringLiteral("Trigger OFF"));
+        child<QPushButton>(&v, "btnTrigger")->click();
+        QCOMPARE(child<QLabel>(&v, "lblTrigStat")->text(), QStringLiteral("Trigger ON"));
+        v.setDispWave(0);
+        child<QRadioButton>(&v, "rdbBoth")->click();  // CH1 only shown: the choice becomes CH1
+        QCOMPARE(child<QLabel>(&v, "lblTrig")->text(), QStringLiteral("CH1"));
+        QCOMPARE(v.propFFTTrig(), 0);
+        v.setDispWave(2);
+        child<QRadioButton>(&v, "rdbBoth")->click();
+        QCOMPARE(v.propFFTTrig(), 2);
+        // The trigger knob at the top: 40 dB, above the sine's line: no capture.
+        QSignalSpy capture(&v, &TfrmFFTViewer::captureRequested);
+        v.DispFFT(makeFrame(1000));
+        QCOMPARE(capture.count(), 0);
+        TFFTKnobPos k = v.chart()->knobs();
+        k.trigTop = v.chart()->plotRect().bottom - 6;  // level at the axis minimum
+        k.x2Left = v.chart()->plotRect().right - 5;
+        v.chart()->setKnobs(k);
+        v.DispFFT(makeFrame(1000, 7));
+        QCOMPARE(capture.count(), 1);
+        v.DispFFT(makeFrame(1000, 9));  // caught already
+        QCOMPARE(capture.count(), 1);
+    }
+
+    void viewerRepeatCaptureRingAndOneFailure()
+    {
+        QTemporaryDir dir;
+        TScriptedUiServices ui;
+        TfrmFFTViewer v;
+        v.setUiServices(&ui);
+        showAndPlace(&v, v.chart());
+        TFFTKnobPos k = v.chart()->knobs();
+        k.trigTop = v.chart()->plotRect().bottom - 6;
+        v.chart()->setKnobs(k);
+        child<QPushButton>(&v, "btnTrigger")->click();
+        // Cancelled folder dialog: stays single.
+        ui.queueFolder(std::nullopt);
+        child<QToolButton>(&v, "spdFFTTrigRep")->click();
+        QCOMPARE(v.triggerKind(), int(kFFTTrigSingle));
+        QCOMPARE(ui.folderDialogs.size(), 1);
+        QVERIFY(ui.folderDialogs.first().startsWith(QStringLiteral("Please select a folder")));
+        ui.queueFolder(dir.path());
+        QSignalSpy run(&v, &TfrmFFTViewer::runRequested);
+        child<QToolButton>(&v, "spdFFTTrigRep")->click();
+        QCOMPARE(v.triggerKind(), int(kFFTTrigRepeat));
+        QVERIFY(v.repeatRing().active());
+        QVERIFY(!child<QComboBox>(&v, "cmbSaveLog")->isEnabled());
+        const QString folder = v.repeatRing().folder();
+        QCOMPARE(QFileInfo(folder).fileName().size(), 14);  // yyyyMMddhhmmss
+        for (int n = 0; n < 3; ++n)
+            v.DispFFT(makeFrame(1000, n * 3));
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("1.csv"), QStringLiteral("2.csv"), QStringLiteral("3.csv")}));
+        QVERIFY(run.count() >= 3);
+        v.DispFFT(makeFrame(1000, 6));  // the waveform of the last capture again: no new file
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+        // The fourth file cannot be written (a folder stands in its place): one message, the
+        // repeat ends, later hits write nothing and show nothing.
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("4.csv")));
+        QCOMPARE(ui.messages.size(), 0);
+        v.DispFFT(makeFrame(1000, 12));
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY(!ui.messages.first().text.isEmpty());
+        QVERIFY(!v.repeatRing().active());
+        QCOMPARE(v.triggerKind(), int(kFFTTrigSingle));
+        v.DispFFT(makeFrame(1000, 15));
+        v.DispFFT(makeFrame(1000, 18));
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+    }
+
+    void simulatedUnitFeedsTheThreeWindows()
+    {
+        SimApi& sim = SimApi::get();
+        sim.SimReset();
+        sim.SimConfigure("");
+        TAcquisitionCycle cycle(deviceLibraryLink());
+        cycle.setWait([](int) {});
+        cycle.settings().DoResetAll();
+        cycle.settings().setTimeBase(10);  // "1ms/div": 50 kSa/s
+        cycle.settings().setRange(0, 5);   // "500mV/div": the 1 V sine swings +-64 counts
+        cycle.settings().setRange(1, 4);   // "200mV/div": the 0.5 V square +-80 counts
+        cycle.settings().m_iM_ComF = cycle.settings().m_iOTComF = 0;
+        QCOMPARE(cycle.connectAtStartup(), TAcquisitionCycle::ConnectOutcome::Online);
+        cycle.startupFinished();
+        cycle.TimerGraph().stop();
+        sim.SimSetTimeScale(1000.0);
+
+        TfrmFFTViewer v;
+        TfrmSpectro s;
+        TfrmXY x;
+        v.resize(900, 520);
+        showAndPlace(&v, v.chart());
+        showAndPlace(&s, s.chart());
+        x.show();
+        TSpectrumRequest req = v.spectrumRequest();
+        QVERIFY(req.bOn);
+        req.fft.iKind = kWndHanning;
+        v.cmbWndFuncSelect(kWndHanning);
+        cycle.setSpectrumRequest(v.spectrumRequest());
+        int frames = 0;
+        cycle.subscribe([&](const TScopeFrame& f) {
+            ++frames;
+            v.DispFFT(f);
+            s.SpectrogramDraw(f, true);
+            x.DISPXY_Tchart(f, f.bTraces);
+        });
+        for (int i = 0; i < 300 && frames < 120; ++i)
+            cycle.TimerGraphTimer();
+        QVERIFY(frames >= 120);
+        QVERIFY(cycle.lastFrame().spectrum.bValid);
+        QCOMPARE(seriesPeak(v.chart(), 0), 20);  // CH1 1 kHz
+        QCOMPARE(seriesPeak(v.chart(), 1), 10);  // CH2 500 Hz square
+        // Odd harmonics of the square (1.5 kHz bin 31, 2.5 kHz bin 51) above the even 1 kHz.
+        QVERIFY(seriesValue(v.chart(), 1, 31) > seriesValue(v.chart(), 1, 20) + 10);
+        QVERIFY(seriesValue(v.chart(), 1, 51) > seriesValue(v.chart(), 1, 20) + 10);
+        // The strips filled up: the top row is no longer the background.
+        QVERIFY(s.strips().pixel(0, 20, 0) != kSpectroBackground);
+        // The X-Y figure: some white dots inside the frame.
+        int white = 0;
+        for (uint32_t px : x.picture().pixels())
+            white += px == kXYDotColour;
+        QVERIFY(white > 100);
+
+        const QByteArray shots = qgetenv("VARNELTA_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            // The pictures show the trigger band and the band-pass filter around the square's
+            // first lines, and the spectrogram with the viewer's window kind.
+            s.UpdateChartRng(kWndHamming, 6, 4);
+            child<QPushButton>(&v, "btnTrigger")->click();
+            child<QCheckBox>(&v, "chkFilOn")->click();
+            TFFTKnobPos k = v.chart()->knobs();
+            const TPlotRect p = v.chart()->plotRect();
+            k.x1Left = p.left - 6 + int(v.chart()->xAxis->coordToPixel(5) - p.left);
+            k.x2Left = p.left - 6 + int(v.chart()->xAxis->coordToPixel(60) - p.left);
+            k.trigTop = int(v.chart()->yAxis->coordToPixel(-10)) - 6;
+            v.chart()->setKnobs(k);
+            cycle.setSpectrumRequest(v.spectrumRequest());
+            for (int i = 0; i < 5; ++i)
+                cycle.TimerGraphTimer();
+            QTest::qWait(50);
+            QVERIFY(v.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("fft_viewer.png")));
+            QVERIFY(s.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("spectrogram.png")));
+            QVERIFY(x.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("xy_view.png")));
+        }
+        cycle.FormDestroy();
+    }
+
+    void spectrogramStripsAndScale()
+    {
+        TfrmSpectro s;
+        showAndPlace(&s, s.chart());
+        auto* heat = child<QLabel>(&s, "ImageHeatmap");
+        const QImage scale = heat->pixmap().toImage();
+        QCOMPARE(scale.size(), QSize(25, 256));
+        QCOMPARE(scale.pixel(0, 0), QColor(255, 246, 255).rgb());  // level 255 at the top
+        QCOMPARE(scale.pixel(24, 255), QColor(0, 0, 0).rgb());     // level 0 at the bottom
+        QCOMPARE(scale.pixel(3, 255 - 37), QColor(0, 0, 255).rgb());
+        QCOMPARE(child<QLabel>(&s, "lblMaxdB")->text(), QStringLiteral("40 dB"));
+        QCOMPARE(child<QLabel>(&s, "lblMindB")->text(), QStringLiteral("-80 dB"));
+
+        const TScopeFrame f = makeFrame(1000);
+        s.SpectrogramDraw(f, true);
+        const int last = kSpectroHeight - 1;
+        const TSpectroStrips& st = s.strips();
+        // Bin 20 of CH1 carries the line; its colour is the palette's at the line's level.
+        const int lvl = SpectroLevel(f.spectrum.arrays.gFFTdB1[20], -80, 40);
+        QVERIFY(lvl > 150);
+        QCOMPARE(st.pixel(0, 20, last), SpectroPalette(lvl));
+        QCOMPARE(st.pixel(0, 20, last - 1), kSpectroBackground);
+        s.SpectrogramDraw(f, true);  // scrolled up
+        QCOMPARE(st.pixel(0, 20, last - 1), SpectroPalette(lvl));
+        s.SpectrogramDraw(f, false);  // stopped: grey newest row, no scroll
+        QCOMPARE(st.pixel(0, 20, last), kSpectroBackground);
+        QCOMPARE(st.pixel(0, 20, last - 1), SpectroPalette(lvl));
+        s.SpectrogramDraw(makeFrame(1000, 0, 1), true);  // CH2 only: the CH1 strip is grey
+        QCOMPARE(st.pixel(0, 20, last - 1), kSpectroBackground);
+        const QImage shown = child<QWidget>(&s, "Image2")->grab().toImage();
+        QCOMPARE(shown.size(), QSize(kSpectroWidth, kSpectroHeight));
+        QCOMPARE(shown.pixel(10, last), st.pixel(1, 10, last));
+    }
+
+    void xyViewDrawsTheFigure()
+    {
+        TfrmXY x;
+        x.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&x));
+        TScopeFrame f = makeFrame(1000);
+        x.DISPXY_Tchart(f, true);
+        const QImage img = child<QWidget>(&x, "Image1")->grab().toImage();
+        QCOMPARE(img.size(), QSize(512, 512));
+        QCOMPARE(img.pixel(0, 0), QColor(0, 0, 255).rgb());
+        QCOMPARE(img.pixel(511, 511), QColor(0, 0, 255).rgb());
+        // Sample m_Rp of each channel puts a white dot at (code1 + 127, 512 - (code2 + 127)).
+        const int rp = f.settings.m_Rp;
+        const int x0 = f.gRawCH1[size_t(rp)] + 127;
+        const int y0 = 512 - (f.gRawCH2[size_t(rp)] + 127);
+        QCOMPARE(img.pixel(x0, y0), QColor(255, 255, 255).rgb());
+        x.DISPXY_Tchart(f, false);  // frame only
+        QCOMPARE(child<QWidget>(&x, "Image1")->grab().toImage().pixel(x0, y0), QColor(0, 0, 0).rgb());
+    }
+};
+
+QTEST_MAIN(TestSpectrumWindows)
+#include "test_widgets_spectrum.moc"

@@ -1,0 +1,317 @@
+#include "FFTChart.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace varnelta {
+
+namespace {
+const QColor kCursorColour(213, 122, 13);
+const QColor kCH1Colour(255, 255, 0);
+const QColor kCH2Colour(128, 255, 255);
+const QColor kRed(255, 100, 100, 16);
+const QColor kBlue(100, 100, 255, 16);
+const QColor kFilter(0, 128, 255, 32);
+constexpr int kKnobSize = 13;
+
+// A knob image: an orange triangle pointing at the plot.
+class TKnob : public QWidget {
+public:
+    enum Dir { Up, Left };
+    TKnob(const QString& name, Dir dir, QColor colour, QWidget* parent)
+        : QWidget(parent), m_dir(dir), m_colour(colour)
+    {
+        setObjectName(name);
+        setFixedSize(kKnobSize, kKnobSize);
+        setCursor(dir == Up ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(m_colour);
+        p.setPen(Qt::NoPen);
+        QPolygon tri;
+        if (m_dir == Up)
+            tri << QPoint(6, 0) << QPoint(0, 12) << QPoint(12, 12);
+        else
+            tri << QPoint(0, 6) << QPoint(12, 0) << QPoint(12, 12);
+        p.drawPolygon(tri);
+    }
+
+private:
+    Dir m_dir;
+    QColor m_colour;
+};
+}  // namespace
+
+TFFTChart::TFFTChart(bool withTrigger, QWidget* parent) : QCustomPlot(parent), m_bTrigger(withTrigger)
+{
+    setObjectName(QStringLiteral("ChartFFT"));
+    setBackground(Qt::black);
+    axisRect()->setBackground(Qt::black);
+    for (QCPAxis* a : {xAxis, yAxis}) {
+        a->setBasePen(QPen(Qt::gray));
+        a->setTickPen(QPen(Qt::gray));
+        a->setSubTickPen(QPen(Qt::darkGray));
+        a->setTickLabelColor(Qt::lightGray);
+        a->grid()->setPen(QPen(QColor(60, 60, 60), 0, Qt::DotLine));
+        a->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    xAxis->setRange(0, kFFTShownBins - 1);
+    yAxis->setRange(-80, 40);
+    xAxis->setTickLabelPadding(kKnobSize + 6);  // the frequency knobs sit between axis and labels
+    yAxis->setPadding(0);
+    axisRect()->setAutoMargins(QCP::msLeft | QCP::msBottom);
+    axisRect()->setMargins(QMargins(0, 10, withTrigger ? 36 : 22, 0));
+    m_keys.resize(kFFTShownBins);
+    QVector<double> empty(kFFTShownBins, kFFTEmptydB);
+    for (int k = 0; k < kFFTShownBins; ++k)
+        m_keys[k] = k;
+    QCPGraph* g1 = addGraph();
+    g1->setName(QStringLiteral("FFTSeriesCH1"));
+    g1->setPen(QPen(kCH1Colour));
+    g1->setData(m_keys, empty, true);
+    QCPGraph* g2 = addGraph();
+    g2->setName(QStringLiteral("FFTSeriesCH2"));
+    g2->setPen(QPen(kCH2Colour));
+    g2->setData(m_keys, empty, true);
+
+    m_x1 = new TKnob(QStringLiteral("ImgFFTX1"), TKnob::Up, kCursorColour, this);
+    m_x2 = new TKnob(QStringLiteral("ImgFFTX2"), TKnob::Up, kCursorColour, this);
+    m_y1 = new TKnob(QStringLiteral("ImgFFTY1"), TKnob::Left, kCursorColour, this);
+    m_y2 = new TKnob(QStringLiteral("ImgFFTY2"), TKnob::Left, kCursorColour, this);
+    if (withTrigger)
+        m_trig = new TKnob(QStringLiteral("imgTrigLV"), TKnob::Left, QColor(0, 255, 0), this);
+    for (QWidget* k : {m_x1, m_x2, m_y1, m_y2, m_trig})
+        if (k)
+            k->installEventFilter(this);
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        if (m_bRePos)
+            placeKnobs();
+    });
+}
+
+QWidget* TFFTChart::knobWidget(const QString& name) const
+{
+    for (QWidget* k : {m_x1, m_x2, m_y1, m_y2, m_trig})
+        if (k && k->objectName() == name)
+            return k;
+    return nullptr;
+}
+
+TPlotRect TFFTChart::plotRect() const
+{
+    // The chart maps the left axis's maximum to the row above the rectangle's top: that row is
+    // the plot's top here, so that a level knob at its upper limit reads the axis maximum (and a
+    // frequency knob at its right limit, centred one column right of the rectangle, bin 511).
+    const QRect r = axisRect()->rect();
+    return {r.left(), r.right(), r.top() - 1, r.bottom()};
+}
+
+void TFFTChart::setSpectra(std::span<const double> dB1, std::span<const double> dB2, int dispWave)
+{
+    for (int ch = 0; ch < 2; ++ch) {
+        const bool shown = dispWave == ch || dispWave == 2;
+        std::span<const double> dB = ch == 0 ? dB1 : dB2;
+        QSharedPointer<QCPGraphDataContainer> data = graph(ch)->data();
+        auto it = data->begin();
+        for (int k = 0; k < kFFTShownBins && it != data->end(); ++k, ++it)
+            it->value = shown && k < int(dB.size()) ? dB[size_t(k)] : kFFTEmptydB;
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TFFTChart::setRange(double min, double max)
+{
+    yAxis->setRange(min, max);
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TFFTChart::setZoomAllowed(bool on)
+{
+    setInteraction(QCP::iRangeZoom, on);
+    setInteraction(QCP::iRangeDrag, on);
+    axisRect()->setRangeZoom(Qt::Vertical);
+    axisRect()->setRangeDrag(Qt::Vertical);
+}
+
+void TFFTChart::setBands(bool trigOn, bool filterOn, int filterType)
+{
+    m_bTrigOn = trigOn;
+    m_bFilterOn = filterOn;
+    m_iFilterType = filterType;
+    update();
+}
+
+double TFFTChart::binAt(int knobLeft) const
+{
+    return xAxis->pixelToCoord(knobLeft + kFFTKnobCentre);
+}
+
+double TFFTChart::levelAt(int knobTop) const
+{
+    return yAxis->pixelToCoord(knobTop + kFFTKnobCentre);
+}
+
+TFFTband TFFTChart::cursorBand() const
+{
+    const int a = int(std::lround(binAt(m_pos.x1Left)));
+    const int b = int(std::lround(binAt(m_pos.x2Left)));
+    return {std::min(a, b), std::max(a, b)};
+}
+
+TFFTChart::Readouts TFFTChart::readouts() const
+{
+    Readouts r;
+    const double f1 = FFTCursorFrequencyHz(binAt(m_pos.x1Left), m_FFTviewReso);
+    const double f2 = FFTCursorFrequencyHz(binAt(m_pos.x2Left), m_FFTviewReso);
+    r.x1 = FFTFrequencyText(f1);
+    r.x2 = FFTFrequencyText(f2);
+    r.dx = FFTFrequencyText(std::fabs(f1 - f2));
+    const double y1 = levelAt(m_pos.y1Top);
+    const double y2 = levelAt(m_pos.y2Top);
+    r.y1 = FFTLevelText(y1, m_iSensor);
+    r.y2 = FFTLevelText(y2, m_iSensor);
+    r.dy = FFTLevelText(std::fabs(y1 - y2), m_iSensor);
+    r.trigLevel = levelAt(m_pos.trigTop);
+    r.trig = FFTLevelText(r.trigLevel, m_iSensor);
+    return r;
+}
+
+void TFFTChart::setKnobs(const TFFTKnobPos& pos)
+{
+    m_pos = pos;
+    m_bPlaced = true;
+    m_bRePos = false;
+    moveKnobWidgets();
+    update();
+    emit cursorsMoved();
+}
+
+void TFFTChart::placeKnobs()
+{
+    // Only a laid-out chart has its final plot rectangle; until then the request stays.
+    if (!isVisible() || axisRect()->rect().width() < 2 * kKnobSize)
+        return;
+    m_bRePos = false;
+    const TPlotRect p = plotRect();
+    if (!m_bPlaced) {
+        m_pos = FFTInitialKnobs(p);
+        m_bPlaced = true;
+    } else {  // the stored positions, kept inside a plot that may have changed size
+        m_pos.x1Left = FFTClampXKnob(m_pos.x1Left, p);
+        m_pos.x2Left = FFTClampXKnob(m_pos.x2Left, p);
+        m_pos.y1Top = FFTClampYKnob(m_pos.y1Top, p);
+        m_pos.y2Top = FFTClampYKnob(m_pos.y2Top, p);
+        m_pos.trigTop = FFTClampYKnob(m_pos.trigTop, p);
+        m_pos.xTop = p.bottom + 4;
+        m_pos.yLeft = p.right + 4;
+    }
+    moveKnobWidgets();
+    update();
+    emit cursorsMoved();
+}
+
+void TFFTChart::moveKnobWidgets()
+{
+    m_x1->move(m_pos.x1Left, m_pos.xTop);
+    m_x2->move(m_pos.x2Left, m_pos.xTop);
+    m_y1->move(m_pos.yLeft, m_pos.y1Top);
+    m_y2->move(m_pos.yLeft, m_pos.y2Top);
+    if (m_trig)
+        m_trig->move(m_pos.yLeft + kKnobSize + 1, m_pos.trigTop);
+}
+
+void TFFTChart::resizeEvent(QResizeEvent* e)
+{
+    QCustomPlot::resizeEvent(e);
+    m_bRePos = true;
+}
+
+bool TFFTChart::eventFilter(QObject* o, QEvent* e)
+{
+    QWidget* k = qobject_cast<QWidget*>(o);
+    if (!k || !knobWidget(k->objectName()))
+        return QCustomPlot::eventFilter(o, e);
+    const bool horizontal = k == m_x1 || k == m_x2;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::LeftButton || m_bLocked)
+            return true;
+        m_grip = k;
+        m_gripOffset = horizontal ? int(me->position().x()) : int(me->position().y());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (m_grip != k)
+            return true;
+        auto* me = static_cast<QMouseEvent*>(e);
+        const TPlotRect p = plotRect();
+        if (horizontal) {
+            const int left = FFTClampXKnob(k->x() + int(me->position().x()) - m_gripOffset, p);
+            (k == m_x1 ? m_pos.x1Left : m_pos.x2Left) = left;
+        } else {
+            const int top = FFTClampYKnob(k->y() + int(me->position().y()) - m_gripOffset, p);
+            (k == m_y1 ? m_pos.y1Top : k == m_y2 ? m_pos.y2Top : m_pos.trigTop) = top;
+        }
+        moveKnobWidgets();
+        update();
+        emit cursorsMoved();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_grip == k) {
+            m_grip = nullptr;
+            emit cursorsReleased();
+        }
+        return true;
+    default:
+        return QCustomPlot::eventFilter(o, e);
+    }
+}
+
+void TFFTChart::paintEvent(QPaintEvent* e)
+{
+    QCustomPlot::paintEvent(e);
+    if (!m_bPlaced)
+        return;
+    QPainter p(this);
+    const TPlotRect r = plotRect();
+    const int cx1 = std::min(m_pos.x1Left, m_pos.x2Left) + kFFTKnobCentre;
+    const int cx2 = std::max(m_pos.x1Left, m_pos.x2Left) + kFFTKnobCentre;
+    const int trigY = m_pos.trigTop + kFFTKnobCentre;
+    auto band = [&](int top, int bottom, const QColor& c) {
+        if (m_iFilterType == kFilterBEF) {
+            p.fillRect(QRect(QPoint(r.left, top), QPoint(cx1, bottom)), c);
+            p.fillRect(QRect(QPoint(cx2, top), QPoint(r.right, bottom)), c);
+        } else {
+            p.fillRect(QRect(QPoint(cx1, top), QPoint(cx2, bottom)), c);
+        }
+    };
+    if (m_bTrigger && m_bTrigOn) {
+        p.fillRect(QRect(QPoint(cx1, r.top), QPoint(cx2, trigY)), kRed);
+        if (m_bFilterOn)
+            band(trigY, r.bottom, kFilter);
+        else
+            p.fillRect(QRect(QPoint(cx1, trigY), QPoint(cx2, r.bottom)), kBlue);
+    } else if (m_bFilterOn) {
+        band(r.top, r.bottom, kFilter);
+    }
+    p.setPen(QPen(kCursorColour));
+    for (int x : {m_pos.x1Left + kFFTKnobCentre, m_pos.x2Left + kFFTKnobCentre})
+        p.drawLine(x, r.top, x, r.bottom);
+    for (int y : {m_pos.y1Top + kFFTKnobCentre, m_pos.y2Top + kFFTKnobCentre})
+        p.drawLine(r.left, y, r.right, y);
+    if (m_bTrigger) {
+        p.setPen(QPen(QColor(0, 255, 0)));
+        p.drawLine(r.left, trigY, r.right, trigY);
+    }
+}
+
+}  // namespace varnelta

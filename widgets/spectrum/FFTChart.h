@@ -1,0 +1,85 @@
+// The spectrum chart ChartFFT of the FFT viewer and the spectrogram: bins 0..511 on the bottom
+// axis, dB on the left, the series FFTSeriesCH1 (yellow) and FFTSeriesCH2 (light cyan), the
+// frequency knobs ImgFFTX1/ImgFFTX2 under the plot, the level knobs ImgFFTY1/ImgFFTY2 right of it,
+// optionally the trigger knob imgTrigLV, and after each redraw the orange cursor lines, the lime
+// trigger line and the translucent trigger and filter bands. Knob limits, first placement and the
+// readout texts are core/spectrum's (FFTViewRules.h).
+#pragma once
+
+#include "FFTViewRules.h"
+
+#include <qcustomplot.h>
+
+#include <span>
+
+namespace varnelta {
+
+class TFFTChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit TFFTChart(bool withTrigger, QWidget* parent = nullptr);
+
+    // Bins 0..511 of both spectra; a channel not displayed (dispWave 0 CH1, 1 CH2, 2 both) shows
+    // -240 dB. Repaints.
+    void setSpectra(std::span<const double> dB1, std::span<const double> dB2, int dispWave);
+    void setRange(double min, double max);
+    double rangeMin() const { return yAxis->range().lower; }
+    double rangeMax() const { return yAxis->range().upper; }
+    void setZoomAllowed(bool on);
+    void setHzPerBin(double hz) { m_FFTviewReso = hz; }
+    double hzPerBin() const { return m_FFTviewReso; }
+    void setSensor(int sensor) { m_iSensor = sensor; }
+    // Translucent bands: trigger on and/or band filter on with its type.
+    void setBands(bool trigOn, bool filterOn, int filterType);
+    void setKnobsLocked(bool locked) { m_bLocked = locked; }
+
+    // The cursor band in bins (rounded, ordered), as the spectrum computation reads it.
+    TFFTband cursorBand() const;
+    struct Readouts {
+        QString x1, x2, dx, y1, y2, dy, trig;
+        double trigLevel = 0;
+    };
+    Readouts readouts() const;
+    // Knob positions (left, top) in chart pixels; placement happens at the first redraw.
+    TFFTKnobPos knobs() const { return m_pos; }
+    void setKnobs(const TFFTKnobPos& pos);
+    bool knobsPlaced() const { return m_bPlaced; }
+    TPlotRect plotRect() const;
+    QWidget* knobWidget(const QString& name) const;
+
+signals:
+    void cursorsMoved();    // a knob moved (readouts and the band may have changed)
+    void cursorsReleased(); // a knob drag ended
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void placeKnobs();
+    void moveKnobWidgets();
+    double binAt(int knobLeft) const;
+    double levelAt(int knobTop) const;
+
+    bool m_bTrigger;
+    QWidget* m_x1;
+    QWidget* m_x2;
+    QWidget* m_y1;
+    QWidget* m_y2;
+    QWidget* m_trig = nullptr;
+    QWidget* m_grip = nullptr;
+    int m_gripOffset = 0;
+    TFFTKnobPos m_pos;
+    bool m_bPlaced = false;
+    bool m_bRePos = true;
+    bool m_bLocked = false;
+    bool m_bTrigOn = false;
+    bool m_bFilterOn = false;
+    int m_iFilterType = kFilterBPF;
+    int m_iSensor = 0;
+    double m_FFTviewReso = 0;
+    QVector<double> m_keys;
+};
+
+}  // namespace varnelta

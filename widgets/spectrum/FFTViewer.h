@@ -1,0 +1,131 @@
+// The FFT viewer TfrmFFTViewer: both spectra with cursor knobs and readouts, dB range lists and
+// zoom, the window-function list, the band filter (BPF/BEF) and the FFT trigger with single and
+// repeat capture. The window is fed one frame at a time (DispFFT); what it needs from the
+// acquisition it asks for through signals, and the spectrum computation reads its request
+// (spectrumRequest). Rules and texts are core/spectrum's.
+#pragma once
+
+#include "AcquisitionCycle.h"
+#include "FFTChart.h"
+#include "FFTRepeatRing.h"
+#include "FFTViewRules.h"
+#include "FrameSpectrum.h"
+#include "PrmFile.h"
+#include "UiServices.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace varnelta {
+
+class TfrmFFTViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmFFTViewer(QWidget* parent = nullptr);
+
+    // Folder browser and message boxes of the repeat capture (nullptr: none can be shown).
+    void setUiServices(TUiServices* ui) { m_ui = ui; }
+    // Settings file lines of the viewer (m_fftInfo) in and out.
+    void RestoreState(const TPrmFFTInfo& info);
+    void saveState(TPrmFFTInfo& info) const;
+    // propFFTRng: probe (0) or sensor lists, keeping the selected positions.
+    void setSensor(int sensor);
+    // Displayed waveforms (0 CH1, 1 CH2, 2 both): the series shown and the trigger channel.
+    void setDispWave(int dispWave);
+
+    // A new frame (DispFFT): the spectra into the chart, readouts, trigger test and captures.
+    void DispFFT(const TScopeFrame& frame);
+    // What the spectrum computation must use for the next frames.
+    TSpectrumRequest spectrumRequest() const;
+    // propFFTTrig: -1 trigger off, else the trigger channel 0/1/2.
+    int propFFTTrig() const { return m_trig.bOn ? m_iFFTTrigCH : -1; }
+    bool triggerOn() const { return m_trig.bOn; }
+    int triggerKind() const { return m_trig.iKind; }
+    const TFFTRepeatRing& repeatRing() const { return m_ring; }
+    TFFTChart* chart() const { return m_chart; }
+
+    // Handlers (also reached by the controls).
+    void btnTriggerClick();
+    void spdFFTTrigRepClick();
+    void spdFFTTrigSinClick();
+    void cmbWndFuncSelect(int kind);
+    void setFilterOn(bool on);
+    void spdFilterClick(int type);
+    void cmbFFTRSelect();
+    void chkFFTZoomClick(bool on);
+    void setTrigChannel(int ch);
+    void cmbSaveLogSelect(int index);
+
+signals:
+    void spectrumRequestChanged();
+    // Single trigger hit: show "CAPTURE" unless "STOP" and stop the acquisition.
+    void captureRequested();
+    // Repeat hit, or repeat started: show "RUN" (the acquisition runs on).
+    void runRequested();
+    // Show or hide the main window's IFFT waveform selector group.
+    void filterGroupVisible(bool visible);
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void CurPosCalcFFT();
+    void AdjustRange();
+    void chkIFFTstat();
+    void showTrigState();
+    void fillRangeLists();
+    QString msg(const char* id) const;
+    static MsgLookup lookup();
+
+    TFFTChart* m_chart;
+    QLabel* lblCurX1Val;
+    QLabel* lblCurX2Val;
+    QLabel* lblDeltaXVal;
+    QLabel* lblCurY1Val;
+    QLabel* lblCurY2val;
+    QLabel* lblDeltaYVal;
+    QLabel* lblTrigVal;
+    QLabel* lblTrig;
+    QLabel* lblTrigStat;
+    QLabel* lblIFFT;
+    QComboBox* cmbFFTRMax;
+    QComboBox* cmbFFTRMin;
+    QCheckBox* chkFFTZoom;
+    QComboBox* cmbWndFunc;
+    QCheckBox* chkFilOn;
+    QToolButton* spdBPF;
+    QToolButton* spdBEF;
+    QPushButton* btnTrigger;
+    QToolButton* spdFFTTrigSin;
+    QToolButton* spdFFTTrigRep;
+    QRadioButton* rdbCh1;
+    QRadioButton* rdbCh2;
+    QRadioButton* rdbBoth;
+    QComboBox* cmbSaveLog;
+
+    TUiServices* m_ui = nullptr;
+    TFFTRangeState m_range;
+    TFFTFilterState m_filter;
+    TFFTTrigger m_trig;
+    TFFTRepeatRing m_ring;
+    int m_iFFTTrigCH = kFFTTrigCH1;
+    int m_iSensor = 0;
+    int m_iDispWave = 2;
+    double m_dFFTTrigVal = 40;
+    bool m_bOpen = false;  // shown and not closed: the spectra are wanted
+    bool m_bHaveLast = false;
+    std::array<uint16_t, kSamplesPerBlock> m_last1{}, m_last2{};
+};
+
+}  // namespace varnelta

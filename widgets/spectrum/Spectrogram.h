@@ -1,0 +1,72 @@
+// The spectrogram TfrmSpectro: the history strips of CH1 (Image1) and CH2 (Image2), newest row at
+// the bottom, the colour scale ImageHeatmap between lblMaxdB and lblMindB, and below the current
+// spectrum on the chart with cursor knobs and readouts (no trigger). Fed one frame at a time
+// (SpectrogramDraw); the strips, palette and levels are core/spectrum's (SpectroStrips.h).
+#pragma once
+
+#include "AcquisitionCycle.h"
+#include "FFTChart.h"
+#include "FFTViewRules.h"
+#include "SpectroStrips.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+
+namespace varnelta {
+
+class TfrmSpectro : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmSpectro(QWidget* parent = nullptr);
+
+    // A new frame: the spectra into the chart and one row into both strips (stopped: grey row).
+    // `running`: the acquisition runs.
+    void SpectrogramDraw(const TScopeFrame& frame, bool running);
+    // Both strips back to the background colour.
+    void Spectrograminit();
+    // propFFTRng: probe (0) or sensor lists, keeping the selected positions.
+    void setSensor(int sensor);
+    // The window kind chosen in the FFT viewer (its name is shown) and the stored range.
+    void UpdateChartRng(int windowKind, int maxIdx, int minIdx);
+    void cmbFFTRSelect();
+
+    const TSpectroStrips& strips() const { return m_strips; }
+    TFFTChart* chart() const { return m_chart; }
+    bool isOpen() const { return m_bOpen; }
+
+signals:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CurPosCalcFFT();
+    void applyRange();
+
+    TFFTChart* m_chart;
+    QWidget* Image1;
+    QWidget* Image2;
+    QLabel* ImageHeatmap;
+    QLabel* lblMaxdB;
+    QLabel* lblMindB;
+    QLabel* lblWndFuncName;
+    QComboBox* cmbFFTRMax;
+    QComboBox* cmbFFTRMin;
+    QComboBox* cmbWndFunc;
+    QLabel* lblCurX1Val;
+    QLabel* lblCurX2Val;
+    QLabel* lblDeltaXVal;
+    QLabel* lblCurY1Val;
+    QLabel* lblCurY2val;
+    QLabel* lblDeltaYVal;
+    TSpectroStrips m_strips;
+    TFFTRangeState m_range;
+    int m_iSensor = 0;
+    bool m_bOpen = false;
+};
+
+}  // namespace varnelta

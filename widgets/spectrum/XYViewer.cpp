@@ -1,0 +1,43 @@
+#include "XYViewer.h"
+
+#include "PixelView.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace varnelta {
+
+TfrmXY::TfrmXY(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmXY"));
+    setWindowTitle(QStringLiteral("X-Y viewer"));
+    auto* caption = new QLabel(QStringLiteral(" X:CH1 Y:CH2"), this);
+    caption->setObjectName(QStringLiteral("lblCaption"));
+    Image1 = new TPixelView(m_pic.pixels(), kXYSize, kXYSize, this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(caption);
+    l->addWidget(Image1);
+    l->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmXY::DISPXY_Tchart(const TScopeFrame& f, bool visible)
+{
+    m_pic.draw(f.gRawCH1, f.gRawCH2, f.settings.m_iOfsPos[0], f.settings.m_iOfsPos[1],
+               f.settings.m_Rp, visible);
+    Image1->update();
+}
+
+void TfrmXY::XYChartFrameOnly()
+{
+    m_pic.frameOnly();
+    Image1->update();
+}
+
+void TfrmXY::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    emit closed();
+}
+
+}  // namespace varnelta
