@@ -314,6 +314,10 @@ TStartCheck TLoggerSettings::checkTimesForStart()
 {
     TStartCheck r;
     SetMeasPat();
+    // Only a correction made by this start's checks stops it: a flag left from an earlier check
+    // of a time this pattern does not use (a waiting limit corrected before the pattern changed,
+    // or when the settings file was read) does not.
+    m_bSetTOver = m_bSetLimTOver = false;
     for (const TTimeCheck& c : CheckMeasTimeFinal())
         if (c.msg != 0)
             r.alerts.push_back(c.msg);

@@ -159,8 +159,8 @@ struct TLoggerSettings {
     // CheckMeasParam: 0 accepted, 201 too short, 202 above 2 GB. For stop-trigger patterns the
     // limits are forced and *alert becomes 205 (shown as a warning, the start goes on).
     int CheckMeasParam(int* alert = nullptr);
-    // The record button's time checks: SetMeasPat and CheckMeasTimeFinal; a correction stops
-    // the start and clears both over flags.
+    // The record button's time checks: SetMeasPat and CheckMeasTimeFinal; a correction made by
+    // these checks stops the start. Both over flags are clear afterwards.
     TStartCheck checkTimesForStart();
     // The record button's checks in order: checkTimesForStart, then CheckMeasParam.
     TStartCheck checkForStart();

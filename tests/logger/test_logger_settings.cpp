@@ -270,6 +270,16 @@ TEST(LoggerCheckMeasParam, CorrectionStopsTheStart)
     EXPECT_EQ(r.alerts, std::vector<int>{204});
     EXPECT_EQ(both.m_strMeasTime, QStringLiteral("10737419")) << "no measurement time with a stop trigger";
     EXPECT_FALSE(both.m_bSetLimTOver);
+
+    // A limit corrected while another pattern was chosen does not stop a start without a limit.
+    TLoggerSettings later = settingsAt(6, "10", 1, 1);
+    later.m_strMeasTimeSta = QStringLiteral("25");
+    later.m_icmbStaLimTimeU = 2;
+    EXPECT_EQ(later.CheckMeasTime(1, true).msg, 204);
+    later.m_icmbDAQPat = 0;
+    r = later.checkForStart();
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.alerts.empty());
 }
 
 // LT after the record button's checks, with the values filled in as the run sends them.
