@@ -9,30 +9,45 @@ TXYDot XYDotCentre(int code1, int ofs1, int code2, int ofs2)
     return {code1 + ofs1, kXYSize - (code2 + ofs2)};
 }
 
-TXYPicture::TXYPicture() : m_pix(size_t(kXYSize * kXYSize), 0xff000000u)
+TXYPicture::TXYPicture()
+    : m_pix(size_t(kXYSize * kXYSize), 0xff000000u), m_frame(size_t(kXYSize * kXYSize), 0xff000000u)
 {
+    std::vector<uint32_t>& f = m_frame;
+    constexpr int last = kXYSize - 1;
+    for (int i = 0; i < kXYSize; ++i) {
+        f[size_t(i)] = kXYFrameColour;                   // top row
+        f[size_t(last * kXYSize + i)] = kXYFrameColour;  // bottom row
+        f[size_t(i * kXYSize)] = kXYFrameColour;         // left column
+        f[size_t(i * kXYSize + last)] = kXYFrameColour;  // right column
+    }
+    constexpr int centre = kXYSize / 2;
+    for (int i = 0; i < last; i += 2) {  // dotted: every other pixel
+        f[size_t(centre * kXYSize + i)] = kXYFrameColour;
+        f[size_t(i * kXYSize + centre)] = kXYFrameColour;
+    }
+    m_dots.reserve(kXYPoints);
     frameOnly();
 }
 
 void TXYPicture::frameOnly()
 {
-    std::fill(m_pix.begin(), m_pix.end(), 0xff000000u);
-    constexpr int last = kXYSize - 1;
-    for (int i = 0; i < kXYSize; ++i) {
-        m_pix[size_t(i)] = kXYFrameColour;                      // top row
-        m_pix[size_t(last * kXYSize + i)] = kXYFrameColour;     // bottom row
-        m_pix[size_t(i * kXYSize)] = kXYFrameColour;            // left column
-        m_pix[size_t(i * kXYSize + last)] = kXYFrameColour;     // right column
+    // Only the blocks of the last dots differ from the empty frame: restoring them is much
+    // cheaper than copying the whole picture on every redraw.
+    if (m_bFull || m_dots.size() > size_t(4 * kXYPoints)) {
+        std::copy(m_frame.begin(), m_frame.end(), m_pix.begin());
+        m_bFull = false;
+    } else {
+        for (const TXYDot& d : m_dots)
+            for (int py = std::max(0, d.y - 1); py <= std::min(kXYSize - 1, d.y + 1); ++py)
+                for (int px = std::max(0, d.x - 1); px <= std::min(kXYSize - 1, d.x + 1); ++px)
+                    m_pix[size_t(py * kXYSize + px)] = m_frame[size_t(py * kXYSize + px)];
     }
-    constexpr int centre = kXYSize / 2;
-    for (int i = 0; i < last; i += 2) {  // dotted: every other pixel
-        m_pix[size_t(centre * kXYSize + i)] = kXYFrameColour;
-        m_pix[size_t(i * kXYSize + centre)] = kXYFrameColour;
-    }
+    m_dots.clear();
 }
 
 void TXYPicture::plotDot(int x, int y)
 {
+    m_dots.push_back({x, y});
     for (int dy = -1; dy <= 1; ++dy) {
         const int py = y + dy;
         if (py < 0 || py >= kXYSize)

@@ -40,6 +40,9 @@ public:
 private:
     void plotDot(int x, int y);
     std::vector<uint32_t> m_pix;
+    std::vector<uint32_t> m_frame;  // the empty frame
+    std::vector<TXYDot> m_dots;     // dots drawn since the picture was last the empty frame
+    bool m_bFull = true;            // m_pix must be copied from the frame as a whole
 };
 
 }  // namespace varnelta

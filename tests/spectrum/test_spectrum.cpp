@@ -436,5 +436,13 @@ TEST(XYPicture, EqualChannelsGiveTheRisingDiagonalAndHiddenPointsNothing)
     EXPECT_EQ(p.pixel(300, 412), 0xff000000u);
     p.draw(c, c, 100, 100, 0, false);
     EXPECT_EQ(p.pixel(300, 212), 0xff000000u);
+    // A redraw leaves nothing of the previous figure: the picture equals a fresh one.
+    std::array<uint16_t, kSamplesPerBlock> d{};
+    d.fill(40);
+    p.draw(c, c, 100, 100, 0, true);
+    p.draw(c, d, 0, 255, 0, true);
+    TXYPicture fresh;
+    fresh.draw(c, d, 0, 255, 0, true);
+    EXPECT_TRUE(p.pixels() == fresh.pixels());
     EXPECT_EQ(XYDotCentre(10, 20, 30, 40).y, 442);
 }

@@ -49,10 +49,15 @@ private:
 };
 }  // namespace
 
-TFFTChart::TFFTChart(bool withTrigger, QWidget* parent) : QCustomPlot(parent), m_bTrigger(withTrigger)
+TFFTChart::TFFTChart(bool withTrigger, QWidget* parent)
+    : QCustomPlot(parent), m_bTrigger(withTrigger),
+      m_replot(this, [this] { replot(QCustomPlot::rpQueuedReplot); })
 {
     setObjectName(QStringLiteral("ChartFFT"));
     setBackground(Qt::black);
+    // Redrawn on every refresh: plain lines, no antialiasing (several times cheaper to paint).
+    setNotAntialiasedElements(QCP::aeAll);
+    setPlottingHint(QCP::phFastPolylines, true);
     axisRect()->setBackground(Qt::black);
     for (QCPAxis* a : {xAxis, yAxis}) {
         a->setBasePen(QPen(Qt::gray));
@@ -123,7 +128,7 @@ void TFFTChart::setSpectra(std::span<const double> dB1, std::span<const double> 
         for (int k = 0; k < kFFTShownBins && it != data->end(); ++k, ++it)
             it->value = shown && k < int(dB.size()) ? dB[size_t(k)] : kFFTEmptydB;
     }
-    replot(QCustomPlot::rpQueuedReplot);
+    m_replot.request();
 }
 
 void TFFTChart::setRange(double min, double max)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "FFTViewRules.h"
+#include "RepaintThrottle.h"
 
 #include <qcustomplot.h>
 
@@ -80,6 +81,7 @@ private:
     int m_iSensor = 0;
     double m_FFTviewReso = 0;
     QVector<double> m_keys;
+    TRepaintThrottle m_replot;
 };
 
 }  // namespace varnelta

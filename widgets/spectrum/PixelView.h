@@ -2,6 +2,8 @@
 // copying it; the buffer must outlive the widget and keep its size.
 #pragma once
 
+#include "RepaintThrottle.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -14,11 +16,14 @@ namespace varnelta {
 class TPixelView : public QWidget {
 public:
     TPixelView(const std::vector<uint32_t>& pixels, int w, int h, QWidget* parent = nullptr)
-        : QWidget(parent), m_pixels(pixels), m_w(w), m_h(h)
+        : QWidget(parent), m_pixels(pixels), m_w(w), m_h(h), m_update(this, [this] { update(); })
     {
         setFixedSize(w, h);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+
+    // The pixels changed: repaint (at most once per kViewRepaintIntervalMs).
+    void changed() { m_update.request(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -31,6 +36,7 @@ protected:
 private:
     const std::vector<uint32_t>& m_pixels;
     int m_w, m_h;
+    TRepaintThrottle m_update;
 };
 
 }  // namespace varnelta

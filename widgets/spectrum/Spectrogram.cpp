@@ -128,8 +128,8 @@ TfrmSpectro::TfrmSpectro(QWidget* parent) : QWidget(parent, Qt::Window)
 void TfrmSpectro::Spectrograminit()
 {
     m_strips.clear();
-    Image1->update();
-    Image2->update();
+    Image1->changed();
+    Image2->changed();
 }
 
 void TfrmSpectro::applyRange()
@@ -192,8 +192,8 @@ void TfrmSpectro::SpectrogramDraw(const TScopeFrame& f, bool running)
     // The colours follow the chart's current axis (a zoomed axis included).
     m_strips.addRow(a.gFFTdB1, a.gFFTdB2, m_chart->rangeMin(), m_chart->rangeMax(), running,
                     f.settings.m_iDispWave);
-    Image1->update();
-    Image2->update();
+    Image1->changed();
+    Image2->changed();
     CurPosCalcFFT();
 }
 

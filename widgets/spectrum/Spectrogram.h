@@ -16,6 +16,8 @@ class QLabel;
 
 namespace varnelta {
 
+class TPixelView;
+
 class TfrmSpectro : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +50,8 @@ private:
     void applyRange();
 
     TFFTChart* m_chart;
-    QWidget* Image1;
-    QWidget* Image2;
+    TPixelView* Image1;
+    TPixelView* Image2;
     QLabel* ImageHeatmap;
     QLabel* lblMaxdB;
     QLabel* lblMindB;

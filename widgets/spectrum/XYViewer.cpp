@@ -25,13 +25,13 @@ void TfrmXY::DISPXY_Tchart(const TScopeFrame& f, bool visible)
 {
     m_pic.draw(f.gRawCH1, f.gRawCH2, f.settings.m_iOfsPos[0], f.settings.m_iOfsPos[1],
                f.settings.m_Rp, visible);
-    Image1->update();
+    Image1->changed();
 }
 
 void TfrmXY::XYChartFrameOnly()
 {
     m_pic.frameOnly();
-    Image1->update();
+    Image1->changed();
 }
 
 void TfrmXY::closeEvent(QCloseEvent* e)

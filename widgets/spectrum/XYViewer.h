@@ -9,6 +9,8 @@
 
 namespace varnelta {
 
+class TPixelView;
+
 class TfrmXY : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +30,7 @@ protected:
 
 private:
     TXYPicture m_pic;
-    QWidget* Image1;
+    TPixelView* Image1;
 };
 
 }  // namespace varnelta
