@@ -29,6 +29,9 @@ struct TFrameSpectrum {
 struct TSpectrumRequest {
     bool bOn = false;
     TFFTRequest fft;
+    // The main window's IFFT waveform selector shows the filtered waveform instead of the raw
+    // one: while the filter runs, MAX .. AVG read "---".
+    bool bFilteredShown = false;
 };
 
 // One computation for a frame: with `convert` (acquisition running) the samples are converted

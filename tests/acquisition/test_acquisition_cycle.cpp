@@ -23,11 +23,7 @@ namespace {
 
 std::vector<std::string> lines(const std::string& text)
 {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
+    return SimApi::lines(text);
 }
 
 // Records what the cycle asks of its window; applies the display rule through the knob model as
@@ -204,8 +200,22 @@ TEST_F(Cycle, SpectrumViewOpenPutsTheSpectraAndThePeakIntoTheFrames)
     EXPECT_EQ(f.measurements.ch[0].labels[kLblFpeak], QStringLiteral("976.56Hz"));
     EXPECT_EQ(f.measurements.ch[1].labels[kLblFpeak], QStringLiteral("488.28Hz"));
 
+    // The band filter (Hamming, CH1's line in the band) with the filtered waveform shown:
+    // MAX .. AVG read "---", FPEAK stays.
+    req.fft.iKind = kWndHamming;
+    req.fft.bFilterOn = true;
+    req.fft.iCursorBin1 = 15;
+    req.fft.iCursorBin2 = 25;
+    req.bFilteredShown = true;
+    cycle->setSpectrumRequest(req);
+    ASSERT_TRUE(tickUntilNewWave());
+    ASSERT_TRUE(frames.back().spectrum.arrays.bIFFTValid);
+    EXPECT_EQ(frames.back().measurements.ch[0].labels[kLblMax], QStringLiteral("---"));
+    EXPECT_EQ(frames.back().measurements.ch[0].labels[kLblFpeak], QStringLiteral("976.56Hz"));
+
     cycle->setSpectrumRequest(TSpectrumRequest{});
     ASSERT_TRUE(tickUntilNewWave());
+    EXPECT_NE(frames.back().measurements.ch[0].labels[kLblMax], QStringLiteral("---"));
     EXPECT_FALSE(frames.back().bSpectrum);
     EXPECT_FALSE(frames.back().measurements.ch[0].bPeak);
 }

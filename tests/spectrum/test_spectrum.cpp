@@ -1,6 +1,7 @@
 // Spectrum views without windows. Expected values are worked by hand: bin numbers from the sample
 // rate (50 kSa/s / 1,024 = 48.828125 Hz per bin), palette colours from the seven-segment table,
 // X-Y pixels from the code + offset geometry.
+#include "AnalysisMenus.h"
 #include "FFTRepeatRing.h"
 #include "FFTViewRules.h"
 #include "FrameSpectrum.h"
@@ -445,4 +446,38 @@ TEST(XYPicture, EqualChannelsGiveTheRisingDiagonalAndHiddenPointsNothing)
     fresh.draw(c, d, 0, 255, 0, true);
     EXPECT_TRUE(p.pixels() == fresh.pixels());
     EXPECT_EQ(XYDotCentre(10, 20, 30, 40).y, 442);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calculation menu
+
+TEST(AnalysisMenus, FFTAndSpectrogramExcludeEachOtherXYIsIndependent)
+{
+    TAnalysisMenus m;
+    EXPECT_TRUE(m.calcNone());
+    EXPECT_FALSE(m.mnuFFTClick(true, true));   // busy
+    EXPECT_FALSE(m.mnuFFTClick(false, false));  // offline
+    EXPECT_TRUE(m.calcNone());
+    ASSERT_TRUE(m.mnuFFTClick(false, true));
+    EXPECT_TRUE(m.fft);
+    EXPECT_FALSE(m.calcNone());
+    ASSERT_TRUE(m.mnuXYClick(false, true));
+    ASSERT_TRUE(m.mnuSpectroClick(false, true));  // closes the FFT viewer
+    EXPECT_FALSE(m.fft);
+    EXPECT_TRUE(m.spectro);
+    EXPECT_TRUE(m.xy);
+    EXPECT_TRUE(m.spectrumNeeded());
+    ASSERT_TRUE(m.mnuFFTClick(false, true));  // and back
+    EXPECT_TRUE(m.fft);
+    EXPECT_FALSE(m.spectro);
+    ASSERT_TRUE(m.mnuFFTClick(false, true));  // closed again: X-Y still open, "None" unchecked
+    EXPECT_FALSE(m.spectrumNeeded());
+    EXPECT_FALSE(m.calcNone());
+    m.xyClosed();
+    EXPECT_TRUE(m.calcNone());
+    m.mnuSpectroClick(false, true);
+    m.mnuXYClick(false, true);
+    EXPECT_FALSE(m.mnuCalcNoneClick(false));
+    ASSERT_TRUE(m.mnuCalcNoneClick(true));
+    EXPECT_TRUE(m.calcNone());
 }

@@ -381,7 +381,8 @@ void TfrmFFTViewer::DispFFT(const TScopeFrame& f)
     m_last2 = f.gRawCH2;
     m_bHaveLast = true;
     const bool hit = FFTTriggerHit(a.gFFTdB1, a.gFFTdB2, m_iFFTTrigCH, f.spectrum.band, m_dFFTTrigVal);
-    const TFFTTrigAction act = m_trig.onSpectrum(hit, waveChanged, false, m_ring.active());
+    const bool busy = m_busy && m_busy->load();
+    const TFFTTrigAction act = m_trig.onSpectrum(hit, waveChanged, busy, m_ring.active());
     if (act.capture)
         emit captureRequested();
     if (act.run)

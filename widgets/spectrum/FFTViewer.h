@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 
 class QButtonGroup;
 class QCheckBox;
@@ -34,6 +35,9 @@ public:
 
     // Folder browser and message boxes of the repeat capture (nullptr: none can be shown).
     void setUiServices(TUiServices* ui) { m_ui = ui; }
+    // The program-wide busy flag (a menu action or a single command in progress): a single FFT
+    // trigger does not stop the display meanwhile. The cycle's uiBusyFlag().
+    void setBusyFlag(const std::atomic<bool>* busy) { m_busy = busy; }
     // Settings file lines of the viewer (m_fftInfo) in and out.
     void RestoreState(const TPrmFFTInfo& info);
     void saveState(TPrmFFTInfo& info) const;
@@ -115,6 +119,7 @@ private:
     QComboBox* cmbSaveLog;
 
     TUiServices* m_ui = nullptr;
+    const std::atomic<bool>* m_busy = nullptr;
     TFFTRangeState m_range;
     TFFTFilterState m_filter;
     TFFTTrigger m_trig;
