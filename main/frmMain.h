@@ -10,6 +10,7 @@
 //   frmMainStartup.cpp  creation, showing, modes, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
 //   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
+//   frmMainPreTrig.cpp  the pre-trigger mode, its tab, arming, polling, read-out and resume
 #pragma once
 
 #include <QElapsedTimer>
@@ -30,6 +31,7 @@
 #include "ScopeSettings.h"
 #include "frmMainLayout.h"
 #include "frmMainLogger.h"
+#include "frmMainPreTrig.h"
 
 namespace varnelta {
 class TScopeScreen;
@@ -132,6 +134,15 @@ public:
     LoggerControls& lui() { return m_lui; }
     TLoggerRun& loggerRun() { return *m_logRun; }
 
+    // --- pre-trigger mode (frmMainPreTrig.cpp)
+    void mnuPreTClick();
+    void GoPreTrigMode(const PreTrigStatus& st);
+    void btnPreTStartClick();
+    void btnPreTInterrClick();
+    void btnPreTReadClick();
+    int propPreTStatus() const { return m_iPreTStatus; }
+    PreTrigControls& pui() { return m_pui; }
+
     // --- drawing and value labels (frmMainMeasure.cpp)
     void DrawEmptyScreen();
     void CALCULATION();
@@ -210,6 +221,24 @@ private:
     QString loggerHintSuffix(QObject* o) const;
     void checkLogTimesAtClose();
 
+    // Pre-trigger mode (frmMainPreTrig.cpp)
+    void buildPreTrig();
+    void propModePreTrig();
+    void resumePreTrigMode();
+    void leavePreTrigMode(int nextMode);
+    void setPreTStatus(int v);
+    void applyPreTrigView(const TPreTrigView& v);
+    void applyPreTrigEntry(const TPreTrigEntry& e, bool resumed);
+    void startPreTrigPolling(bool thread);
+    void preTrigPollEnded(TPreTrigPollEnd end, const TPreTrigView& v);
+    void preTrigComplete();
+    void preTrigIdle();
+    void preTrigReadEnded(const TPreTReadResult& r);
+    void placePreTProgress();
+    void stopPreTrigAtClose();
+    // Connects with the read-back of a pre-trigger record shown like a settings reply (frmMainTrigger.cpp).
+    TAcquisitionCycle::ConnectOutcome connectWithReadBack();
+
     void onFrame(const TScopeFrame& f);
     void flushFrameIfDue();
     void flushFrame();
@@ -244,6 +273,16 @@ private:
     TLoggerSettings m_log;
     std::unique_ptr<TLoggerRun> m_logRun;
     bool m_bEditEnter = false;    // a digit was typed into a time edit and not yet checked
+
+    // Pre-trigger mode.
+    PreTrigControls m_pui;
+    std::unique_ptr<TPreTrigPol> m_prePol;          // the polling thread
+    std::unique_ptr<TWin2KPreTrigPol> m_win2kPol;   // the timer poller (gOsKind 0)
+    std::unique_ptr<TPreTDataGet> m_preRead;        // the read-out thread
+    int m_iPreTStatus = kPreTIdle;                  // propPreTStatus
+    bool m_b1stPreT = false;   // the mode was resumed at connection: no MW, MP, PT on entering it
+    bool m_bPreTLbl = true;    // show the offset labels on the tab
+    QString m_sPreTFName;      // the file being read out into
 
     // Screen updates: a new waveform or a changed setting is drawn, with the value labels, at
     // most at the display's refresh rate (the newest frame wins); fetches without a new waveform

@@ -33,9 +33,8 @@ void TfrmMain::controlsChanged(const TCycleControls& c)
     m_ui.btnImp->setEnabled(c.btnImp);
     m_ui.cmbAttachSensor->setEnabled(c.cmbAttachSensor);
     m_ui.ImgCAL->setVisible(c.ImgCAL);
-    // The pre-trigger mode is not offered yet: its menu item stays disabled.
     m_ui.mnuLogger->setEnabled(c.modeMenus);
-    if (!c.modeMenus) m_ui.mnuPreT->setEnabled(false);
+    m_ui.mnuPreT->setEnabled(c.modeMenus);
     // Printing and the point detector arrive with their own windows; they stay disabled meanwhile.
 }
 
@@ -108,8 +107,8 @@ void TfrmMain::settingsChanged()
 
 void TfrmMain::onFrame(const TScopeFrame& f)
 {
-    // Logger mode fetches no waveform: the screen stays empty (grid and level lines).
-    if (f.bEmpty || m_set.m_iMode == kModeLogger) {
+    // Logger and pre-trigger mode fetch no waveform: the screen stays empty (grid and level lines).
+    if (f.bEmpty || m_set.m_iMode == kModeLogger || m_set.m_iMode == kModePreTrigger) {
         // The empty screen is drawn once; further empty frames leave it as it is.
         m_bFramePending = m_bLabelsPending = false;
         if (!m_bEmptyShown || m_bScreenDirty) {

@@ -278,8 +278,7 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     c.mnuPointDetector = action(c.mnuMode, "mnuPointDetector", QStringLiteral("Point Detector(&D)"));
     c.mnuMode->addSeparator();
     c.mnuExit = action(c.mnuMode, "mnuExit", QStringLiteral("Exit(&X)"));
-    // The logger mode is offered once the unit is connected; the pre-trigger mode arrives with its
-    // own tab, until then it is offered disabled.
+    // The logger and pre-trigger modes are offered once the unit is connected.
     c.mnuLogger->setEnabled(false);
     c.mnuPreT->setEnabled(false);
     c.mnuPrint->setEnabled(false);

@@ -103,6 +103,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_screen = new TScopeScreen(m_set, client);
     m_screen->setOffsetDragGate([this] { return m_cycle.offsetDragAllowed(); });
     buildLogger();
+    buildPreTrig();
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
@@ -287,13 +288,17 @@ void TfrmMain::CloseAuxWindows()
 void TfrmMain::propMode(int mode)
 {
     SetpropGTimer(false);
+    leavePreTrigMode(mode);
     if (mode == kModeLogger) {
         propModeLogger();
         return;
     }
+    if (mode == kModePreTrigger) {
+        propModePreTrig();
+        return;
+    }
     if (mode != kModeScope) {
-        // The pre-trigger mode is not offered by this window yet; auto scale is a user command of
-        // its own (btnAutoScaleClick).
+        // Auto scale is a user command of its own (btnAutoScaleClick).
         if (m_cycle.startupDone() && !m_bClosing) SetpropGTimer(true);
         return;
     }
@@ -448,9 +453,11 @@ void TfrmMain::FormShowOnce()
         return;
     }
     // Connect at start-up. A unit that fails the presence check leaves the program offline but
-    // running; only a lost link or a held pre-trigger record closes it.
+    // running; a lost link closes it; a unit in pre-trigger mode resumes that mode.
     m_svc.splashClose();
-    m_cycle.connectAtStartup();
+    const TAcquisitionCycle::ConnectOutcome outcome = connectWithReadBack();
+    if (m_bClosing) return;
+    if (outcome == TAcquisitionCycle::ConnectOutcome::PreTriggerHeld) resumePreTrigMode();
     if (m_bClosing) return;
     m_cycle.startupFinished();
     restoreWindowPosition();
@@ -482,6 +489,7 @@ void TfrmMain::FormDestroy()
     m_repaintTimer.stop();
     // A running measurement ends with "IR", without window updates, before the final MW.
     if (m_logRun && m_logRun->running()) m_logRun->closeDuringRun();
+    stopPreTrigAtClose();
     m_cycle.FormDestroy();  // the final MW (not in pre-trigger mode) and the unit closed
     m_heldPrm.release();
 }

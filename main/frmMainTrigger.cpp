@@ -170,6 +170,13 @@ private:
     TfrmMain& m_w;
 };
 
+TAcquisitionCycle::ConnectOutcome TfrmMain::connectWithReadBack()
+{
+    // The settings of a pre-trigger record found at connection are applied like a settings reply.
+    ReflectView view(*this);
+    return m_cycle.connectAtStartup(&view);
+}
+
 void TfrmMain::btnAutoScaleClick()
 {
     if (m_cycle.uiBusy()) return;

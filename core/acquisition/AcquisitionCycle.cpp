@@ -152,27 +152,39 @@ int TAcquisitionCycle::openUnit()
     return status;
 }
 
-TAcquisitionCycle::ConnectOutcome TAcquisitionCycle::connectAtStartup()
+TAcquisitionCycle::ConnectOutcome TAcquisitionCycle::connectAtStartup(IReflectView* reflect)
 {
     const int status = openUnit();
     if (status != 0 || m_conn->gbOpenPurgeErr) {
         SetConnectState_False();
         return ConnectOutcome::LinkLost;
     }
-    return SetConnectState_True();
+    return SetConnectState_True(reflect);
 }
 
-TAcquisitionCycle::ConnectOutcome TAcquisitionCycle::SetConnectState_True()
+TAcquisitionCycle::ConnectOutcome TAcquisitionCycle::SetConnectState_True(IReflectView* reflect)
 {
     m_bOnline = true;
-    const TCommandDispatcher::ConnectResult r = m_disp->connectSequence(nullptr, /*readBackPreTrigger=*/false);
+    const TCommandDispatcher::ConnectResult r = m_disp->connectSequence(reflect, /*readBackPreTrigger=*/true);
     switch (r.outcome) {
     case TCommandDispatcher::ConnectOutcome::PreTrigger:
-        // The unit holds or is still recording a pre-trigger record. Idling the unit would throw
-        // it away: nothing more is sent, the user is told to keep the unit powered.
+        // The unit holds or is still recording a pre-trigger record (PK already applied): the
+        // program goes on in pre-trigger mode. MW, MP or PT would idle the unit or change the
+        // capture, so none is sent.
+        m_preTrigReadBack = r.readBack;
+        // The settings came from the unit: nothing to send back (MP or PT would restart the
+        // capture's set-up), whatever the read-back requested.
+        m_set.m_iM_ComF = 0;
+        m_set.m_iOTComF = 0;
         m_set.m_iMode = kModePreTrigger;
-        view().disconnected(QStringLiteral("MSGI0305"));
-        return ConnectOutcome::PreTriggerHeld;
+        m_timerGraph.setInterval(kGraphIntervalSlowMs);
+        m_Cal = 0;
+        setControls([](TCycleControls& c) { c.ImgCAL = false; });  // OL follows
+        view().dispWaveRequested(kDispLockedValue);
+        view().captionChanged(true);
+        UpDateDisp(kStatReady);
+        m_preTrigResume = m_disp->enterPreTriggerMode(true, /*settingsReadBack=*/true);  // PL, OL
+        return m_conn->gbLinkLost ? ConnectOutcome::LinkLost : ConnectOutcome::PreTriggerHeld;
     case TCommandDispatcher::ConnectOutcome::LinkLost:
         if (r.unitMode == kUnitModeFailed) {
             // The dispatcher has reported the lost link already; this says what to do.
@@ -283,12 +295,20 @@ void TAcquisitionCycle::enterLoggerMode()
     m_disp->enterLoggerMode(m_bOnline);
 }
 
+PreTrigStatus TAcquisitionCycle::enterPreTriggerMode()
+{
+    m_Cal = 0;
+    setControls([](TCycleControls& c) { c.ImgCAL = false; });
+    m_timerGraph.setInterval(kGraphIntervalSlowMs);
+    return m_disp->enterPreTriggerMode(m_bOnline, /*settingsReadBack=*/false);
+}
+
 void TAcquisitionCycle::startupFinished()
 {
     if (m_bClosing)
         return;
     m_bStartup = true;
-    m_timerGraph.setInterval(kGraphIntervalScopeMs);
+    m_timerGraph.setInterval(m_set.m_iMode == kModePreTrigger ? kGraphIntervalSlowMs : kGraphIntervalScopeMs);
     SetpropGTimer(true);
 }
 

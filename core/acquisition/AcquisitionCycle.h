@@ -201,12 +201,19 @@ public:
     int openUnit();
     enum class ConnectOutcome { Online, Offline, PreTriggerHeld, LinkLost };
     // Start-up: open the unit and connect (ConnectState := True), or, when the unit could not be
-    // opened or kept sending during the open-time purge, ConnectState := False.
-    ConnectOutcome connectAtStartup();
-    // ConnectState := True: LS, MG; a unit holding a pre-trigger record is left alone
-    // (PreTriggerHeld, nothing more is sent); MW, presence check, oscilloscope set-up. A failed
-    // presence check gives Offline with the offline caption, the program goes on.
-    ConnectOutcome SetConnectState_True();
+    // opened or kept sending during the open-time purge, ConnectState := False. reflect shows
+    // the settings a pre-trigger record was taken with (see below).
+    ConnectOutcome connectAtStartup(IReflectView* reflect = nullptr);
+    // ConnectState := True: LS, MG; MW, presence check, oscilloscope set-up. A failed presence
+    // check gives Offline with the offline caption, the program goes on.
+    // A unit in pre-trigger mode (holding a record or still capturing) resumes that mode
+    // (PreTriggerHeld): PK applied to the settings as a settings reply, pre-trigger mode, display
+    // locked, online caption, "READY", then PL and OL; no MW, MP or PT, so the capture goes on.
+    // The PL reply is resumedPreTrigStatus(): what the window shows and whether it polls.
+    ConnectOutcome SetConnectState_True(IReflectView* reflect = nullptr);
+    const PreTrigStatus& resumedPreTrigStatus() const { return m_preTrigResume; }
+    // The settings read back at the resume: how many fields were applied, all of them or not.
+    const ReflectResult& resumedReadBack() const { return m_preTrigReadBack; }
     // ConnectState := False: offline, mode menus off, timer off, the message by precedence,
     // close (through the view). Does nothing more while closing.
     void SetConnectState_False();
@@ -219,6 +226,9 @@ public:
     // The logger mode is entered: calibration output forgotten (no command), MW and ML (with the
     // logger values already in loggerParams()) when online.
     void enterLoggerMode();
+    // The pre-trigger mode is entered from the menu: calibration output forgotten (OL follows),
+    // MW, MP, PT, PL and OL when online. Returns the PL reply (empty offline).
+    PreTrigStatus enterPreTriggerMode();
     // Auto scale as a user command (mode 8 and back, busy flag held); nothing while busy.
     TCommandDispatcher::AutoScaleResult autoScale(IReflectView* view);
     // Start-up has finished: the oscilloscope runs with the 1 ms timer.
@@ -261,6 +271,8 @@ private:
     TScopeSettings m_set;
     TLoggerParams m_logger;
     TPreTrigParams m_preTrig;
+    PreTrigStatus m_preTrigResume;
+    ReflectResult m_preTrigReadBack;
     std::unique_ptr<TConnectionState> m_conn;
     std::unique_ptr<TFtdiUSB> m_usb;
     std::unique_ptr<TCommandDispatcher> m_disp;

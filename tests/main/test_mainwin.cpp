@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -64,7 +65,7 @@ private slots:
     void terminateSignalClosesWindow_data();
     void terminateSignalClosesWindow();
     void secondInstanceIsRefused();
-    void unitHoldingPreTriggerRecordIsLeftAlone();
+    void unitHoldingPreTriggerRecordResumesTheMode();
     void firstStartAsksForLanguage();
     void programEntrySuperUserSwitch_data();
     void programEntrySuperUserSwitch();
@@ -79,9 +80,9 @@ void TestMainWin::startupConnectsAndRuns()
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("VARNELTA - Version")));
     QVERIFY(f.ui().messages.isEmpty());
-    // The logger mode is offered; the pre-trigger mode is not built yet: shown, disabled.
+    // The logger and pre-trigger modes are offered.
     QVERIFY(w.ui().mnuLogger->isEnabled());
-    QVERIFY(!w.ui().mnuPreT->isEnabled());
+    QVERIFY(w.ui().mnuPreT->isEnabled());
     QVERIFY(w.ui().mnuOscillo->isEnabled());
     // Running: auto scale usable; nothing to save or export until the display is stopped.
     QVERIFY(w.ui().btnAutoScale->isEnabled());
@@ -807,7 +808,7 @@ void TestMainWin::secondInstanceIsRefused()
 
 namespace {
 
-// A unit that answers every command at once; MG reports the pre-trigger mode.
+// A unit that answers every command at once; MG reports the pre-trigger mode, PL a record held.
 class PreTriggerUnitLink : public IDeviceLink {
 public:
     QStringList sent;
@@ -826,7 +827,9 @@ public:
     int32_t sendCmdAdv(const uint8_t* cmd, int32_t len, uint8_t* reply, bool) override
     {
         const QString c = record(cmd, len);
-        const QByteArray a = c.startsWith(QLatin1String("MG")) ? QByteArray("Y6\r") : QByteArray("Y\r");
+        const QByteArray a = c.startsWith(QLatin1String("MG"))   ? QByteArray("Y6\r")
+                             : c.startsWith(QLatin1String("PL")) ? QByteArray("Y4C8\r")
+                                                                 : QByteArray("Y\r");
         memcpy(reply, a.constData(), size_t(a.size()));
         return 0;
     }
@@ -859,15 +862,24 @@ private:
 
 }  // namespace
 
-void TestMainWin::unitHoldingPreTriggerRecordIsLeftAlone()
+void TestMainWin::unitHoldingPreTriggerRecordResumesTheMode()
 {
     PreTriggerUnitLink link;
     MainWinFixture f(true, &link);
-    QVERIFY(!f.start());
-    QVERIFY(!f.w().isVisible());
-    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Please do not turn off the power of device if you keep measuring it")});
-    // Nothing after the mode query may idle the unit or stop its capture.
-    QCOMPARE(link.sent, (QStringList{QStringLiteral("LS"), QStringLiteral("MG")}));
+    QVERIFY(f.start());
+    QVERIFY(f.w().isVisible());
+    QVERIFY(f.messageTexts().isEmpty());
+    QCOMPARE(f.w().settings().m_iMode, int(kModePreTrigger));
+    // The record's settings, its state, calibration output off; nothing that would idle the unit
+    // or stop its capture.
+    const QStringList resume{QStringLiteral("LS"), QStringLiteral("MG"), QStringLiteral("PK"), QStringLiteral("PL"),
+                             QStringLiteral("OL")};
+    QCOMPARE(link.sent.mid(0, resume.size()), resume);
+    QCOMPARE(f.w().ui().lblMsgUp->text(), QStringLiteral("CAPTURE"));
+    QVERIFY(f.w().ui().mnuMode->menuAction()->isEnabled());
+    f.closeWindow();
+    QVERIFY(!link.sent.contains(QStringLiteral("MW")));
+    QVERIFY(!link.sent.contains(QStringLiteral("PS")));
 }
 
 void TestMainWin::firstStartAsksForLanguage()
