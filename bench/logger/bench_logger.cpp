@@ -51,6 +51,19 @@ public:
     TLoggerFileResult result;
 };
 
+// Connects and puts the unit in logger mode at 100 KSa/s for `samples` samples per channel.
+bool connectLogger(TAcquisitionCycle& cycle, uint32_t samples)
+{
+    cycle.setWait([](int) {});
+    if (cycle.connectAtStartup() != TAcquisitionCycle::ConnectOutcome::Online)
+        return false;
+    cycle.TimerGraph().stop();
+    cycle.loggerParams().m_icmbLogSamp = 0;
+    cycle.loggerParams().m_uiFPGASendSamp = samples;
+    cycle.dispatcher().enterLoggerMode(true);
+    return true;
+}
+
 struct RunOutcome {
     bool ok = false;
     TLoggerFileResult result;
@@ -67,14 +80,9 @@ RunOutcome measure(int seconds, double scale)
     RunOutcome o;
     QTemporaryDir home;
     TAcquisitionCycle cycle(deviceLibraryLink());
-    cycle.setWait([](int) {});
-    if (cycle.connectAtStartup() != TAcquisitionCycle::ConnectOutcome::Online)
-        return o;
-    cycle.TimerGraph().stop();
     const uint32_t samples = uint32_t(seconds) * 100000u;
-    cycle.loggerParams().m_icmbLogSamp = 0;
-    cycle.loggerParams().m_uiFPGASendSamp = samples;
-    cycle.dispatcher().enterLoggerMode(true);
+    if (!connectLogger(cycle, samples))
+        return o;
     simTimeScale(scale);
     TLoggerRun run(cycle.dispatcher(), home.path());
     run.setStartWait([](int) {});
@@ -177,15 +185,10 @@ static void BM_UnitAloneCpu(benchmark::State& state)
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         TAcquisitionCycle cycle(deviceLibraryLink());
-        cycle.setWait([](int) {});
-        if (cycle.connectAtStartup() != TAcquisitionCycle::ConnectOutcome::Online) {
+        if (!connectLogger(cycle, uint32_t(kSeconds + 2) * 100000u)) {
             state.SkipWithError("no connection to the simulated unit");
             return;
         }
-        cycle.TimerGraph().stop();
-        cycle.loggerParams().m_icmbLogSamp = 0;
-        cycle.loggerParams().m_uiFPGASendSamp = uint32_t(kSeconds + 2) * 100000u;
-        cycle.dispatcher().enterLoggerMode(true);
         simTimeScale(1.0);
         cycle.dispatcher().propSetCom(kCmdLT);
         cycle.dispatcher().sendStreamCommand(kCmdLR);

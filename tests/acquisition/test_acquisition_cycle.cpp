@@ -23,11 +23,7 @@ namespace {
 
 std::vector<std::string> lines(const std::string& text)
 {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
+    return SimApi::lines(text);
 }
 
 // Records what the cycle asks of its window; applies the display rule through the knob model as

@@ -50,11 +50,7 @@ struct LoggerFaults {
 
 std::vector<std::string> lines(const std::string& text)
 {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
+    return SimApi::lines(text);
 }
 
 // What the measurement asks of its window.

@@ -5,8 +5,10 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ft_driver.h"
 #include "sim_control.h"
@@ -49,6 +51,15 @@ struct SimApi {
     static SimApi api = load();
     return api;
   }
+
+  // The command log as lines.
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  std::vector<std::string> logLines(bool clear = false) const { return lines(log(clear)); }
 
   std::string log(bool clear = false) const {
     std::string text(SimCommandLog(nullptr, 0, 0) + 1, '\0');
