@@ -1,5 +1,8 @@
 #include "FFTChart.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -317,6 +320,47 @@ void TFFTChart::paintEvent(QPaintEvent* e)
         p.setPen(QPen(QColor(0, 255, 0)));
         p.drawLine(r.left, trigY, r.right, trigY);
     }
+}
+
+void FillFFTRangeLists(QComboBox* cmbFFTRMax, QComboBox* cmbFFTRMin, int sensor)
+{
+    const int maxIdx = std::max(0, cmbFFTRMax->currentIndex());
+    const int minIdx = std::max(0, cmbFFTRMin->currentIndex());
+    cmbFFTRMax->clear();
+    cmbFFTRMin->clear();
+    cmbFFTRMax->addItems(FFTdBMaxList(sensor));
+    cmbFFTRMin->addItems(FFTdBMinList(sensor));
+    cmbFFTRMax->setCurrentIndex(maxIdx);
+    cmbFFTRMin->setCurrentIndex(minIdx);
+}
+
+QLabel* TFFTReadouts::makeLabel(const char* name)
+{
+    auto* l = new QLabel;
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(110);
+    l->setStyleSheet(QStringLiteral("color: rgb(255,128,0); background: black; padding: 1px 4px;"));
+    return l;
+}
+
+TFFTReadouts::TFFTReadouts(QWidget* parent) : QWidget(parent), m_grid(new QGridLayout(this))
+{
+    static const char* const kNames[6] = {"lblCurX1Val", "lblCurX2Val", "lblDeltaXVal",
+                                          "lblCurY1Val", "lblCurY2val", "lblDeltaYVal"};
+    static const char* const kCaptions[6] = {"X1", "X2", "dX", "Y1", "Y2", "dY"};
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 6; ++i) {
+        m_labels[i] = makeLabel(kNames[i]);
+        m_grid->addWidget(new QLabel(QLatin1String(kCaptions[i])), i % 3, (i / 3) * 2);
+        m_grid->addWidget(m_labels[i], i % 3, (i / 3) * 2 + 1);
+    }
+}
+
+void TFFTReadouts::showReadouts(const TFFTChart::Readouts& r)
+{
+    const QString* texts[6] = {&r.x1, &r.x2, &r.dx, &r.y1, &r.y2, &r.dy};
+    for (int i = 0; i < 6; ++i)
+        m_labels[i]->setText(*texts[i]);
 }
 
 }  // namespace varnelta

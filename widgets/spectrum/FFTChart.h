@@ -13,6 +13,10 @@
 
 #include <span>
 
+class QComboBox;
+class QGridLayout;
+class QLabel;
+
 namespace varnelta {
 
 class TFFTChart : public QCustomPlot {
@@ -82,6 +86,25 @@ private:
     double m_FFTviewReso = 0;
     QVector<double> m_keys;
     TRepaintThrottle m_replot;
+};
+
+// propFFTRng: the dB range selectors get the probe (sensor 0) or sensor lists, keeping the
+// selected positions.
+void FillFFTRangeLists(QComboBox* cmbFFTRMax, QComboBox* cmbFFTRMin, int sensor);
+
+// The readout panel of the two cursor pairs (lblCurX1Val, lblCurX2Val, lblDeltaXVal,
+// lblCurY1Val, lblCurY2val, lblDeltaYVal) in a grid that the window may extend.
+class TFFTReadouts : public QWidget {
+public:
+    explicit TFFTReadouts(QWidget* parent = nullptr);
+    void showReadouts(const TFFTChart::Readouts& r);
+    QGridLayout* grid() const { return m_grid; }
+    // A readout label in the panel's style (orange on black).
+    static QLabel* makeLabel(const char* name);
+
+private:
+    QGridLayout* m_grid;
+    QLabel* m_labels[6];
 };
 
 }  // namespace varnelta

@@ -31,13 +31,6 @@ W* named(W* w, const char* name)
     w->setObjectName(QLatin1String(name));
     return w;
 }
-QLabel* readout(const char* name)
-{
-    auto* l = named(new QLabel, name);
-    l->setMinimumWidth(110);
-    l->setStyleSheet(QStringLiteral("color: rgb(255,128,0); background: black; padding: 1px 4px;"));
-    return l;
-}
 }  // namespace
 
 TfrmFFTViewer::TfrmFFTViewer(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -47,21 +40,8 @@ TfrmFFTViewer::TfrmFFTViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     m_chart = new TFFTChart(true, this);
     m_chart->setMinimumSize(600, 330);
 
-    lblCurX1Val = readout("lblCurX1Val");
-    lblCurX2Val = readout("lblCurX2Val");
-    lblDeltaXVal = readout("lblDeltaXVal");
-    lblCurY1Val = readout("lblCurY1Val");
-    lblCurY2val = readout("lblCurY2val");
-    lblDeltaYVal = readout("lblDeltaYVal");
-    lblTrigVal = readout("lblTrigVal");
-    auto* grid = new QGridLayout;
-    const std::pair<const char*, QLabel*> rows[] = {{"X1", lblCurX1Val}, {"X2", lblCurX2Val},
-                                                    {"dX", lblDeltaXVal}, {"Y1", lblCurY1Val},
-                                                    {"Y2", lblCurY2val},  {"dY", lblDeltaYVal}};
-    for (int i = 0; i < 6; ++i) {
-        grid->addWidget(new QLabel(QLatin1String(rows[i].first)), i % 3, (i / 3) * 2);
-        grid->addWidget(rows[i].second, i % 3, (i / 3) * 2 + 1);
-    }
+    m_readouts = new TFFTReadouts;
+    lblTrigVal = TFFTReadouts::makeLabel("lblTrigVal");
 
     // Range and window function.
     cmbFFTRMax = named(new QComboBox, "cmbFFTRMax");
@@ -141,12 +121,12 @@ TfrmFFTViewer::TfrmFFTViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     side->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(m_chart, 1);
-    left->addLayout(grid);
+    left->addWidget(m_readouts);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 1);
     top->addLayout(side);
 
-    fillRangeLists();
+    FillFFTRangeLists(cmbFFTRMax, cmbFFTRMin, m_iSensor);
     cmbFFTRMax->setCurrentIndex(6);  // "40 dB"
     cmbFFTRMin->setCurrentIndex(4);  // "-80 dB"
     m_range.apply(m_iSensor);
@@ -183,23 +163,11 @@ MsgLookup TfrmFFTViewer::lookup()
     return [](const QString& id) { return LookupMsg(id); };
 }
 
-void TfrmFFTViewer::fillRangeLists()
-{
-    const int maxIdx = std::max(0, cmbFFTRMax->currentIndex());
-    const int minIdx = std::max(0, cmbFFTRMin->currentIndex());
-    cmbFFTRMax->clear();
-    cmbFFTRMin->clear();
-    cmbFFTRMax->addItems(FFTdBMaxList(m_iSensor));
-    cmbFFTRMin->addItems(FFTdBMinList(m_iSensor));
-    cmbFFTRMax->setCurrentIndex(maxIdx);
-    cmbFFTRMin->setCurrentIndex(minIdx);
-}
-
 void TfrmFFTViewer::setSensor(int sensor)
 {
     m_iSensor = sensor;
     m_chart->setSensor(sensor);
-    fillRangeLists();
+    FillFFTRangeLists(cmbFFTRMax, cmbFFTRMin, m_iSensor);
     if (!m_range.bZoom)
         m_range.apply(sensor);
     AdjustRange();
@@ -230,12 +198,7 @@ void TfrmFFTViewer::chkFFTZoomClick(bool on)
 void TfrmFFTViewer::CurPosCalcFFT()
 {
     const TFFTChart::Readouts r = m_chart->readouts();
-    lblCurX1Val->setText(r.x1);
-    lblCurX2Val->setText(r.x2);
-    lblDeltaXVal->setText(r.dx);
-    lblCurY1Val->setText(r.y1);
-    lblCurY2val->setText(r.y2);
-    lblDeltaYVal->setText(r.dy);
+    m_readouts->showReadouts(r);
     lblTrigVal->setText(r.trig);
     if (m_chart->knobsPlaced())
         m_dFFTTrigVal = r.trigLevel;

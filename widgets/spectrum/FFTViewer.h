@@ -88,17 +88,11 @@ private:
     void AdjustRange();
     void chkIFFTstat();
     void showTrigState();
-    void fillRangeLists();
     QString msg(const char* id) const;
     static MsgLookup lookup();
 
     TFFTChart* m_chart;
-    QLabel* lblCurX1Val;
-    QLabel* lblCurX2Val;
-    QLabel* lblDeltaXVal;
-    QLabel* lblCurY1Val;
-    QLabel* lblCurY2val;
-    QLabel* lblDeltaYVal;
+    TFFTReadouts* m_readouts;
     QLabel* lblTrigVal;
     QLabel* lblTrig;
     QLabel* lblTrigStat;

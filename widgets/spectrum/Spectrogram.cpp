@@ -14,17 +14,6 @@
 
 namespace varnelta {
 
-namespace {
-QLabel* readout(const char* name)
-{
-    auto* l = new QLabel;
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumWidth(110);
-    l->setStyleSheet(QStringLiteral("color: rgb(255,128,0); background: black; padding: 1px 4px;"));
-    return l;
-}
-}  // namespace
-
 TfrmSpectro::TfrmSpectro(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmSpectro"));
@@ -63,8 +52,7 @@ TfrmSpectro::TfrmSpectro(QWidget* parent) : QWidget(parent, Qt::Window)
     cmbFFTRMax->setObjectName(QStringLiteral("cmbFFTRMax"));
     cmbFFTRMin = new QComboBox;
     cmbFFTRMin->setObjectName(QStringLiteral("cmbFFTRMin"));
-    cmbFFTRMax->addItems(FFTdBMaxList(0));
-    cmbFFTRMin->addItems(FFTdBMinList(0));
+    FillFFTRangeLists(cmbFFTRMax, cmbFFTRMin, 0);
     cmbFFTRMax->setCurrentIndex(m_range.idBMaxIdx);
     cmbFFTRMin->setCurrentIndex(m_range.idBMinIdx);
 
@@ -72,12 +60,7 @@ TfrmSpectro::TfrmSpectro(QWidget* parent) : QWidget(parent, Qt::Window)
     m_chart->setMinimumSize(560, 260);
     m_chart->yAxis->setPadding(0);
 
-    lblCurX1Val = readout("lblCurX1Val");
-    lblCurX2Val = readout("lblCurX2Val");
-    lblDeltaXVal = readout("lblDeltaXVal");
-    lblCurY1Val = readout("lblCurY1Val");
-    lblCurY2val = readout("lblCurY2val");
-    lblDeltaYVal = readout("lblDeltaYVal");
+    m_readouts = new TFFTReadouts;
 
     auto* strips = new QVBoxLayout;
     auto* ch1 = new QLabel(QStringLiteral("CH1"));
@@ -98,14 +81,7 @@ TfrmSpectro::TfrmSpectro(QWidget* parent) : QWidget(parent, Qt::Window)
     top->addLayout(scale);
     top->addStretch();
 
-    auto* grid = new QGridLayout;
-    const std::pair<const char*, QLabel*> rows[] = {{"X1", lblCurX1Val}, {"X2", lblCurX2Val},
-                                                    {"dX", lblDeltaXVal}, {"Y1", lblCurY1Val},
-                                                    {"Y2", lblCurY2val},  {"dY", lblDeltaYVal}};
-    for (int i = 0; i < 6; ++i) {
-        grid->addWidget(new QLabel(QLatin1String(rows[i].first)), i % 3, (i / 3) * 2);
-        grid->addWidget(rows[i].second, i % 3, (i / 3) * 2 + 1);
-    }
+    QGridLayout* grid = m_readouts->grid();
     grid->addWidget(new QLabel(QStringLiteral("MAX")), 0, 4);
     grid->addWidget(cmbFFTRMax, 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("MIN")), 1, 4);
@@ -115,7 +91,7 @@ TfrmSpectro::TfrmSpectro(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addWidget(m_chart, 1);
-    all->addLayout(grid);
+    all->addWidget(m_readouts);
 
     connect(m_chart, &TFFTChart::cursorsMoved, this, [this] { CurPosCalcFFT(); });
     connect(cmbFFTRMax, &QComboBox::activated, this, [this] { cmbFFTRSelect(); });
@@ -151,14 +127,7 @@ void TfrmSpectro::setSensor(int sensor)
 {
     m_iSensor = sensor;
     m_chart->setSensor(sensor);
-    const int maxIdx = cmbFFTRMax->currentIndex();
-    const int minIdx = cmbFFTRMin->currentIndex();
-    cmbFFTRMax->clear();
-    cmbFFTRMin->clear();
-    cmbFFTRMax->addItems(FFTdBMaxList(sensor));
-    cmbFFTRMin->addItems(FFTdBMinList(sensor));
-    cmbFFTRMax->setCurrentIndex(maxIdx);
-    cmbFFTRMin->setCurrentIndex(minIdx);
+    FillFFTRangeLists(cmbFFTRMax, cmbFFTRMin, sensor);
     applyRange();
 }
 
@@ -173,13 +142,7 @@ void TfrmSpectro::UpdateChartRng(int windowKind, int maxIdx, int minIdx)
 
 void TfrmSpectro::CurPosCalcFFT()
 {
-    const TFFTChart::Readouts r = m_chart->readouts();
-    lblCurX1Val->setText(r.x1);
-    lblCurX2Val->setText(r.x2);
-    lblDeltaXVal->setText(r.dx);
-    lblCurY1Val->setText(r.y1);
-    lblCurY2val->setText(r.y2);
-    lblDeltaYVal->setText(r.dy);
+    m_readouts->showReadouts(m_chart->readouts());
 }
 
 void TfrmSpectro::SpectrogramDraw(const TScopeFrame& f, bool running)

@@ -59,12 +59,7 @@ private:
     QComboBox* cmbFFTRMax;
     QComboBox* cmbFFTRMin;
     QComboBox* cmbWndFunc;
-    QLabel* lblCurX1Val;
-    QLabel* lblCurX2Val;
-    QLabel* lblDeltaXVal;
-    QLabel* lblCurY1Val;
-    QLabel* lblCurY2val;
-    QLabel* lblDeltaYVal;
+    TFFTReadouts* m_readouts;
     TSpectroStrips m_strips;
     TFFTRangeState m_range;
     int m_iSensor = 0;
