@@ -205,9 +205,15 @@ void TfrmMain::setPreTStatus(int v)
 void TfrmMain::placePreTProgress()
 {
     QLabel* up = m_ui.lblMsgUp;
+    QLabel* pct = m_ui.lblPreTProgess;
     const int x = up->x() + up->fontMetrics().horizontalAdvance(up->text()) + kProgressGap;
-    m_ui.lblPreTProgess->move(x, up->y());
-    m_ui.lblPreTProgess->raise();
+    if (x + pct->width() <= kClientWidth) {
+        pct->move(x, up->y());
+    } else {
+        // No room beside a long status text: right-aligned on the rate line below it.
+        pct->move(kClientWidth - pct->width() - 8, m_ui.lblMsgDown->y());
+    }
+    pct->raise();
 }
 
 void TfrmMain::applyPreTrigView(const TPreTrigView& v)
@@ -299,6 +305,16 @@ void TfrmMain::btnPreTStartClick()
     m_pui.Gauge1->setValue(0);
     m_pui.Gauge2->setValue(0);
     m_pui.GaugePreTrig->setValue(0);
+    if (m_b1stPreT) {
+        // Resumed at connection: this program has not sent the acquisition and trigger settings
+        // it shows, and a unit that was restarted meanwhile may hold others. The new capture
+        // takes the ones on the screen.
+        for (int n : {kCmdMP, kCmdPT}) {
+            m_cycle.propSetCom(n);
+            if (m_bClosing) return;
+        }
+        m_b1stPreT = false;
+    }
     const TPreTrigStart s = startPreTrigCapture(m_cycle.dispatcher());  // PL, PS unless idle, PR
     if (s.linkLost || m_bClosing) return;
     if (!s.started) {

@@ -59,6 +59,10 @@ void buildPreTrigControls(MainControls& ui, PreTrigControls& c)
     c.Gauge2 = gauge(tab, "Gauge2", "POST-TRIGGER", 100, 162);
     c.GaugePreTrig = gauge(tab, "GaugePreTrig", "READ OUT", TPreTDataGet::m_uiMaxIdx, 190);
 
+    // The status line holds this mode's longest texts ("ACQUISITION (POST)") in full.
+    ui.lblMsgUp->resize(kClientWidth - ui.lblMsgUp->x(), ui.lblMsgUp->height());
+    ui.lblPreTProgess->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
     // The caution takes the place of the sensor list, which this mode hides.
     ui.lblPreT_Caution->setGeometry(490, 294, 158, 58);
     ui.lblPreT_Caution->setWordWrap(true);

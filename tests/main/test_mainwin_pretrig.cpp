@@ -6,6 +6,7 @@
 // switched off, so no later test finds it capturing.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -38,13 +39,17 @@ struct SimClock {
             void* h = dlopen(path ? path : "libftd2xx_sim.so", RTLD_NOW);
             s.timeScale = reinterpret_cast<int (*)(double)>(dlsym(h, "SimSetTimeScale"));
             s.powerCycle = reinterpret_cast<void (*)()>(dlsym(h, "SimPowerCycle"));
-            if (!s.timeScale || !s.powerCycle) qFatal("simulated unit incomplete");
+            s.badSettings = reinterpret_cast<void (*)(int)>(dlsym(h, "SimFaultPreTrigSettings"));
+            s.shortPage = reinterpret_cast<void (*)(int, int)>(dlsym(h, "SimFaultPreTrigPage"));
+            if (!s.timeScale || !s.powerCycle || !s.badSettings || !s.shortPage) qFatal("simulated unit incomplete");
             return s;
         }();
         return c;
     }
     int (*timeScale)(double) = nullptr;
     void (*powerCycle)() = nullptr;
+    void (*badSettings)(int count) = nullptr;          // the next PK replies cut short
+    void (*shortPage)(int page, int deltaBytes) = nullptr;
 };
 
 // CH1 a 1 kHz sine of 1 V peak, CH2 a 500 Hz square, no noise.
@@ -115,6 +120,7 @@ private slots:
     void interruptAndLeaveTheMode();
     void timerPollerFollowsTheCapture();
     void closeWhileCapturingThenResumeAndReadOut();
+    void failedReadOutsLeaveNoFileAndTheRecordReadable();
 };
 
 void TestMainWinPreTrig::cleanup()
@@ -183,7 +189,12 @@ void TestMainWinPreTrig::enterArmCaptureAndReadOut()
     QCOMPARE(w.pui().lblPreTMsg1->text(), QStringLiteral("You can disconnect USB cable after closing this application"));
     QVERIFY(!shown(w.ui().lblPreT_Caution));
     QVERIFY(shown(w.ui().lblPreTProgess));
-    QVERIFY(w.ui().lblPreTProgess->x() > w.ui().lblMsgUp->x() + 16);
+    // Beside the status text or, with no room there, on the line below; always inside the window.
+    const QRect pct = w.ui().lblPreTProgess->geometry();
+    const QLabel* up = w.ui().lblMsgUp;
+    const QRect text(up->pos(), QSize(up->fontMetrics().horizontalAdvance(up->text()), up->height()));
+    QVERIFY(!pct.intersects(text));
+    QVERIFY(pct.right() < kClientWidth);
 
     QTRY_COMPARE_WITH_TIMEOUT(w.propPreTStatus(), 3, 30000);
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("CAPTURE"));
@@ -356,8 +367,64 @@ void TestMainWinPreTrig::closeWhileCapturingThenResumeAndReadOut()
     readOut(f, path);
     checkRecord(readAll(path), QByteArray("PT0500080000" "75" "08B08B" "00" "00" "00"));
 
+    // A new capture takes the settings on the screen: MP and PT go first, since this program has
+    // not sent them before (PS: the record held is replaced).
+    Sim::get().takeLog();
+    f.ui().messages.clear();
+    arm(f);
+    QCOMPARE(f.messageTexts().value(0).right(23), QStringLiteral("May I start Pre-Trigger"));
+    const QStringList start = Sim::get().takeLog().mid(0, 5);
+    QCOMPARE(start.value(0), QStringLiteral("MP100758080"));
+    QVERIFY(start.value(1).startsWith(QLatin1String("PT")));
+    QCOMPARE(start.mid(2), (QStringList{QStringLiteral("PL"), QStringLiteral("PS"), QStringLiteral("PR")}));
+
     f.closeWindow();
     QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("MW")), 0);
+}
+
+// A settings answer that does not parse, and a page that comes short: each is reported, no file
+// is left that looks complete, and the record can still be read (mode menu and read button back).
+void TestMainWinPreTrig::failedReadOutsLeaveNoFileAndTheRecordReadable()
+{
+    QTemporaryDir out;
+    MainWinFixture f;
+    Sim::get().configure(kInputs);
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterPreTrigger(w);
+    QVERIFY(SimClock::get().timeScale(1000.0) == 0);
+    arm(f);
+    QTRY_COMPARE_WITH_TIMEOUT(w.propPreTStatus(), 3, 30000);
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        QString message;
+    } cases[] = {
+        {"settings answer cut short", [] { SimClock::get().badSettings(1); },
+         QStringLiteral("The settings of the record could not be read from the unit; nothing was read out.")},
+        {"page 5 short", [] { SimClock::get().shortPage(5, -100); },
+         QStringLiteral("The data readout was canceled because the USB commnunication had been disconnected")},
+    };
+    const QString path = out.filePath(QStringLiteral("failed.ptr"));
+    for (const Case& c : cases) {
+        f.ui().messages.clear();
+        c.fault();
+        f.ui().queueFile(path);
+        w.pui().btnPreTRead->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(!f.ui().messages.isEmpty(), c.what, 30000);
+        QVERIFY2(f.messageTexts().first().startsWith(c.message), qPrintable(f.messageTexts().first()));
+        QCOMPARE(f.ui().messages.first().icon, MsgIcon::Error);
+        QVERIFY2(!QFile::exists(path), c.what);
+        QVERIFY2(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), c.what);
+        QCOMPARE(w.propPreTStatus(), 3);
+        QVERIFY(w.pui().btnPreTRead->isEnabled());
+        QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
+        QCOMPARE(w.pui().GaugePreTrig->value(), 0);
+    }
+    // The record itself is intact: a read-out without a fault gives it whole.
+    f.ui().fileDialogs.clear();
+    readOut(f, path);
+    QCOMPARE(readAll(path).size(), 26 + 1048576);
 }
 
 QTEST_MAIN(TestMainWinPreTrig)
