@@ -408,12 +408,14 @@ void TfrmMain::preTrigReadEnded(const TPreTReadResult& r)
 void TfrmMain::stopPreTrigAtClose()
 {
     if (m_set.m_iMode != kModePreTrigger || !m_prePol) return;
+    // After a lost link its own message has been shown already.
+    const bool online = m_cycle.ConnectState();
     if (m_win2kPol->ExecWin2KPol()) {
         m_win2kPol->FinPolling();
-        SendInfoMsg(305);
+        if (online) SendInfoMsg(305);
     } else if (m_prePol->running()) {
         m_prePol->stopAndWait();
-        SendInfoMsg(305);
+        if (online) SendInfoMsg(305);
     } else if (m_preRead->running()) {
         m_preRead->waitForEnd();
     }

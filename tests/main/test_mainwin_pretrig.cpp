@@ -121,6 +121,7 @@ private slots:
     void timerPollerFollowsTheCapture();
     void closeWhileCapturingThenResumeAndReadOut();
     void failedReadOutsLeaveNoFileAndTheRecordReadable();
+    void unitGoneWhilePollingClosesWithOneMessage();
 };
 
 void TestMainWinPreTrig::cleanup()
@@ -425,6 +426,27 @@ void TestMainWinPreTrig::failedReadOutsLeaveNoFileAndTheRecordReadable()
     f.ui().fileDialogs.clear();
     readOut(f, path);
     QCOMPARE(readAll(path).size(), 26 + 1048576);
+}
+
+// A PL that fails while polling takes the lost-link path: one message, the window closes, nothing
+// is left polling.
+void TestMainWinPreTrig::unitGoneWhilePollingClosesWithOneMessage()
+{
+    MainWinFixture f;
+    Sim::get().configure(kInputs);
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterPreTrigger(w);
+    QVERIFY(SimClock::get().timeScale(kFrozen) == 0);
+    arm(f);
+    QVERIFY(w.cycle().connection().gbThreadRun.load());
+    f.ui().messages.clear();
+    Sim::get().unplugAfter(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+    Sim::get().unplugAfter(-1);
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Please do not turn off the power of device if you keep measuring it")});
+    QVERIFY(!w.cycle().connection().gbThreadRun.load());
+    QVERIFY(w.cycle().connection().gbLinkLost.load());
 }
 
 QTEST_MAIN(TestMainWinPreTrig)
