@@ -122,6 +122,7 @@ private slots:
     void closeWhileCapturingThenResumeAndReadOut();
     void failedReadOutsLeaveNoFileAndTheRecordReadable();
     void unitGoneWhilePollingClosesWithOneMessage();
+    void fromTheLoggerTooSlow();
 };
 
 void TestMainWinPreTrig::cleanup()
@@ -447,6 +448,28 @@ void TestMainWinPreTrig::unitGoneWhilePollingClosesWithOneMessage()
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Please do not turn off the power of device if you keep measuring it")});
     QVERIFY(!w.cycle().connection().gbThreadRun.load());
     QVERIFY(w.cycle().connection().gbLinkLost.load());
+}
+
+// From the logger at 0.2 Sa/s: slower than the mode allows; the logger list and the time base
+// become 5 Sa/s ("10s/div", rate code 35).
+void TestMainWinPreTrig::fromTheLoggerTooSlow()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.ui().mnuLogger->trigger();
+    w.cmbLogSampSelect(17);  // 0.2 Sa/s
+    w.TimerGraphTimer();
+    Sim::get().takeLog();
+    f.ui().messages.clear();
+    enterPreTrigger(w);
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The minimum frequency is down to 5Sa/s")});
+    QCOMPARE(w.settings().m_iSampRate, 22);
+    QCOMPARE(w.ui().cmbSamp->currentText(), QStringLiteral("10s/div"));
+    QCOMPARE(w.loggerSettings().m_icmbLogSamp, 13);
+    const QStringList log = Sim::get().takeLog();
+    QCOMPARE(log.value(0), QStringLiteral("MW"));
+    QVERIFY(log.value(1).startsWith(QLatin1String("MP35")));
 }
 
 QTEST_MAIN(TestMainWinPreTrig)
