@@ -200,6 +200,8 @@ private:
     void showMessage(LogMsgKind kind, const QString& msgId) override;
     void collapseNotice() override;
     void reapplyPattern() override;
+    void progress(const TLoggerProgress& p) override;
+    void fileFinished(const TLoggerFileResult& r) override;
 
     // Logger tab (frmMainLogger.cpp)
     void buildLogger();

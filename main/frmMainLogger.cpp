@@ -11,9 +11,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 #include "AppPath.h"
 #include "FileDialogs.h"
@@ -586,7 +590,13 @@ void TfrmMain::MeasCtrlState(int kind)
     m_ui.mnuMode->menuAction()->setEnabled(idle);
     for (QWidget* w : std::initializer_list<QWidget*>{m_lui.cmbDAQPat, m_lui.txtMeasTime, m_lui.cmbMeasTimeU, m_ui.PageControl})
         w->setEnabled(idle);
-    for (QLabel* l : {m_lui.lblLogStartT, m_lui.lblLogStartV, m_lui.lblLogEndT, m_lui.lblLogEndV}) l->setVisible(!idle);
+    for (QLabel* l : {m_lui.lblLogStartT, m_lui.lblLogStartV, m_lui.lblLogEndT, m_lui.lblLogEndV, m_lui.lblLogProgress})
+        l->setVisible(!idle);
+    m_lui.GaugeLog->setVisible(!idle);
+    if (!idle) {
+        m_lui.lblLogProgress->clear();
+        m_lui.GaugeLog->setValue(0);
+    }
     if (idle) {
         m_ui.btnRec->repaint();
         m_screen->knob(kKnobOfsCH1)->setEnabled(false);
@@ -620,6 +630,36 @@ void TfrmMain::showMessage(LogMsgKind kind, const QString& msgId)
         info ? SendInfoMsg(n) : SendAlertMsg(n);
         break;
     }
+}
+
+void TfrmMain::progress(const TLoggerProgress& p)
+{
+    const int64_t s = p.elapsedMs / 1000;
+    QString text = QStringLiteral("%1:%2:%3  %4 bytes")
+                       .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(s % 60, 2, 10, QLatin1Char('0'))
+                       .arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
+    if (p.fileNumber > 0)
+        text += QStringLiteral("  (%1.dat)").arg(p.fileNumber);
+    m_lui.lblLogProgress->setText(text);
+    if (p.expectedBytes > 0)
+        m_lui.GaugeLog->setValue(static_cast<int>(std::min<int64_t>(1000, p.bytes * 1000 / p.expectedBytes)));
+}
+
+void TfrmMain::fileFinished(const TLoggerFileResult& r)
+{
+    // What the end status cannot say: the file could not be written, or kept its name.
+    if (!r.error.isEmpty())
+        m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
+                           QStringLiteral("The data file could not be written; the measurement was ended.\n%1\n%2")
+                               .arg(QDir::toNativeSeparators(r.path), r.error),
+                           MsgButtons::Ok, MsgAnswer::Ok);
+    else if (!r.renamed)
+        m_svc.ui().message(MsgIcon::Warning, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
+                           QStringLiteral("The data was kept as %1: a file %1.dat exists already and was not replaced.")
+                               .arg(QDir::toNativeSeparators(r.path)),
+                           MsgButtons::Ok, MsgAnswer::Ok);
 }
 
 void TfrmMain::collapseNotice()

@@ -11,6 +11,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -29,6 +30,9 @@ struct LoggerControls {
     QComboBox* cmbMeasTimeU = nullptr;
     QCheckBox* chkRepMode = nullptr;
     QLabel *lblLogStartT = nullptr, *lblLogStartV = nullptr, *lblLogEndT = nullptr, *lblLogEndV = nullptr;
+    // Progress of a running measurement: elapsed time and bytes, and a gauge of the expected size.
+    QLabel* lblLogProgress = nullptr;
+    QProgressBar* GaugeLog = nullptr;
 
     // One trigger group: start (0) and stop (1).
     struct Group {

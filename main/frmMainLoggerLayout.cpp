@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "LoggerSettings.h"
@@ -132,6 +133,14 @@ void buildLoggerTab(QWidget* tab, LoggerControls& c)
     c.lblLogEndT = label(tab, "lblLogEndT", QStringLiteral("End"), QRect(12, 206, 46, 20), kLogSilver);
     c.lblLogEndV = label(tab, "lblLogEndV", QString(), QRect(58, 206, 180, 20), kLogSilver);
     for (QLabel* l : {c.lblLogStartT, c.lblLogStartV, c.lblLogEndT, c.lblLogEndV}) l->hide();
+    c.lblLogProgress = label(tab, "lblLogProgress", QString(), QRect(250, 208, 290, 18), kLogSilver);
+    c.lblLogProgress->hide();
+    c.GaugeLog = new QProgressBar(tab);
+    c.GaugeLog->setObjectName(QStringLiteral("GaugeLog"));
+    c.GaugeLog->setGeometry(552, 210, 290, 14);
+    c.GaugeLog->setRange(0, 1000);
+    c.GaugeLog->setTextVisible(false);
+    c.GaugeLog->hide();
 
     buildGroup(tab, c.grp[0], true, QRect(250, 4, 290, 200));
     buildGroup(tab, c.grp[1], false, QRect(552, 4, 290, 200));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -262,6 +263,9 @@ void TestMainWinLogger::recordOneSecondAtOneKiloSample()
     QVERIFY(w.ui().btnLogStop->isEnabled());
     QVERIFY(!w.ui().mnuMode->menuAction()->isEnabled());
     QVERIFY(!w.TimerGraph().isActive());
+    QVERIFY(w.lui().lblLogProgress->isVisible());
+    QVERIFY(w.lui().GaugeLog->isVisible());
+    QCOMPARE(w.lui().GaugeLog->value(), 0);
     QVERIFY(QTest::qWaitFor([&] { return f.messageTexts().contains(QStringLiteral("The measurement was finished")); }, 30000));
     QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
     // 1,000 samples: 0x3E8 in LT, 2,000 bytes after the 72-byte header.
@@ -279,6 +283,8 @@ void TestMainWinLogger::recordOneSecondAtOneKiloSample()
     QVERIFY(w.ui().btnRec->isEnabled());
     QVERIFY(!w.ui().btnLogStop->isEnabled());
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
+    QVERIFY(!w.lui().lblLogProgress->isVisible());
+    QVERIFY(!w.lui().GaugeLog->isVisible());
 }
 
 void TestMainWinLogger::interruptAndCloseDuringRun()
