@@ -275,7 +275,7 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     c.mnuPrtInverse = action(c.mnuPrint, "mnuPrtInverse", QStringLiteral("Monochrome"));
     c.mnuMode->addMenu(c.mnuPrint);
     c.mnuPreT = action(c.mnuMode, "mnuPreT", QStringLiteral("Pre-trigger(&P)"), true);
-    c.mnuPointDetector = action(c.mnuMode, "mnuPointDetector", QStringLiteral("Point Detector(&D)"));
+    c.mnuPointDetector = action(c.mnuMode, "mnuPointDetector", QStringLiteral("Save as REP(Point detector)(&D)"));
     c.mnuMode->addSeparator();
     c.mnuExit = action(c.mnuMode, "mnuExit", QStringLiteral("Exit(&X)"));
     // The logger and pre-trigger modes are offered once the unit is connected.

@@ -1,6 +1,7 @@
 // Settings selectors, displayed channels, cursor pattern, knob releases, and the settings file
 // (load at start-up, write at a connected close, export and import).
 #include "frmMain.h"
+#include "frmMainAnalysis.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -256,6 +257,7 @@ void TfrmMain::mnuResetAllClick()
 void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
 {
     varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, m_log, takeLanguage);
+    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r.m_fftInfo);
     m_iPresetCurCH = m_screen->knobs().m_iCurCH;
     m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
     applyRollToKnob(m_set.m_bRollMode ? RollChange::Enter : RollChange::Leave);
@@ -268,6 +270,7 @@ TPrmRecord TfrmMain::collectPrmRecord()
     m_view.iMainLeft = x();
     m_view.iMainTop = y();
     syncLoggerFromUi();
+    if (auto* a = findChild<TMainAnalysis*>()) a->saveState(m_prm.m_fftInfo);
     return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view, m_log);
 }
 

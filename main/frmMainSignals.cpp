@@ -1,5 +1,6 @@
 // Binding of the controls, menus, timer and screen signals to the handlers of the main window.
 #include "frmMain.h"
+#include "frmMainAnalysis.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,7 +59,8 @@ void TfrmMain::connectSignals()
     connect(m_ui.mnuAMCH1, &QAction::triggered, this, [this] { propAutoMeasure(0); CALCULATION(); });
     connect(m_ui.mnuAMCH2, &QAction::triggered, this, [this] { propAutoMeasure(1); CALCULATION(); });
     connect(m_ui.mnuAMBoth, &QAction::triggered, this, [this] { propAutoMeasure(2); CALCULATION(); });
-    connect(m_ui.mnuCalcNone, &QAction::triggered, this, [this] { m_ui.mnuCalcNone->setChecked(true); });
+    // The Calculation menu's windows, CSV, snapshot and point data (frmMainAnalysis.cpp).
+    new TMainAnalysis(this, m_svc, m_ui, m_cycle, [this] { return msgBoxes(); });
     connect(m_ui.mnuOfsResetCH1, &QAction::triggered, this, [this] { offsetReset(0); });
     connect(m_ui.mnuOfsResetCH2, &QAction::triggered, this, [this] { offsetReset(1); });
     connect(m_ui.mnuResetAll, &QAction::triggered, this, &TfrmMain::mnuResetAllClick);

@@ -1,5 +1,6 @@
 // Creation, first showing, modes, message boxes, hints, the input filter, close and destroy.
 #include "frmMain.h"
+#include "frmMainAnalysis.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -268,7 +269,8 @@ void TfrmMain::propMainteMenu(bool b)
     m_ui.mnuAutoM->setEnabled(b);
     m_ui.mnuReset->setEnabled(b);
     m_ui.mnuLang->setEnabled(b);
-    // Printing and the point detector stay disabled until their windows exist.
+    m_ui.mnuPointDetector->setEnabled(b);
+    // Printing stays disabled until its window exists.
 }
 
 void TfrmMain::CloseAuxWindows()
@@ -276,6 +278,7 @@ void TfrmMain::CloseAuxWindows()
     gbFFTWnd = 0;
     gbXYWnd = 0;
     gbSpectroWnd = 0;
+    if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
     m_ui.mnuFFT->setChecked(false);
     m_ui.mnuXY->setChecked(false);
     m_ui.mnuSpectro->setChecked(false);

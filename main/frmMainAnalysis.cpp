@@ -1,0 +1,208 @@
+// The Calculation menu's windows and the export commands of the main window (frmMainAnalysis.h).
+#include "frmMainAnalysis.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include "AcquisitionCycle.h"
+#include "FFTViewer.h"
+#include "FrameSpectrum.h"
+#include "MainGlobals.h"
+#include "MainServices.h"
+#include "OutputCommands.h"
+#include "PrmFile.h"
+#include "SnapMenu.h"
+#include "Spectrogram.h"
+#include "XYViewer.h"
+#include "frmMainLayout.h"
+#include "locale/LangFile.h"
+
+namespace varnelta::mainwin {
+
+TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& ui, TAcquisitionCycle& cycle,
+                             std::function<TMessageBoxes()> boxes)
+    : QObject(window), m_window(window), m_svc(svc), m_ui(ui), m_cycle(cycle), m_boxes(std::move(boxes)),
+      m_fft(new TfrmFFTViewer(window)), m_spec(new TfrmSpectro(window)), m_xy(new TfrmXY(window))
+{
+    setObjectName(QStringLiteral("mainAnalysis"));
+    m_fft->setUiServices(&m_svc.ui());
+    m_fft->setBusyFlag(&m_cycle.uiBusyFlag());
+    m_iSensor = m_cycle.settings().m_iSensor;
+    m_fft->setSensor(m_iSensor);
+    m_spec->setSensor(m_iSensor);
+
+    m_ui.mnuFFT->setEnabled(true);
+    m_ui.mnuXY->setEnabled(true);
+    m_ui.mnuSpectro->setEnabled(true);
+    connect(m_ui.mnuFFT, &QAction::triggered, this, &TMainAnalysis::mnuFFTClick);
+    connect(m_ui.mnuSpectro, &QAction::triggered, this, &TMainAnalysis::mnuSpectroClick);
+    connect(m_ui.mnuXY, &QAction::triggered, this, &TMainAnalysis::mnuXYClick);
+    connect(m_ui.mnuCalcNone, &QAction::triggered, this, &TMainAnalysis::mnuCalcNoneClick);
+    connect(m_ui.btnCSV, &QPushButton::clicked, this, &TMainAnalysis::btnCSVClick);
+    connect(m_ui.btnSnap, &QPushButton::clicked, this, &TMainAnalysis::btnSnapClick);
+    connect(m_ui.mnuPointDetector, &QAction::triggered, this, &TMainAnalysis::mnuPointDetectorClick);
+
+    // Closed by the user (or by applyMenus, which has already cleared the mark).
+    connect(m_fft, &TfrmFFTViewer::closed, this, [this] {
+        m_calc.fftClosed();
+        if (!m_bApplying) applyMenus();
+    });
+    connect(m_spec, &TfrmSpectro::closed, this, [this] {
+        m_calc.spectroClosed();
+        if (!m_bApplying) applyMenus();
+    });
+    connect(m_xy, &TfrmXY::closed, this, [this] {
+        m_calc.xyClosed();
+        if (!m_bApplying) applyMenus();
+    });
+    connect(m_fft, &TfrmFFTViewer::spectrumRequestChanged, this, &TMainAnalysis::pushRequest);
+    connect(m_fft, &TfrmFFTViewer::captureRequested, this, &TMainAnalysis::onCapture);
+    connect(m_fft, &TfrmFFTViewer::runRequested, this, &TMainAnalysis::onRun);
+    // The main window has no IFFT waveform selector: filterGroupVisible has nothing to show.
+
+    m_cycle.subscribe([this](const TScopeFrame& f) { onFrame(f); });
+}
+
+// The cycle is the window's member and is gone when this child is destroyed: nothing to unsubscribe.
+TMainAnalysis::~TMainAnalysis() = default;
+
+void TMainAnalysis::RestoreState(const TPrmFFTInfo& info) { m_fft->RestoreState(info); }
+
+void TMainAnalysis::saveState(TPrmFFTInfo& info) const { m_fft->saveState(info); }
+
+void TMainAnalysis::closeAll()
+{
+    m_calc = TAnalysisMenus{};
+    applyMenus();
+}
+
+void TMainAnalysis::mnuFFTClick()
+{
+    // A refused click still re-applies: the check mark the click toggled is put back.
+    m_calc.mnuFFTClick(m_cycle.uiBusy(), m_cycle.ConnectState());
+    applyMenus();
+}
+
+void TMainAnalysis::mnuSpectroClick()
+{
+    m_calc.mnuSpectroClick(m_cycle.uiBusy(), m_cycle.ConnectState());
+    applyMenus();
+}
+
+void TMainAnalysis::mnuXYClick()
+{
+    m_calc.mnuXYClick(m_cycle.uiBusy(), m_cycle.ConnectState());
+    applyMenus();
+}
+
+void TMainAnalysis::mnuCalcNoneClick()
+{
+    m_calc.mnuCalcNoneClick(m_cycle.ConnectState());
+    applyMenus();
+}
+
+// Windows, menu checks and the flags follow m_calc; the spectrum request goes to the cycle.
+void TMainAnalysis::applyMenus()
+{
+    // Closed first: the spectrogram closes before the FFT viewer opens and the other way round.
+    m_bApplying = true;
+    if (!m_calc.fft && m_fft->isVisible()) m_fft->close();
+    if (!m_calc.spectro && m_spec->isVisible()) m_spec->close();
+    if (!m_calc.xy && m_xy->isVisible()) m_xy->close();
+    m_bApplying = false;
+    if (m_calc.fft && !m_fft->isVisible()) m_fft->show();
+    if (m_calc.spectro && !m_spec->isVisible()) {
+        m_spec->Spectrograminit();
+        m_spec->show();
+    }
+    if (m_calc.xy && !m_xy->isVisible()) {
+        m_xy->XYChartFrameOnly();
+        m_xy->show();
+    }
+    m_ui.mnuFFT->setChecked(m_calc.fft);
+    m_ui.mnuSpectro->setChecked(m_calc.spectro);
+    m_ui.mnuXY->setChecked(m_calc.xy);
+    m_ui.mnuCalcNone->setChecked(m_calc.calcNone());
+    gbFFTWnd = m_calc.fft ? 1 : 0;
+    gbSpectroWnd = m_calc.spectro ? 1 : 0;
+    gbXYWnd = m_calc.xy ? 1 : 0;
+    pushRequest();
+}
+
+void TMainAnalysis::pushRequest()
+{
+    TSpectrumRequest r = m_fft->spectrumRequest();
+    r.bOn = m_calc.spectrumNeeded();
+    r.bFilteredShown = false;  // the raw waveform is always shown on the scope screen
+    m_cycle.setSpectrumRequest(r);
+}
+
+void TMainAnalysis::onFrame(const TScopeFrame& f)
+{
+    if (f.bNewWave) m_bWaveReceived = true;
+    if (f.settings.m_iSensor != m_iSensor) {
+        m_iSensor = f.settings.m_iSensor;
+        m_fft->setSensor(m_iSensor);
+        m_spec->setSensor(m_iSensor);
+    }
+    if (f.bSpectrum) {
+        if (m_calc.fft) m_fft->DispFFT(f);
+        else if (m_calc.spectro) m_spec->SpectrogramDraw(f, m_cycle.WaveState() == 0);
+    }
+    if (m_calc.xy) m_xy->DISPXY_Tchart(f, f.bTraces);
+}
+
+// The FFT trigger hit with a single capture: "CAPTURE" and the acquisition held, unless stopped.
+void TMainAnalysis::onCapture()
+{
+    if (m_cycle.status() == kStatStop) return;
+    m_cycle.UpDateDisp(kStatCapture);
+    m_cycle.SetWaveState(2);
+}
+
+// The repeat capture starts or goes on: running again, unless stopped or in a single capture.
+void TMainAnalysis::onRun()
+{
+    if (m_cycle.status() == kStatStop || m_cycle.isSingleArmed()) return;
+    m_cycle.UpDateDisp(kStatRun);
+    m_cycle.SetWaveState(0);
+}
+
+void TMainAnalysis::btnCSVClick()
+{
+    const TScopeFrame& frame = m_cycle.lastFrame();
+    static const TFFTArrays kNoArrays{};
+    const TFFTArrays& arrays = frame.bSpectrum ? frame.spectrum.arrays : kNoArrays;
+    const TWaveCsvInput in = waveCsvInput(frame.settings, frame.gRawCH1, frame.gRawCH2, arrays,
+                                          m_calc.spectrumNeeded(), m_bWaveReceived);
+    TMessageBoxes boxes = m_boxes();
+    CSVoutMain(boxes, [this](const QString& id) { return m_svc.lookupMsg(id); }, in,
+               m_calc.fft && m_fft->repeatRing().active());
+}
+
+void TMainAnalysis::btnSnapClick()
+{
+    if (!m_snapMenu) {
+        m_snapMenu = new TfrmSnapMenu(m_window);
+        if (!m_svc.langFilePath().isEmpty()) {
+            const TLangFile file = TLangFile::Load(m_svc.langFilePath());
+            m_snapMenu->FormCreate(&file);
+        }
+    }
+    m_snapMenu->setSubWindowsOn(m_fft->isVisible(), m_xy->isVisible(), m_spec->isVisible());
+    if (m_snapMenu->exec() != QDialog::Accepted) return;
+    TMessageBoxes boxes = m_boxes();
+    SnapshotMain(boxes, [this](const QString& id) { return m_svc.lookupMsg(id); }, m_snapMenu->subWindows(),
+                 {m_window, m_ui.Statbar, m_fft, m_spec, m_xy});
+}
+
+void TMainAnalysis::mnuPointDetectorClick()
+{
+    const TScopeFrame& frame = m_cycle.lastFrame();
+    TMessageBoxes boxes = m_boxes();
+    PointDetectorExport(boxes, [this](const QString& id) { return m_svc.lookupMsg(id); },
+                        pointDataParam(frame.settings), frame.gRawCH1, frame.gRawCH2, m_bWaveReceived,
+                        &m_sRepFName);
+}
+
+}  // namespace varnelta::mainwin

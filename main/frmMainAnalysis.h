@@ -1,0 +1,79 @@
+// The main window's analysis windows and exports: the FFT viewer, the spectrogram and the X-Y view
+// switched by the Calculation menu (TAnalysisMenus), the spectrum request handed to the cycle, the
+// frames fed to the open windows, and the CSV, snapshot and point-data commands. Everything here
+// binds: the rules and the files are core/spectrum's and core/output's.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include "AnalysisMenus.h"
+#include "UiServices.h"
+
+namespace varnelta {
+class TAcquisitionCycle;
+class TfrmFFTViewer;
+class TfrmSpectro;
+class TfrmXY;
+class TfrmSnapMenu;
+struct TScopeFrame;
+struct TPrmFFTInfo;
+}  // namespace varnelta
+
+namespace varnelta::mainwin {
+
+class MainServices;
+struct MainControls;
+
+class TMainAnalysis : public QObject {
+    Q_OBJECT
+public:
+    // window: the main window (parent of this object); boxes: its message services.
+    TMainAnalysis(QWidget* window, MainServices& svc, MainControls& ui, TAcquisitionCycle& cycle,
+                  std::function<TMessageBoxes()> boxes);
+    ~TMainAnalysis() override;
+
+    TfrmFFTViewer& fft() { return *m_fft; }
+    TfrmSpectro& spectro() { return *m_spec; }
+    TfrmXY& xy() { return *m_xy; }
+    const TAnalysisMenus& menus() const { return m_calc; }
+
+    void RestoreState(const TPrmFFTInfo& info);
+    void saveState(TPrmFFTInfo& info) const;
+    // The unit went offline or the mode changed: every analysis window closed.
+    void closeAll();
+
+    void mnuFFTClick();
+    void mnuSpectroClick();
+    void mnuXYClick();
+    void mnuCalcNoneClick();
+    void btnCSVClick();
+    void btnSnapClick();
+    void mnuPointDetectorClick();
+
+private:
+    void applyMenus();
+    void pushRequest();
+    void onFrame(const TScopeFrame& f);
+    void onCapture();
+    void onRun();
+
+    QWidget* m_window;
+    MainServices& m_svc;
+    MainControls& m_ui;
+    TAcquisitionCycle& m_cycle;
+    std::function<TMessageBoxes()> m_boxes;
+    TAnalysisMenus m_calc;
+    TfrmFFTViewer* m_fft;  // windows of their own, children of the main window
+    TfrmSpectro* m_spec;
+    TfrmXY* m_xy;
+    TfrmSnapMenu* m_snapMenu = nullptr;  // created at the first snapshot
+    int m_iSensor = 0;             // the sensor the spectrum windows were last told
+    bool m_bApplying = false;      // applyMenus is closing windows itself
+    bool m_bWaveReceived = false;  // a frame has brought a new waveform
+    QString m_sRepFName;           // the last point-data file chosen
+};
+
+}  // namespace varnelta::mainwin
