@@ -152,6 +152,12 @@ void TfrmMain::flushFrame()
         m_bEmptyShown = false;
         TGraphDispInput in;
         in.bTraces = m_pendingFrame.bTraces;
+        // The band filter's output while a spectrum view runs it (drawn when the waveform view
+        // asks for the filtered traces).
+        if (m_pendingFrame.bSpectrum && filteredTracesAvailable(m_pendingFrame.spectrum)) {
+            in.filtered[0] = m_pendingFrame.spectrum.gIFFTCnt1.data();
+            in.filtered[1] = m_pendingFrame.spectrum.gIFFTCnt2.data();
+        }
         if (m_screen->GRAPHDISP(m_pendingFrame.gRawCH1.data(), m_pendingFrame.gRawCH2.data(), in, /*repaint=*/false))
             ++m_iTraceDraws;
         ++m_iRepaints;

@@ -87,6 +87,13 @@ void TestMainWinAnalysis::fftViewerDrawsTheSineAtItsBin()
     QVERIFY(tickUntil(w, [&] { return drawnPeakCh1(a.fft()) != -1 && w.cycle().lastFrame().bNewWave; }));
     QCOMPARE(drawnPeakCh1(a.fft()), 20);
     QVERIFY(w.cycle().lastFrame().bSpectrum);
+    QVERIFY(!w.cycle().lastFrame().spectrum.arrays.bIFFTValid);
+
+    // The viewer's band filter switched on reaches the cycle's request: frames carry the
+    // filtered traces from then on.
+    a.fft().setFilterOn(true);
+    QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().bNewWave; }));
+    QVERIFY(w.cycle().lastFrame().spectrum.arrays.bIFFTValid);
 }
 
 void TestMainWinAnalysis::spectrogramClosesTheFftViewerXyIsIndependent()
