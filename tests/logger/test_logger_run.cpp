@@ -343,6 +343,46 @@ TEST_F(LoggerRunTest, NoStartTriggerWithinTheLimitEndsOs)
     EXPECT_EQ(view.messages, std::vector<std::string>{"MSGI0200"});
 }
 
+TEST_F(LoggerRunTest, StopTriggerLimitReachedFirstEndsTe)
+{
+    // The stop trigger never comes (CH1 stays at 116 below level 200): the unit sends its limit
+    // of 1,000 pairs and the run ends with the expected size in a stop-trigger pattern.
+    cycle->settings().m_iTrigStoEdge[0] = 0;
+    cycle->settings().m_iTrigLVtbl.m_iStoLVPos[0] = 200;
+    cycle->loggerParams().m_icmbStopTCH = 0;
+    ASSERT_EQ(run->startSingle(plan(kRate1k, 2, kMeasPatStop, 1000, 1000, 1000), home.filePath(QStringLiteral("te"))), 0);
+    ASSERT_TRUE(waitEnded());
+    const QByteArray bytes = readAll(home.filePath(QStringLiteral("te.dat")));
+    EXPECT_EQ(bytes.mid(70, 2), "TE");
+    EXPECT_EQ(bytes.size(), 72 + 2000);
+}
+
+TEST_F(LoggerRunTest, NoDataAfterTheMeasurementTimeEndsOv)
+{
+    ASSERT_NE(LoggerFaults::get().stall, nullptr);
+    ASSERT_EQ(run->startSingle(plan(kRate1k, 0, kMeasPatTime, 1000, 1000), home.filePath(QStringLiteral("ov"))), 0);
+    LoggerFaults::get().stall(1);  // after LT (which resets the unit's stream): the unit hangs
+    ASSERT_TRUE(waitEnded());
+    LoggerFaults::get().stall(0);
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("ov.dat"))).mid(70, 2), "OV");
+    EXPECT_EQ(view.status.back(), kStatTimeOver);
+    EXPECT_GT(view.last.elapsedMs, 1000) << "the measurement time had passed";
+    EXPECT_EQ(view.messages, std::vector<std::string>{"MSGI0200"});
+}
+
+TEST_F(LoggerRunTest, ExpectedSizeLongBeforeTheMeasurementTimeCollapsesCo)
+{
+    // 200 s at 1 KSa/s; the unit's clock runs ten times faster than the monitor's seconds, so all
+    // 400,000 bytes are in after about 20 s of the monitor: far less than 90 % of 200 s.
+    TLoggerPlan p = plan(kRate1k, 0, kMeasPatTime, 200000, 200000);
+    sim().SimSetTimeScale(10 * 1000.0 / kTickMs);
+    ASSERT_EQ(run->startSingle(p, home.filePath(QStringLiteral("co"))), 0);
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("co.dat"))).mid(70, 2), "CO");
+    EXPECT_EQ(view.status.back(), kStatCollapse);
+    EXPECT_EQ(view.collapseNotices, 1);
+}
+
 TEST_F(LoggerRunTest, BytesAfterTheEndCollapseTheRunAndAreKept)
 {
     ASSERT_NE(LoggerFaults::get().extraBytes, nullptr);
