@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace varnelta {
 
 namespace {
@@ -32,6 +38,33 @@ int openRecordedFile(const QString& path, QFile& file)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return kMsgLocked;
     return 0;
+}
+
+int openRecordedFileShared(const QString& path, QFile& file)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // O_NONBLOCK so that opening a FIFO does not wait for a writer; cleared again below.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? kMsgNotFound : kMsgLocked;
+    struct stat st {};
+    int refused = 0;
+    if (::fstat(fd, &st) != 0)
+        refused = kMsgLocked;
+    else if (S_ISDIR(st.st_mode))
+        refused = kMsgNotFound;
+    else if (!S_ISREG(st.st_mode) || ::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        refused = kMsgLocked;
+    else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            refused = kMsgLocked;
+    }
+    if (refused == 0
+        && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return 0;
+    ::close(fd);
+    return refused != 0 ? refused : kMsgLocked;
 }
 
 int64_t readDataPairs(QIODevice* dev, int headerSize, int64_t pairCount, int64_t first,

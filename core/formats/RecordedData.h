@@ -27,6 +27,12 @@ int64_t dataAreaLength(int64_t fileSize, int headerSize);
 // opened.
 int openRecordedFile(const QString& path, QFile& file);
 
+// Opens path for a reader that keeps it on display: a regular file only (a folder is "missing",
+// a FIFO or device is refused with 732 without blocking), read-only, unbuffered, with a shared
+// flock() held for as long as file stays open, so a program that writes the file under an
+// exclusive lock refuses it and is refused by it. Needs no write access. Returns 0, 734 or 732.
+int openRecordedFileShared(const QString& path, QFile& file);
+
 // Reads up to count records starting at record index first of a data area of pairCount records
 // behind a header of headerSize bytes into out (resized to what was read). Returns the records
 // read: fewer than count at the end of the data, 0 at or beyond it; -1 when dev is null, first or
