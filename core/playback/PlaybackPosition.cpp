@@ -1,7 +1,6 @@
 #include "PlaybackPosition.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace varnelta {
 
@@ -114,17 +113,22 @@ double TPlaybackPosition::byteOfTrack() const
     return static_cast<double>(m_dataLength - kAnalyzerScreenBytes) / kPlaybackSliderWidth;
 }
 
+// Both mappings are computed in integers: floor(p × (length - 2048) / 1058) is exact for any
+// 64-bit length, where the double ByteOfTrack could round the right end one record short.
 int64_t TPlaybackPosition::offsetForSlider(int position) const
 {
-    const int p = std::clamp(position, 0, kPlaybackSliderWidth);
-    const auto offset = static_cast<int64_t>(std::floor(p * byteOfTrack()));
+    const int64_t p = std::clamp(position, 0, kPlaybackSliderWidth);
+    const int64_t span = m_dataLength - kAnalyzerScreenBytes;
+    const int64_t offset = span > 0 ? p * span / kPlaybackSliderWidth : p;
     return evenWithin(offset, m_dataLength);
 }
 
 int TPlaybackPosition::sliderForOffset(int64_t offset) const
 {
-    const double p = std::floor(static_cast<double>(std::max<int64_t>(offset, 0)) / byteOfTrack());
-    return static_cast<int>(std::min<double>(p, kPlaybackSliderWidth));
+    const int64_t o = std::max<int64_t>(offset, 0);
+    const int64_t span = m_dataLength - kAnalyzerScreenBytes;
+    const int64_t p = span > 0 ? (o >= span ? kPlaybackSliderWidth : o * kPlaybackSliderWidth / span) : o;
+    return static_cast<int>(std::min<int64_t>(p, kPlaybackSliderWidth));
 }
 
 void TPlaybackPosition::sliderMoved(int position)

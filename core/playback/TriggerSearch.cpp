@@ -126,9 +126,14 @@ TScanResult scanForCrossing(const TAnalyzerRecording& rec, const TTriggerConditi
         const int64_t n = got / 2;
         if (n < 2)
             break;   // the file was cut short since it was opened
-        // Slices of the block, so a cancel or a budget is seen soon.
-        for (int64_t s = 0; s + 1 < n; s += kSliceRecords) {
-            const int64_t len = std::min(kSliceRecords + 1, n - s);
+        // Slices of the block, so a cancel or a budget is seen soon; a slice never runs past
+        // what is left of the budget.
+        bool interrupted = false;
+        for (int64_t s = 0; s + 1 < n && !interrupted;) {
+            int64_t slice = kSliceRecords;
+            if (budgetBytes > 0)
+                slice = std::clamp<int64_t>((budgetBytes - scanned) / 2, 1, kSliceRecords);
+            const int64_t len = std::min(slice + 1, n - s);
             const int64_t k = firstCrossingIn(cond, buffer.data() + s, len);
             if (k >= 0) {
                 result.outcome = TScanOutcome::Found;
@@ -137,14 +142,15 @@ TScanResult scanForCrossing(const TAnalyzerRecording& rec, const TTriggerConditi
             }
             next = first + s + len;
             scanned += (len - 1) * 2;
+            s += len - 1;
             if (progress)
                 progress(next * 2);
-            if (next < records && ((cancel && cancel->load(std::memory_order_relaxed))
-                                   || (budgetBytes > 0 && scanned >= budgetBytes)))
-                break;
+            interrupted = next < records
+                          && ((cancel && cancel->load(std::memory_order_relaxed))
+                              || (budgetBytes > 0 && scanned >= budgetBytes));
         }
-        if (n < want)
-            break;
+        if (!interrupted && n < want)
+            break;   // the data ended early: the file was cut short since it was opened
     }
     result.outcome = TScanOutcome::EndOfData;
     result.nextSample = std::max(next, records);
