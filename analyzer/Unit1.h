@@ -1,0 +1,215 @@
+// The analyzer's main window `TForm1`: opens a recorded file, shows it screen by screen on the
+// graph, replays it, searches it for trigger events and measures it. The reader, the playback
+// position, the trigger search and the measurement texts are the GUI-free engines of
+// core/playback; the window binds them to its controls and draws. Everything program-specific
+// (caption, file kinds of the open dialog, message table) comes from a TAnalyzerProgram, so the
+// Point Detector builds the same window with its own record. Split by concern:
+//   Unit1Layout.cpp    controls and menus at their pixel positions
+//   Unit1.cpp          creation, open sequence, no-file state, header read-out, hints, close
+//   Unit1Playback.cpp  playback timer, steps, slider, drawing, Waveform and Calculation menus
+//   Unit1Trigger.cpp   the trigger search panel and its search steps
+//   Unit1Measure.cpp   the Measurement menu, cursors, knobs and their read-outs
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "AnalyzerGraph.h"
+#include "AnalyzerProgram.h"
+#include "AnalyzerRecording.h"
+#include "PlaybackPosition.h"
+#include "ScreenMeasure.h"
+#include "TriggerSearch.h"
+#include "Unit1Layout.h"
+#include "locale/TLocale.h"
+
+namespace varnelta {
+class TMessageBoxes;
+class TRepaintThrottle;
+}  // namespace varnelta
+
+namespace varnelta::analyzer {
+
+// Which channels are displayed (dispstatus).
+struct TDispStatus {
+    bool CH1 = false;
+    bool CH2 = false;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // ui must outlive the window.
+    TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- creation, file, texts (Unit1.cpp)
+    void FormCreate();
+    void menuFileOpenClick();
+    bool OpenRecordedFile(const QString& path, int sensor);
+    void ClearFileState();
+    void ShowHeaderInfo(int sensor);
+    void SendMsgBox(const QString& id, int kind);
+    void propObjHint(bool on);
+    void propHintStr(const QString& text);
+    QString LookupMsg(const QString& id) const;
+    void setVersionText(const QString& suffix);  // " - Version x.y.z"
+
+    // --- playback and drawing (Unit1Playback.cpp)
+    void btnRunStopClick();
+    void btnPlayFinClick();
+    void ReturnToStart();
+    void TrackBar1Change(int position);
+    void cmbSpeedSelect(int index);
+    void Draw(bool update);
+    void composeGraph();
+    void mnuDispxxClick(int item);  // 0 CH1, 1 CH2, 2 BOTH
+    void mnuWCNoneClick();
+    void mnuFFT1Click();
+    void mnuXY1Click();
+    void rdbWaveViewClick(int view);  // rdbRawWClick, rdbIFFTWClick, rdbBothWClick
+    void propIFFTRdbGrpEnabled(bool on);
+    void UpDateCtrls();
+    void UpDateCtrlsT();
+    bool running() const { return m_pos.running(); }
+
+    // --- trigger search (Unit1Trigger.cpp)
+    void chkTrigSerchClick();
+    void cmbTrigSelect(int index);
+    void cmbTrigEdgeSelect(int index);
+    void cmbTrigModeSelect(int index);
+    void Edit2Exit();
+    void ResetTriggerCounters();
+
+    // --- measurements and cursors (Unit1Measure.cpp)
+    void mnuAMxxClick(int item);  // 0 None, 1 CH1, 2 CH2, 3 BOTH
+    void RefreshMeasurements(int sensor);
+    void RefreshCursorReadouts(int sensor);
+    void PlaceCursorKnobs();
+    void cmbCursorSelect(int index);
+    void clearRunningAverage();
+
+    // State for tests and the benchmark.
+    Form1Controls& ui() { return m_c; }
+    const TAnalyzerRecording& recording() const { return m_rec; }
+    const TPlaybackPosition& position() const { return m_pos; }
+    const TScreenBytes& screenData() const { return zelk72data; }
+    const TScreenBytes& screenView() const { return zelk72dataView; }
+    TAnalyzerCurPos& curPos() { return CurPos; }
+    const TTriggerSearch& triggerSearch() const { return m_search; }
+    bool trigSearchOn() const { return TrigSerchFg; }
+    int cursorChannel() const { return CursorCH; }
+    const TDispStatus& dispStatus() const { return dispstatus; }
+    bool fileLoaded() const { return m_bFileLoaded; }
+    bool dataShort() const { return m_bDataShort; }
+    int status() const { return Status; }
+    int drawCount() const { return m_iDraws; }
+    int stepCount() const { return m_iSteps; }
+    QTimer& playTimer() { return m_playTimer; }
+    int sensor() const { return m_iSensor; }
+    int sliderSelectionEnd() const { return m_iSelEnd; }
+
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+signals:
+    // A run ended (end of data, stop, trigger search).
+    void playbackStopped();
+    // A screen was drawn onto the graph (Draw).
+    void screenDrawn();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Unit1.cpp
+    void bindSignals();
+    void setCaptionNoFile();
+    void setMenusEnabled(bool file, bool print, bool csv, bool wave, bool meas, bool calc);
+    void setTrigSearchCheckEnabled(bool on);
+
+    // Unit1Playback.cpp
+    void PlaybackStep();
+    void playTick();
+    void startRun();
+    void requestStop();
+    void finishRun();
+    void abortRun();
+    void loadFirstScreen();
+    void readScreenAt(int64_t offset);
+    void moveSliderByProgram(int position);
+    void setSliderSelectionEnd(int position);
+    void applyDispChannels(int item);
+    int endMarkerColumn() const;
+
+    // Unit1Trigger.cpp
+    void searchBranch();
+    void applyRunStartTriggerRules();
+    void showFixed();
+    void placeTrigKnob();
+    void colourTrigChannel();
+    void UpDateCtrlsTrigger();
+
+    // Unit1Measure.cpp
+    void bindKnobs();
+    void knobDragged(int knob, int pos);
+    void colourMarkerTexts();
+    void layoutMeasurementLabels();
+    void clearMeasurementTexts();
+
+    const TAnalyzerProgram& m_prog;
+    TUiServices& m_uiSvc;
+    TLocale m_locale;
+    std::unique_ptr<TMessageBoxes> m_msg;
+    Form1Controls m_c;
+
+    TAnalyzerRecording m_rec;
+    TPlaybackPosition m_pos;
+    TScreenBytes zelk72data{};
+    TScreenBytes zelk72dataView{};
+    TScreenBytes zelk72dataifft{};
+
+    // Reader and display state
+    int m_iMode = 0;              // 0 logger file, 1 pre-trigger file
+    int Status = 0;               // 0 no file, 1 file loaded, 2 loading the first screen
+    bool m_bFileLoaded = false;
+    bool m_bDataShort = false;
+    bool m_bResetting = false;    // the window is being returned to the no-file state
+    int m_iSensor = 0;
+    QString m_strVerInfo;
+    TDispStatus dispstatus;
+    int m_iWaveView = kViewRaw;
+    bool m_bFFTOn = false;
+    bool m_bXYOn = false;
+
+    // Playback
+    QTimer m_playTimer;
+    bool m_bButton = false;        // a stop click is being served
+    bool bTrigSerchStop = false;   // the stop was requested by the run/stop button
+    bool m_bStopRequested = false; // the run ends after the current step
+    bool m_bUpdata = false;        // the program moves the slider
+    bool m_bDrawStop = false;      // Draw does not copy the read buffer
+    int m_iDraws = 0;
+    int m_iSteps = 0;
+    std::unique_ptr<TRepaintThrottle> m_repaint;
+    QIcon m_runIcon[2];  // run and stop glyphs of btnRunStop (ImgRun, ImgStop)
+
+    // Trigger search: the check box state here, everything else in the engine.
+    bool TrigSerchFg = false;
+    TTriggerSearch m_search;
+    bool m_bSearchEndedInRun = false;  // MSGI0705 is due at the end of this tick
+
+    // Measurements and cursors
+    TScreenMeasure m_meas;
+    TAnalyzerCurPos CurPos{};
+    int CursorCH = 0;
+    int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
+    int m_iSelEnd = 0;       // the slider's selection end
+};
+
+}  // namespace varnelta::analyzer
