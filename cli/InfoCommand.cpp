@@ -77,17 +77,6 @@ QString ptFieldName(PtField f)
     return QString();
 }
 
-// The refusal of a reader as a sentence: the message table's text, the field when one failed.
-QString refusal(int msgId, const QString& field)
-{
-    QString text = LookupMsg(QStringView(MsgId("MSGE", msgId)));
-    if (text.isEmpty())
-        text = MsgId("MSGE", msgId);
-    if (!field.isEmpty())
-        text += QStringLiteral(" (header field: %1)").arg(field);
-    return text;
-}
-
 void addPreTriggerFields(QStringList& out, const TPreTPARAM& p)
 {
     out << QStringLiteral("sampling index: %1").arg(p.SampleTime)
@@ -103,6 +92,17 @@ void addPreTriggerFields(QStringList& out, const TPreTPARAM& p)
 }
 
 }  // namespace
+
+// The refusal of a reader as a sentence: the message table's text, the field when one failed.
+QString refusal(int msgId, const QString& field)
+{
+    QString text = LookupMsg(QStringView(MsgId("MSGE", msgId)));
+    if (text.isEmpty())
+        text = MsgId("MSGE", msgId);
+    if (!field.isEmpty())
+        text += QStringLiteral(" (header field: %1)").arg(field);
+    return text;
+}
 
 TInfoResult describeRecordedFile(const QString& path)
 {

@@ -18,6 +18,10 @@ struct TInfoResult {
 };
 TInfoResult describeRecordedFile(const QString& path);
 
+// The refusal of a recorded-file reader as a sentence: the message table's text (MSGE%.4d of
+// msgId), and the header field when one failed.
+QString refusal(int msgId, const QString& field);
+
 }  // namespace varnelta::cli
 
 #endif

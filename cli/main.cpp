@@ -1,5 +1,6 @@
 // The command-line tool: logger measurements on a machine without a desktop, and the headers of
 // recorded files, through the programs' own engines.
+#include "AnalyzeCommands.h"
 #include "InfoCommand.h"
 #include "LogCommand.h"
 #include "PreTriggerCommand.h"
@@ -17,6 +18,8 @@ const char* const kUsage =
     "  pretrigger arm|status|read OUTPUT|stop\n"
     "                 a pre-trigger capture in the unit, step by step\n"
     "  info FILE      print the header of a recorded file\n"
+    "  search FILE    find trigger crossings in a recorded file\n"
+    "  measure FILE   the measurements of one screen of a recorded file\n"
     "\n"
     "'varnelta COMMAND --help' tells more.\n";
 }
@@ -37,6 +40,10 @@ int main(int argc, char** argv)
         return varnelta::cli::runPreTriggerCommand(args);
     if (command == QStringLiteral("info"))
         return varnelta::cli::runInfoCommand(args);
+    if (command == QStringLiteral("search"))
+        return varnelta::cli::runSearchCommand(args);
+    if (command == QStringLiteral("measure"))
+        return varnelta::cli::runMeasureCommand(args);
     std::fprintf(stderr, "varnelta: unknown command '%s'\n%s", command.toLocal8Bit().constData(), kUsage);
     return 2;
 }
