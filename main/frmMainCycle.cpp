@@ -35,7 +35,7 @@ void TfrmMain::controlsChanged(const TCycleControls& c)
     m_ui.ImgCAL->setVisible(c.ImgCAL);
     m_ui.mnuLogger->setEnabled(c.modeMenus);
     m_ui.mnuPreT->setEnabled(c.modeMenus);
-    // Printing and the point detector arrive with their own windows; they stay disabled meanwhile.
+    m_ui.mnuPrint->setEnabled(c.printMenus);
 }
 
 void TfrmMain::captionChanged(bool online)

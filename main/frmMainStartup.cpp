@@ -1,6 +1,7 @@
 // Creation, first showing, modes, message boxes, hints, the input filter, close and destroy.
 #include "frmMain.h"
 #include "frmMainAnalysis.h"
+#include "frmMainPrint.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -113,6 +114,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_strVerInfo = QStringLiteral(" - ") + versionText();
     connectSignals();
     connectLoggerSignals();
+    new TMainPrint(*this, m_svc);  // File > Print (frmMainPrint.cpp)
     installHints();
     qApp->installEventFilter(this);
 }
@@ -270,7 +272,7 @@ void TfrmMain::propMainteMenu(bool b)
     m_ui.mnuReset->setEnabled(b);
     m_ui.mnuLang->setEnabled(b);
     m_ui.mnuPointDetector->setEnabled(b);
-    // Printing stays disabled until its window exists.
+    m_ui.mnuPrint->setEnabled(b);
 }
 
 void TfrmMain::CloseAuxWindows()

@@ -264,7 +264,7 @@ void TfrmPrtPreview::btnPdfClick()
     spec.mode = FileDialogSpec::Mode::Save;
     spec.configured = true;
     spec.title = QStringLiteral("Save as PDF");
-    spec.filter = QStringLiteral("PDF file (*.pdf)|*.pdf");
+    spec.filter = QStringLiteral("PDF file|*.pdf");
     spec.defaultExt = QStringLiteral("pdf");
     spec.fileName = proposedFileName() + QStringLiteral(".pdf");
     spec.confirmOverwrite = true;
