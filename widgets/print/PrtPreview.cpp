@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextCursor>
 
 namespace varnelta {
@@ -173,6 +174,9 @@ TPrtReport TfrmPrtPreview::report() const
 void TfrmPrtPreview::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // A window restored from the task bar keeps its page and comments.
+    if (e->spontaneous())
+        return;
     FormShow();
     FormActivate();
 }

@@ -2,6 +2,7 @@
 // page, the comment memo's line limit, "Save as PDF" (the file's pages, a failed write) and a
 // print that fails (MSGE0400).
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <QTextCursor>
 
 #include "PdfPages.h"
+#include "locale/LangFile.h"
 #include "PrtPreview.h"
 
 using namespace varnelta;
@@ -22,6 +24,7 @@ private slots:
     void saveAsPdfWritesOnePagePerCapture();
     void failedPdfWriteLeavesNoFileAndNoSuccess();
     void failedPrintShowsMsge0400();
+    void relabelledFromTheLanguageFile();
 };
 
 namespace {
@@ -209,6 +212,22 @@ void TestWidgetsPrint::failedPrintShowsMsge0400()
     QVERIFY(p.ui.messages[0].text.startsWith(QStringLiteral("<MSGE0400>")));
     QVERIFY(p.button("btnPrint")->isEnabled());
     QVERIFY(p.button("btnCancel")->isEnabled());
+}
+
+void TestWidgetsPrint::relabelledFromTheLanguageFile()
+{
+    TScriptedUiServices ui;
+    TfrmPrtPreview w(ui, idText);
+    // By position: group box, PRINT, CLOSE, BACK, NEXT, comment label; the first empty value stops.
+    const TLangFile file = TLangFile::FromBytes(
+        QStringLiteral("[PRTPREVIEW_FORM]\na=Drucker\nb=DRUCKEN\nc=SCHLIESSEN\nd=\ne=WEITER\nf=Kommentar\n").toUtf8());
+    w.FormCreate(&file);
+    QCOMPARE(w.findChild<QGroupBox*>("GroupBox1")->title(), QStringLiteral("Drucker"));
+    QCOMPARE(w.findChild<QPushButton*>("btnPrint")->text(), QStringLiteral("DRUCKEN"));
+    QCOMPARE(w.findChild<QPushButton*>("btnCancel")->text(), QStringLiteral("SCHLIESSEN"));
+    QCOMPARE(w.findChild<QPushButton*>("btnBack")->text(), QStringLiteral("BACK"));
+    QCOMPARE(w.findChild<QPushButton*>("btnNext")->text(), QStringLiteral("NEXT"));
+    QCOMPARE(w.findChild<QLabel*>("lblComment")->text(), QStringLiteral("Comment"));
 }
 
 QTEST_MAIN(TestWidgetsPrint)
