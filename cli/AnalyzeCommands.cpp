@@ -39,6 +39,26 @@ int usageError(const QString& problem, const char* command)
     return 2;
 }
 
+// Parses the command line of a command with one FILE operand. Returns the exit status when the
+// command ends here (--help 0, a bad line 2), nothing when it goes on.
+std::optional<int> parseFileCommand(const QStringList& args, const std::set<QString>& valued,
+                                    const std::set<QString>& flags, const char* usage,
+                                    const char* command, TParsedArgs* out)
+{
+    std::set<QString> allFlags = flags;
+    allFlags.insert(QStringLiteral("help"));
+    *out = parseArgs(args, valued, allFlags);
+    if (out->has(QStringLiteral("help"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (!out->error.isEmpty())
+        return usageError(out->error, command);
+    if (out->operands.size() != 1)
+        return usageError(QStringLiteral("give exactly one FILE"), command);
+    return std::nullopt;
+}
+
 // Opens FILE for the analyzer; prints the refusal and returns false when it cannot be played.
 bool openRecording(const QString& path, TAnalyzerRecording& rec)
 {
@@ -64,16 +84,10 @@ int runSearchCommand(const QStringList& args)
     const QString kLevel = QStringLiteral("level"), kChannel = QStringLiteral("channel"),
                   kEdge = QStringLiteral("edge"), kMode = QStringLiteral("mode"),
                   kCount = QStringLiteral("count"), kFrom = QStringLiteral("from");
-    const TParsedArgs a = parseArgs(args, {kLevel, kChannel, kEdge, kMode, kCount, kFrom},
-                                    {QStringLiteral("help")});
-    if (a.has(QStringLiteral("help"))) {
-        std::fputs(kSearchUsage, stdout);
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return usageError(a.error, "search");
-    if (a.operands.size() != 1)
-        return usageError(QStringLiteral("give exactly one FILE"), "search");
+    TParsedArgs a;
+    if (const auto end = parseFileCommand(args, {kLevel, kChannel, kEdge, kMode, kCount, kFrom}, {},
+                                          kSearchUsage, "search", &a))
+        return *end;
     const std::optional<qint64> level = parseCount(a.value(kLevel));
     if (!level || *level > kTrigLevelMax)
         return usageError(QStringLiteral("--level must be 0 to 256"), "search");
@@ -155,15 +169,9 @@ int runSearchCommand(const QStringList& args)
 int runMeasureCommand(const QStringList& args)
 {
     const QString kAt = QStringLiteral("at"), kSensor = QStringLiteral("sensor"), kFft = QStringLiteral("fft");
-    const TParsedArgs a = parseArgs(args, {kAt, kSensor}, {QStringLiteral("help"), kFft});
-    if (a.has(QStringLiteral("help"))) {
-        std::fputs(kMeasureUsage, stdout);
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return usageError(a.error, "measure");
-    if (a.operands.size() != 1)
-        return usageError(QStringLiteral("give exactly one FILE"), "measure");
+    TParsedArgs a;
+    if (const auto end = parseFileCommand(args, {kAt, kSensor}, {kFft}, kMeasureUsage, "measure", &a))
+        return *end;
     const std::optional<qint64> at = parseCount(a.value(kAt));
     if (!at)
         return usageError(QStringLiteral("--at BYTE is needed"), "measure");

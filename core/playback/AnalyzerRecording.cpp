@@ -78,26 +78,22 @@ TRecordingOpenResult TAnalyzerRecording::open(const QString& path)
     char code[2] = {0, 0};
     const bool preTrigger = readRaw(0, code, 2) == 2 && std::memcmp(code, "PT", 2) == 0;
     // The readers check the header on the open handle: a fresh record every time.
+    const auto check = [&](auto& reader, auto fieldName, RecordingKind kind, auto& param) {
+        const auto o = reader.openDevice(&m_file);
+        r.msgId = o.msgId;
+        r.failedField = QLatin1String(fieldName(o.failedField));
+        if (o.msgId == 0) {
+            m_kind = kind;
+            param = reader.param();
+            m_dataLength = reader.dataLength();
+        }
+    };
     if (preTrigger) {
         PtReader reader;
-        const PtOpenResult o = reader.openDevice(&m_file);
-        r.msgId = o.msgId;
-        r.failedField = QLatin1String(ptFieldName(o.failedField));
-        if (o.msgId == 0) {
-            m_kind = RecordingKind::PreTrigger;
-            m_pt = reader.param();
-            m_dataLength = reader.dataLength();
-        }
+        check(reader, ptFieldName, RecordingKind::PreTrigger, m_pt);
     } else {
         DlReader reader;
-        const DlOpenResult o = reader.openDevice(&m_file);
-        r.msgId = o.msgId;
-        r.failedField = QLatin1String(dlFieldName(o.failedField));
-        if (o.msgId == 0) {
-            m_kind = RecordingKind::Logger;
-            m_dl = reader.param();
-            m_dataLength = reader.dataLength();
-        }
+        check(reader, dlFieldName, RecordingKind::Logger, m_dl);
     }
     if (r.msgId != 0) {
         close();

@@ -153,22 +153,19 @@ QString formatGrouped(double v, int decimals, const QLocale& locale)
 
 QString formatTimeText(double us, const QLocale& locale)
 {
+    // Each unit in turn while the value is not below its limit: the divisor into the unit, the
+    // limit below which it is shown, its decimals and text.
+    struct Step { double divisor, below; int decimals; const char* unit; };
+    static constexpr Step kSteps[] = {
+        {1, 1000, 0, " uSec"}, {1000, 1000, 2, " mSec"}, {1000, 60, 2, " Sec"},
+        {60, 60, 2, " Min"}, {60, 60, 2, " Hour"},
+    };
     double t = us;
-    const auto inside = [](double x, double below) { return x != 0.0 && std::fabs(x) < below; };
-    if (inside(t, 1000.0))
-        return formatGrouped(t, 0, locale) + QStringLiteral(" uSec");
-    t /= 1000.0;
-    if (inside(t, 1000.0))
-        return formatGrouped(t, 2, locale) + QStringLiteral(" mSec");
-    t /= 1000.0;
-    if (inside(t, 60.0))
-        return formatGrouped(t, 2, locale) + QStringLiteral(" Sec");
-    t /= 60.0;
-    if (inside(t, 60.0))
-        return formatGrouped(t, 2, locale) + QStringLiteral(" Min");
-    t /= 60.0;
-    if (inside(t, 60.0))
-        return formatGrouped(t, 2, locale) + QStringLiteral(" Hour");
+    for (const Step& st : kSteps) {
+        t /= st.divisor;
+        if (t != 0.0 && std::fabs(t) < st.below)
+            return formatGrouped(t, st.decimals, locale) + QLatin1String(st.unit);
+    }
     // Zero, and 60 hours or more: two decimals of what is left, in seconds' unit text.
     return formatGrouped(t, 2, locale) + QStringLiteral(" Sec");
 }
