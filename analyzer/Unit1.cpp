@@ -233,6 +233,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
 
     zelk72data.fill(0);
     PlaceCursorKnobs();
+    RefreshCursorReadouts(m_iSensor);
     loadFirstScreen();
     clearRunningAverage();
 
@@ -300,7 +301,10 @@ void TForm1::ShowHeaderInfo(int sensor)
 {
     if (!m_rec.isOpen()) return;
     const THeaderInfo h = m_rec.headerInfo(sensor, m_locale);
-    for (int i = 0; i < 9; ++i) m_c.lblTime[size_t(i)]->setText(h.lblTime[size_t(i)]);
+    for (int i = 0; i < 9; ++i) {
+        m_c.lblTime[size_t(i)]->setText(h.lblTime[size_t(i)]);
+        placeTimeLabel(m_c.lblTime[size_t(i)], i);
+    }
     const QString* hdr[12] = {&h.lblHdrCh1Pos,     &h.lblHdrCh2Pos,    &h.lblHdrMesTime,  &h.lblHdrSampleTime,
                               &h.lblHdrTrigSetting, &h.lblHdrStartCh,  &h.lblHdrStartEdge, &h.lblHdrStartLevel,
                               &h.lblHdrEndCh,      &h.lblHdrEndEdge,   &h.lblHdrEndLevel, &h.lblHdrMeasStat};

@@ -370,6 +370,14 @@ void buildMenus(QMenuBar* menuBar, Form1Controls& c)
 
 }  // namespace
 
+void placeTimeLabel(QLabel* l, int i)
+{
+    const int col = kGraphLeft + (i * kGraphW) / 8;
+    const int w = l->fontMetrics().horizontalAdvance(l->text()) + 6;
+    const int x = std::clamp(col - w / 2, 0, kClientWidth - w);
+    l->setGeometry(x, l->y(), w, l->height());
+}
+
 void buildForm1Controls(QWidget* client, QMenuBar* menuBar, Form1Controls& c)
 {
     c.client = client;

@@ -101,6 +101,10 @@ enum HdrLabel {
 // Speed selector texts ("Ｘ 1" .. "Ｘ 1000", a full-width X and a blank).
 extern const char* const kSpeedTexts[6];
 
+// Places time label i (0..8) under its graph column, centred on it as far as the client area
+// allows (the outer labels would otherwise be cut at the window's edges).
+void placeTimeLabel(QLabel* l, int i);
+
 // Builds every control on `client` and the menus on `menuBar`.
 void buildForm1Controls(QWidget* client, QMenuBar* menuBar, Form1Controls& c);
 

@@ -103,6 +103,10 @@ void TestAnalyzerWindow::loggerFileShowsHeaderAndFirstScreen()
     QCOMPARE(QColor(img.pixel(300, 256 - 100)), graph_colour::kCH2);
     QCOMPARE(QColor(img.pixel(900, 256 - 60)), QColor(Qt::black));
     QCOMPARE(w.position().offsetByte(), int64_t(0));
+    // Cursor read-outs of the stored cursors (all at 0): X1 at column 0 is 512 samples before the
+    // centre, -5.12 ms; no trigger value without trigger search.
+    QCOMPARE(w.ui().lblX1->text(), QStringLiteral("-5.12 mSec"));
+    QCOMPARE(w.ui().lblTrigVal->text(), QStringLiteral("--V"));
 }
 
 void TestAnalyzerWindow::preTriggerFileCentresItsAxis()
@@ -120,6 +124,9 @@ void TestAnalyzerWindow::preTriggerFileCentresItsAxis()
     QCOMPARE(t.first(), QStringLiteral("-262.14 mSec"));
     QCOMPARE(t[4], QStringLiteral("0.00 mSec"));
     QCOMPARE(t.last(), QStringLiteral("262.14 mSec"));
+    // Every label lies within the window; the middle one is centred on the trigger column.
+    for (QLabel* l : w.ui().lblTime) QVERIFY(l->geometry().left() >= 0 && l->geometry().right() < kClientWidth);
+    QVERIFY(std::abs(w.ui().lblTime[4]->geometry().center().x() - (kGraphLeft + 512)) <= 1);
     QCOMPARE(w.windowTitle(), QStringLiteral("VARNELTA - Waveform Analyzer(Pre-trigger) - Version 1.0.0 - capture.ptr"));
     QCOMPARE(w.ui().lblHdr[kHdrMeasStat]->text(), QStringLiteral("--"));
 }
