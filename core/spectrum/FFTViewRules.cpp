@@ -141,6 +141,41 @@ int FFTClampYKnob(int top, const TPlotRect& p)
     return std::clamp(top, p.top - 6, std::max(p.top - 6, p.bottom - 6));
 }
 
+int FFTTrigPosToFile(int trigTop, const TPlotRect& p)
+{
+    const int span = p.bottom - p.top;
+    if (span <= 0)
+        return kFFTTrigPosFileMin;
+    const int fileSpan = kFFTTrigPosFileMax - kFFTTrigPosFileMin;
+    const long v = kFFTTrigPosFileMin + std::lround(double(trigTop - (p.top - 6)) * fileSpan / span);
+    return int(std::clamp<long>(v, kFFTTrigPosFileMin, kFFTTrigPosFileMax));
+}
+
+int FFTTrigTopFromFile(int iTrigPos, const TPlotRect& p)
+{
+    const int span = std::max(0, p.bottom - p.top);
+    const int fileSpan = kFFTTrigPosFileMax - kFFTTrigPosFileMin;
+    const int v = std::clamp(iTrigPos, kFFTTrigPosFileMin, kFFTTrigPosFileMax) - kFFTTrigPosFileMin;
+    return FFTClampYKnob(p.top - 6 + int(std::lround(double(v) * span / fileSpan)), p);
+}
+
+int FFTChooseWaveView(int chosen, bool filterOn)
+{
+    if (chosen != kViewFiltered && chosen != kViewBoth)
+        return kViewRaw;
+    return filterOn ? chosen : kViewRaw;
+}
+
+bool FFTFilteredInsteadOfRaw(int view, bool filterOn)
+{
+    return filterOn && view == kViewFiltered;
+}
+
+bool FFTXYPointsShown(int view, bool filteredDrawn)
+{
+    return !filteredDrawn || view == kViewRaw;
+}
+
 int FFTLimitTrigChannel(int chosen, int dispWave)
 {
     if (dispWave == 0)

@@ -5,6 +5,7 @@
 #define VARNELTA_FFT_VIEW_RULES_H
 
 #include "RPMFFT.h"
+#include "ScreenGeometry.h"
 
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,27 @@ TFFTKnobPos FFTInitialKnobs(const TPlotRect& plot);
 // Drag limits of a frequency knob's left edge and of a level or trigger knob's top edge.
 int FFTClampXKnob(int left, const TPlotRect& plot);
 int FFTClampYKnob(int top, const TPlotRect& plot);
+
+// The trigger knob's top as the settings file keeps it (m_iTrigPos): the viewer's form placed the
+// plot's top on row 17 and its bottom on row 391, so the top runs from 11 to 385 there. A chart
+// of another height maps proportionally, so the knob keeps its level across sizes and runs.
+constexpr int kFFTTrigPosFileMin = 11;
+constexpr int kFFTTrigPosFileMax = 385;
+int FFTTrigPosToFile(int trigTop, const TPlotRect& plot);
+int FFTTrigTopFromFile(int iTrigPos, const TPlotRect& plot);
+
+// ---------------------------------------------------------------------------------------------
+// The main window's waveform selector (rdbRawW, rdbIFFTW, rdbBothW: kViewRaw, kViewFiltered,
+// kViewBoth)
+
+// The view a choice gives: IFFT and BOTH need the FFT viewer's band filter and fall back to RAW
+// without it; anything out of range is RAW.
+int FFTChooseWaveView(int chosen, bool filterOn);
+// The filtered waveform is drawn instead of the raw one (the value measurements read "---").
+bool FFTFilteredInsteadOfRaw(int view, bool filterOn);
+// The X-Y view plots points only while the raw waveform alone is drawn; with the filtered
+// traces drawn (instead of or beside the raw ones) it shows its frame only.
+bool FFTXYPointsShown(int view, bool filteredDrawn);
 
 // ---------------------------------------------------------------------------------------------
 // FFT trigger

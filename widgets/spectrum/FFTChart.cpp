@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace varnelta {
@@ -201,6 +202,17 @@ void TFFTChart::setKnobs(const TFFTKnobPos& pos)
     emit cursorsMoved();
 }
 
+void TFFTChart::setTrigPosFile(int iTrigPos)
+{
+    m_iTrigPosFile = std::clamp(iTrigPos, kFFTTrigPosFileMin, kFFTTrigPosFileMax);
+    if (!m_bPlaced || !m_trig)
+        return;
+    m_pos.trigTop = FFTTrigTopFromFile(m_iTrigPosFile, plotRect());
+    moveKnobWidgets();
+    update();
+    emit cursorsMoved();
+}
+
 void TFFTChart::placeKnobs()
 {
     // Only a laid-out chart has its final plot rectangle; until then the request stays.
@@ -216,10 +228,11 @@ void TFFTChart::placeKnobs()
         m_pos.x2Left = FFTClampXKnob(m_pos.x2Left, p);
         m_pos.y1Top = FFTClampYKnob(m_pos.y1Top, p);
         m_pos.y2Top = FFTClampYKnob(m_pos.y2Top, p);
-        m_pos.trigTop = FFTClampYKnob(m_pos.trigTop, p);
         m_pos.xTop = p.bottom + 4;
         m_pos.yLeft = p.right + 4;
     }
+    // The trigger knob keeps its level in a plot of any height.
+    m_pos.trigTop = FFTTrigTopFromFile(m_iTrigPosFile, p);
     moveKnobWidgets();
     update();
     emit cursorsMoved();
@@ -250,7 +263,7 @@ bool TFFTChart::eventFilter(QObject* o, QEvent* e)
     switch (e->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() != Qt::LeftButton || m_bLocked)
+        if (me->button() != Qt::LeftButton || (m_locked && m_locked()))
             return true;
         m_grip = k;
         m_gripOffset = horizontal ? int(me->position().x()) : int(me->position().y());
@@ -267,6 +280,8 @@ bool TFFTChart::eventFilter(QObject* o, QEvent* e)
         } else {
             const int top = FFTClampYKnob(k->y() + int(me->position().y()) - m_gripOffset, p);
             (k == m_y1 ? m_pos.y1Top : k == m_y2 ? m_pos.y2Top : m_pos.trigTop) = top;
+            if (k == m_trig)
+                m_iTrigPosFile = FFTTrigPosToFile(top, p);
         }
         moveKnobWidgets();
         update();

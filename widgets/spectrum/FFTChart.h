@@ -11,6 +11,7 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
 #include <span>
 
 class QComboBox;
@@ -36,7 +37,13 @@ public:
     void setSensor(int sensor) { m_iSensor = sensor; }
     // Translucent bands: trigger on and/or band filter on with its type.
     void setBands(bool trigOn, bool filterOn, int filterType);
-    void setKnobsLocked(bool locked) { m_bLocked = locked; }
+    // Asked at every left-button press on a knob: while it answers true no knob can be gripped
+    // (the main window waits for a single shot).
+    void setKnobsLocked(std::function<bool()> locked) { m_locked = std::move(locked); }
+    // The trigger knob's top in the settings file's terms (m_iTrigPos, FFTTrigPosToFile): set
+    // before or after the knobs are placed; a drag of the knob changes it.
+    void setTrigPosFile(int iTrigPos);
+    int trigPosFile() const { return m_iTrigPosFile; }
 
     // The cursor band in bins (rounded, ordered), as the spectrum computation reads it.
     TFFTband cursorBand() const;
@@ -78,7 +85,8 @@ private:
     TFFTKnobPos m_pos;
     bool m_bPlaced = false;
     bool m_bRePos = true;
-    bool m_bLocked = false;
+    std::function<bool()> m_locked;
+    int m_iTrigPosFile = kFFTTrigPosFileMin;
     bool m_bTrigOn = false;
     bool m_bFilterOn = false;
     int m_iFilterType = kFilterBPF;

@@ -4,7 +4,10 @@
 #include "ScopeTables.h"
 #include "UiServices.h"
 #include "WaveCsv.h"
+#include "locale/LangFile.h"
+#include "locale/Relabel.h"
 #include "locale/TLocale.h"
+#include "relabel/TWidgetControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,7 +49,7 @@ TfrmFFTViewer::TfrmFFTViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     // Range and window function.
     cmbFFTRMax = named(new QComboBox, "cmbFFTRMax");
     cmbFFTRMin = named(new QComboBox, "cmbFFTRMin");
-    chkFFTZoom = named(new QCheckBox(QStringLiteral("Zoom")), "chkFFTZoom");
+    chkFFTZoom = named(new QCheckBox, "chkFFTZoom");
     cmbWndFunc = named(new QComboBox, "cmbWndFunc");
     cmbWndFunc->addItems(FFTWindowNames());
     auto* rangeBox = new QGroupBox(QStringLiteral("Range"));
@@ -55,8 +58,9 @@ TfrmFFTViewer::TfrmFFTViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     rl->addWidget(cmbFFTRMax, 0, 1);
     rl->addWidget(new QLabel(QStringLiteral("MIN")), 1, 0);
     rl->addWidget(cmbFFTRMin, 1, 1);
+    rl->addWidget(named(new QLabel(QStringLiteral("ZOOM")), "Label5"), 2, 0);
     rl->addWidget(chkFFTZoom, 2, 1);
-    rl->addWidget(new QLabel(QStringLiteral("Window")), 3, 0);
+    rl->addWidget(named(new QLabel(QStringLiteral("WINDOW")), "Label1"), 3, 0);
     rl->addWidget(cmbWndFunc, 3, 1);
 
     // Band filter.
@@ -151,6 +155,14 @@ TfrmFFTViewer::TfrmFFTViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmbSaveLog, &QComboBox::activated, this, [this](int i) { cmbSaveLogSelect(i); });
     chkIFFTstat();
     showTrigState();
+}
+
+void TfrmFFTViewer::FormCreate(const TLangFile* file)
+{
+    if (!file)
+        return;
+    TWidgetControls controls(this);
+    relabel::SetLangFFTViewer(controls, *file, TProgramKind::Main);
 }
 
 QString TfrmFFTViewer::msg(const char* id) const
@@ -369,6 +381,7 @@ void TfrmFFTViewer::RestoreState(const TPrmFFTInfo& info)
     m_trig.bOn = info.iTrigON == 1;
     m_trig.setKind(kFFTTrigSingle);  // the trigger mode is always applied as single
     m_iFFTTrigCH = std::clamp(info.iTrigCH, 0, 2);
+    m_chart->setTrigPosFile(info.iTrigPos);
     cmbSaveLogSelect(info.iAgeIdx);
     m_range.idBMaxIdx = std::clamp(info.idBMaxIdx, 0, kFFTRangeCount - 1);
     m_range.idBMinIdx = std::clamp(info.idBMinIdx, 0, kFFTRangeCount - 1);
@@ -400,7 +413,7 @@ void TfrmFFTViewer::saveState(TPrmFFTInfo& info) const
     info.iZoom = m_range.bZoom ? 1 : 0;
     info.idBMaxIdx = m_range.idBMaxIdx;
     info.idBMinIdx = m_range.idBMinIdx;
-    info.iTrigPos = m_chart->knobs().trigTop;
+    info.iTrigPos = m_chart->trigPosFile();
 }
 
 void TfrmFFTViewer::showEvent(QShowEvent* e)

@@ -17,6 +17,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+
+class TLangFile;
 
 class QButtonGroup;
 class QCheckBox;
@@ -38,7 +41,14 @@ public:
     // The program-wide busy flag (a menu action or a single command in progress): a single FFT
     // trigger does not stop the display meanwhile. The cycle's uiBusyFlag().
     void setBusyFlag(const std::atomic<bool>* busy) { m_busy = busy; }
-    // Settings file lines of the viewer (m_fftInfo) in and out.
+    // While `waiting` answers true (the main window waits for a single shot) no knob can be
+    // gripped.
+    void setSingleWaitQuery(std::function<bool()> waiting) { m_chart->setKnobsLocked(std::move(waiting)); }
+    // FormCreate's relabelling from the language file's section "FFT_FORM" (no file: the
+    // built-in texts stay).
+    void FormCreate(const TLangFile* file);
+    // Settings file lines of the viewer (m_fftInfo) in and out; the trigger knob's top is
+    // iTrigPos (FFTTrigPosToFile).
     void RestoreState(const TPrmFFTInfo& info);
     void saveState(TPrmFFTInfo& info) const;
     // propFFTRng: probe (0) or sensor lists, keeping the selected positions.

@@ -2,6 +2,9 @@
 
 #include "PixelView.h"
 #include "ScopeTables.h"
+#include "locale/LangFile.h"
+#include "locale/Relabel.h"
+#include "relabel/TWidgetControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -98,6 +101,15 @@ TfrmSpectro::TfrmSpectro(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmbFFTRMin, &QComboBox::activated, this, [this] { cmbFFTRSelect(); });
     Spectrograminit();
     applyRange();
+    lblWndFuncName->setText(cmbWndFunc->currentText());
+}
+
+void TfrmSpectro::FormCreate(const TLangFile* file)
+{
+    if (!file)
+        return;
+    TWidgetControls controls(this);
+    relabel::SetLangSpectrogram(controls, *file);
     lblWndFuncName->setText(cmbWndFunc->currentText());
 }
 

@@ -11,7 +11,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
+class TLangFile;
 class QLabel;
 
 namespace varnelta {
@@ -33,6 +36,12 @@ public:
     // The window kind chosen in the FFT viewer (its name is shown) and the stored range.
     void UpdateChartRng(int windowKind, int maxIdx, int minIdx);
     void cmbFFTRSelect();
+    // FormCreate's relabelling from the language file's section "FFT_FORM": only the
+    // window-function names (no file: the built-in texts stay).
+    void FormCreate(const TLangFile* file);
+    // While `waiting` answers true (the main window waits for a single shot) no knob can be
+    // gripped.
+    void setSingleWaitQuery(std::function<bool()> waiting) { m_chart->setKnobsLocked(std::move(waiting)); }
 
     const TSpectroStrips& strips() const { return m_strips; }
     TFFTChart* chart() const { return m_chart; }

@@ -6,6 +6,7 @@
 #include "Spectrogram.h"
 #include "UiServices.h"
 #include "XYViewer.h"
+#include "locale/LangFile.h"
 #include "locale/TLocale.h"
 #include "sim_api.h"
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -109,6 +111,74 @@ private slots:
         v.setSensor(5);
         QCOMPARE(child<QComboBox>(&v, "cmbFFTRMax")->currentText(), QStringLiteral("160 dB"));
         QVERIFY(child<QLabel>(&v, "lblCurY1Val")->text().endsWith(QStringLiteral(" dB")));
+    }
+
+    // "FFT_FORM": with exactly 5 keys the viewer takes its caption, the "WINDOW" and "ZOOM"
+    // labels and the first and last window-function names; the spectrogram only the names. A
+    // section of another size changes nothing; an empty value stops the relabelling there.
+    void viewerAndSpectrogramRelabelFromFftForm()
+    {
+        struct Case {
+            const char* section;
+            QString caption, window, zoom, first, last;
+        };
+        const QString kFft = QStringLiteral("FFT viewer"), kWin = QStringLiteral("WINDOW"),
+                      kZoom = QStringLiteral("ZOOM"), kNone = QStringLiteral("None"),
+                      kFlat = QStringLiteral("flat top");
+        const Case cases[] = {
+            {"[FFT_FORM]\nA=Spektrum\nB=FENSTER\nC=AUSLOESER\nD=LUPE\nE=Keins,Flach\n",
+             QStringLiteral("Spektrum"), QStringLiteral("FENSTER"), QStringLiteral("LUPE"),
+             QStringLiteral("Keins"), QStringLiteral("Flach")},
+            {"[FFT_FORM]\nA=Spektrum\nB=FENSTER\nC=AUSLOESER\nD=LUPE\nE=Keins,Flach\nF=x\n", kFft, kWin,
+             kZoom, kNone, kFlat},
+            {"[FFT_FORM]\nA=Spektrum\nB=\nC=AUSLOESER\nD=LUPE\nE=Keins,Flach\n", QStringLiteral("Spektrum"),
+             kWin, kZoom, kNone, kFlat},
+        };
+        for (const Case& c : cases) {
+            const TLangFile file = TLangFile::FromBytes(QByteArray(c.section));
+            TfrmFFTViewer v;
+            v.FormCreate(&file);
+            QCOMPARE(v.windowTitle(), c.caption);
+            QCOMPARE(child<QLabel>(&v, "Label1")->text(), c.window);
+            QCOMPARE(child<QLabel>(&v, "Label5")->text(), c.zoom);
+            auto* wnd = child<QComboBox>(&v, "cmbWndFunc");
+            QCOMPARE(wnd->itemText(0), c.first);
+            QCOMPARE(wnd->itemText(1), QStringLiteral("Hanning"));
+            QCOMPARE(wnd->itemText(5), c.last);
+
+            TfrmSpectro sp;
+            sp.FormCreate(&file);
+            QCOMPARE(sp.windowTitle(), QStringLiteral("Spectrogram"));
+            QCOMPARE(child<QComboBox>(&sp, "cmbWndFunc")->itemText(0), c.first);
+            QCOMPARE(child<QComboBox>(&sp, "cmbWndFunc")->itemText(5), c.last);
+            // The name shown is the selected (first) entry's.
+            QCOMPARE(child<QLabel>(&sp, "lblWndFuncName")->text(), c.first);
+        }
+    }
+
+    // The trigger knob's top kept in the settings file (11 at the plot's top .. 385 at its
+    // bottom) places the knob before the first showing and comes back unchanged.
+    void viewerTriggerKnobFromTheSettingsLine()
+    {
+        struct Case {
+            int iTrigPos;
+            double level;  // dBV on the default range 40 .. -80 dB
+        };
+        const Case cases[] = {{11, 40.0}, {385, -80.0}, {198, -20.0}, {5, 40.0}, {400, -80.0}};
+        for (const Case& c : cases) {
+            TfrmFFTViewer v;
+            TPrmFFTInfo info;
+            info.idBMaxIdx = 6;
+            info.idBMinIdx = 4;
+            info.iTrigPos = c.iTrigPos;
+            v.RestoreState(info);
+            showAndPlace(&v, v.chart());
+            const QString text = child<QLabel>(&v, "lblTrigVal")->text();
+            QVERIFY2(std::fabs(text.section(QLatin1Char(' '), 0, 0).toDouble() - c.level) < 0.5, qPrintable(text));
+            TPrmFFTInfo back;
+            v.saveState(back);
+            QCOMPARE(back.iTrigPos, std::clamp(c.iTrigPos, 11, 385));
+        }
     }
 
     void viewerFilterSwitching()
