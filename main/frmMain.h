@@ -145,6 +145,9 @@ public:
 
     // --- drawing and value labels (frmMainMeasure.cpp)
     void DrawEmptyScreen();
+    // The band filter's waveform view (kViewRaw, kViewFiltered, kViewBoth): the frame on the
+    // screen is drawn again in it, without a new waveform.
+    void setWaveView(int view);
     void CALCULATION();
     void clearMeasurementLabels();
 
@@ -298,6 +301,7 @@ private:
     QElapsedTimer m_lastRepaint;
     QTimer m_repaintTimer;
     int m_iRepaintIntervalMs = 16;
+    int m_iWaveView = kViewRaw;  // traces drawn when the frame carries filtered ones
     int m_iTraceDraws = 0;
     int m_iEmptyDraws = 0;
     int m_iRepaints = 0;

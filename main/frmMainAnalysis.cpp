@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "AcquisitionCycle.h"
 #include "FFTViewer.h"
@@ -27,6 +28,9 @@ TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& u
     setObjectName(QStringLiteral("mainAnalysis"));
     m_fft->setUiServices(&m_svc.ui());
     m_fft->setBusyFlag(&m_cycle.uiBusyFlag());
+    // No knob is gripped while a single shot is awaited.
+    m_fft->setSingleWaitQuery([this] { return m_cycle.isSingleArmed(); });
+    m_spec->setSingleWaitQuery([this] { return m_cycle.isSingleArmed(); });
     m_iSensor = m_cycle.settings().m_iSensor;
     m_fft->setSensor(m_iSensor);
     m_spec->setSensor(m_iSensor);
@@ -58,7 +62,13 @@ TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& u
     connect(m_fft, &TfrmFFTViewer::spectrumRequestChanged, this, &TMainAnalysis::pushRequest);
     connect(m_fft, &TfrmFFTViewer::captureRequested, this, &TMainAnalysis::onCapture);
     connect(m_fft, &TfrmFFTViewer::runRequested, this, &TMainAnalysis::onRun);
-    // The main window has no IFFT waveform selector: filterGroupVisible has nothing to show.
+    // The waveform selector is shown while the open FFT viewer filters.
+    connect(m_fft, &TfrmFFTViewer::filterGroupVisible, this, [this](bool on) {
+        m_ui.grpIFFTWctrl->setVisible(on && m_calc.fft);
+    });
+    connect(m_ui.rdbRawW, &QRadioButton::clicked, this, [this] { rdbWaveClick(kViewRaw); });
+    connect(m_ui.rdbIFFTW, &QRadioButton::clicked, this, [this] { rdbWaveClick(kViewFiltered); });
+    connect(m_ui.rdbBothW, &QRadioButton::clicked, this, [this] { rdbWaveClick(kViewBoth); });
 
     m_cycle.subscribe([this](const TScopeFrame& f) { onFrame(f); });
 }
@@ -66,9 +76,53 @@ TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& u
 // The cycle is the window's member and is gone when this child is destroyed: nothing to unsubscribe.
 TMainAnalysis::~TMainAnalysis() = default;
 
-void TMainAnalysis::RestoreState(const TPrmFFTInfo& info) { m_fft->RestoreState(info); }
+void TMainAnalysis::RestoreState(const TPrmRecord& r)
+{
+    m_fft->RestoreState(r.m_fftInfo);
+    // The kept choice is shown as it was (the filter it needs may come on later).
+    m_iWaveView = r.rdbWaveView == kViewFiltered || r.rdbWaveView == kViewBoth ? r.rdbWaveView : kViewRaw;
+    showWaveView();
+    pushRequest();
+    emit waveViewChanged(m_iWaveView);
+}
 
-void TMainAnalysis::saveState(TPrmFFTInfo& info) const { m_fft->saveState(info); }
+void TMainAnalysis::saveState(TPrmRecord& r) const
+{
+    m_fft->saveState(r.m_fftInfo);
+    r.rdbWaveView = m_iWaveView;
+}
+
+bool TMainAnalysis::filterOn() const
+{
+    return m_fft->spectrumRequest().fft.bFilterOn;
+}
+
+void TMainAnalysis::rdbWaveClick(int view)
+{
+    m_iWaveView = FFTChooseWaveView(view, filterOn());
+    showWaveView();
+    pushRequest();
+    emit waveViewChanged(m_iWaveView);
+}
+
+void TMainAnalysis::showWaveView()
+{
+    QRadioButton* rdb[3] = {m_ui.rdbRawW, m_ui.rdbIFFTW, m_ui.rdbBothW};
+    rdb[m_iWaveView]->setChecked(true);
+}
+
+// The secondary windows take their texts from the language file once, before they first show
+// (the file is known only after the main window's creation has read the settings file).
+void TMainAnalysis::relabelOnce()
+{
+    if (m_bRelabelled) return;
+    m_bRelabelled = true;
+    if (m_svc.langFilePath().isEmpty()) return;
+    const TLangFile file = TLangFile::Load(m_svc.langFilePath());
+    if (file.IsEmpty()) return;
+    m_fft->FormCreate(&file);
+    m_spec->FormCreate(&file);
+}
 
 void TMainAnalysis::closeAll()
 {
@@ -110,6 +164,7 @@ void TMainAnalysis::applyMenus()
     if (!m_calc.spectro && m_spec->isVisible()) m_spec->close();
     if (!m_calc.xy && m_xy->isVisible()) m_xy->close();
     m_bApplying = false;
+    if (m_calc.fft || m_calc.spectro) relabelOnce();
     if (m_calc.fft && !m_fft->isVisible()) m_fft->show();
     if (m_calc.spectro && !m_spec->isVisible()) {
         m_spec->Spectrograminit();
@@ -126,6 +181,7 @@ void TMainAnalysis::applyMenus()
     gbFFTWnd = m_calc.fft ? 1 : 0;
     gbSpectroWnd = m_calc.spectro ? 1 : 0;
     gbXYWnd = m_calc.xy ? 1 : 0;
+    m_ui.grpIFFTWctrl->setVisible(m_calc.fft && filterOn());
     pushRequest();
 }
 
@@ -133,7 +189,9 @@ void TMainAnalysis::pushRequest()
 {
     TSpectrumRequest r = m_fft->spectrumRequest();
     r.bOn = m_calc.spectrumNeeded();
-    r.bFilteredShown = false;  // the raw waveform is always shown on the scope screen
+    // Only the open FFT viewer filters (the spectrogram shows the spectra alone).
+    r.fft.bFilterOn = r.fft.bFilterOn && m_calc.fft;
+    r.bFilteredShown = FFTFilteredInsteadOfRaw(m_iWaveView, r.fft.bFilterOn);
     m_cycle.setSpectrumRequest(r);
 }
 
@@ -149,7 +207,10 @@ void TMainAnalysis::onFrame(const TScopeFrame& f)
         if (m_calc.fft) m_fft->DispFFT(f);
         else if (m_calc.spectro) m_spec->SpectrogramDraw(f, m_cycle.WaveState() == 0);
     }
-    if (m_calc.xy) m_xy->DISPXY_Tchart(f, f.bTraces);
+    if (m_calc.xy) {
+        const bool filteredDrawn = f.bSpectrum && filteredTracesAvailable(f.spectrum);
+        m_xy->DISPXY_Tchart(f, f.bTraces && FFTXYPointsShown(m_iWaveView, filteredDrawn));
+    }
 }
 
 // The FFT trigger hit with a single capture: "CAPTURE" and the acquisition held, unless stopped.
@@ -170,6 +231,17 @@ void TMainAnalysis::onRun()
 
 void TMainAnalysis::btnCSVClick()
 {
+    // The graph timer stands still while the file is written, so the waveform does not change.
+    const TBusyGuard busy(m_cycle.uiBusyFlag());
+    if (!busy.acquired()) return;
+    m_cycle.SetpropGTimer(false);
+    writeCsv();
+    if (!m_svc.fastWaits) waitWithEvents(200);
+    m_cycle.SetpropGTimer(true);
+}
+
+void TMainAnalysis::writeCsv()
+{
     const TScopeFrame& frame = m_cycle.lastFrame();
     static const TFFTArrays kNoArrays{};
     const TFFTArrays& arrays = frame.bSpectrum ? frame.spectrum.arrays : kNoArrays;
@@ -181,6 +253,16 @@ void TMainAnalysis::btnCSVClick()
 }
 
 void TMainAnalysis::btnSnapClick()
+{
+    // The graph timer stands still while the windows are captured.
+    const TBusyGuard busy(m_cycle.uiBusyFlag());
+    if (!busy.acquired()) return;
+    m_cycle.SetpropGTimer(false);
+    snapshot();
+    m_cycle.SetpropGTimer(true);
+}
+
+void TMainAnalysis::snapshot()
 {
     if (!m_snapMenu) {
         m_snapMenu = new TfrmSnapMenu(m_window);

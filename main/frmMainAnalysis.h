@@ -19,7 +19,7 @@ class TfrmSpectro;
 class TfrmXY;
 class TfrmSnapMenu;
 struct TScopeFrame;
-struct TPrmFFTInfo;
+struct TPrmRecord;
 }  // namespace varnelta
 
 namespace varnelta::mainwin {
@@ -40,8 +40,10 @@ public:
     TfrmXY& xy() { return *m_xy; }
     const TAnalysisMenus& menus() const { return m_calc; }
 
-    void RestoreState(const TPrmFFTInfo& info);
-    void saveState(TPrmFFTInfo& info) const;
+    // The settings file's lines of these windows: the FFT viewer's state (m_fftInfo) and the
+    // waveform view (rdbWaveView).
+    void RestoreState(const TPrmRecord& r);
+    void saveState(TPrmRecord& r) const;
     // The unit went offline or the mode changed: every analysis window closed.
     void closeAll();
 
@@ -52,8 +54,22 @@ public:
     void btnCSVClick();
     void btnSnapClick();
     void mnuPointDetectorClick();
+    // The waveform selector: 0 rdbRawW, 1 rdbIFFTW, 2 rdbBothW (IFFT and BOTH fall back to RAW
+    // while the FFT viewer's band filter is off).
+    void rdbWaveClick(int view);
+    int waveView() const { return m_iWaveView; }
+
+signals:
+    // The traces on the scope screen are to be drawn in this view (kViewRaw, kViewFiltered,
+    // kViewBoth): the window draws its frame again.
+    void waveViewChanged(int view);
 
 private:
+    void showWaveView();
+    void writeCsv();
+    void snapshot();
+    bool filterOn() const;
+    void relabelOnce();
     void applyMenus();
     void pushRequest();
     void onFrame(const TScopeFrame& f);
@@ -73,6 +89,8 @@ private:
     int m_iSensor = 0;             // the sensor the spectrum windows were last told
     bool m_bApplying = false;      // applyMenus is closing windows itself
     bool m_bWaveReceived = false;  // a frame has brought a new waveform
+    bool m_bRelabelled = false;    // the spectrum windows took the language file's texts
+    int m_iWaveView = 0;           // the waveform selector (rdbWaveView)
     QString m_sRepFName;           // the last point-data file chosen
 };
 

@@ -157,6 +157,7 @@ void TfrmMain::flushFrame()
         if (m_pendingFrame.bSpectrum && filteredTracesAvailable(m_pendingFrame.spectrum)) {
             in.filtered[0] = m_pendingFrame.spectrum.gIFFTCnt1.data();
             in.filtered[1] = m_pendingFrame.spectrum.gIFFTCnt2.data();
+            in.iWaveView = m_iWaveView;
         }
         if (m_screen->GRAPHDISP(m_pendingFrame.gRawCH1.data(), m_pendingFrame.gRawCH2.data(), in, /*repaint=*/false))
             ++m_iTraceDraws;
@@ -167,6 +168,15 @@ void TfrmMain::flushFrame()
         m_bLabelsPending = false;
         updateMeasurements(m_pendingLabels);
     }
+}
+
+void TfrmMain::setWaveView(int view)
+{
+    m_iWaveView = view;
+    // Only a screen with traces changes: the empty screen has none to draw again.
+    if (m_bEmptyShown || m_iRepaints == 0) return;
+    m_bFramePending = true;
+    flushFrame();
 }
 
 void TfrmMain::waitMs(int ms)

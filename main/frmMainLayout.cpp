@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -198,6 +199,24 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     c.ImgCAL->setStyleSheet(QStringLiteral("color: black; background: rgb(255,128,0); font-weight: bold;"));
     c.ImgCAL->hide();
     c.lblMsgDown = label(client, "lblMsgDown", QString(), QRect(px, 304, pw2, 20), QColor(192, 192, 192));
+
+    // The band filter's waveform view, under the status lines; hidden until the FFT viewer filters.
+    c.grpIFFTWctrl = new QWidget(client);
+    c.grpIFFTWctrl->setObjectName(QStringLiteral("grpIFFTWctrl"));
+    c.grpIFFTWctrl->setGeometry(px, 326, pw2, 24);
+    c.grpIFFTWctrl->setStyleSheet(QStringLiteral("QRadioButton { color: white; }"));
+    static const char* const viewNames[3] = {"rdbRawW", "rdbIFFTW", "rdbBothW"};
+    static const char* const viewTexts[3] = {"RAW", "IFFT", "BOTH"};
+    QRadioButton* views[3];
+    for (int i = 0; i < 3; ++i) {
+        views[i] = new QRadioButton(QLatin1String(viewTexts[i]), c.grpIFFTWctrl);
+        views[i]->setObjectName(QLatin1String(viewNames[i]));
+        views[i]->setGeometry(i * 66, 2, 64, 20);
+        views[i]->setFocusPolicy(Qt::NoFocus);
+    }
+    c.rdbRawW = views[0], c.rdbIFFTW = views[1], c.rdbBothW = views[2];
+    c.rdbRawW->setChecked(true);
+    c.grpIFFTWctrl->hide();
 
     // Channel rows under the screen.
     const QStringList probes = {QStringLiteral("1:1"), QStringLiteral("10:1"), QStringLiteral("100:1")};

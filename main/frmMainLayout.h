@@ -10,6 +10,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -35,6 +36,10 @@ struct MainControls {
     QPushButton *btnRise = nullptr, *btnFall = nullptr, *btnBoth = nullptr;
     QPushButton *btnCh1Disp = nullptr, *btnCh2Disp = nullptr;
     QLabel* ImgCAL = nullptr;
+
+    // Waveform view of the band filter (shown while the FFT viewer filters): raw, filtered, both.
+    QWidget* grpIFFTWctrl = nullptr;
+    QRadioButton *rdbRawW = nullptr, *rdbIFFTW = nullptr, *rdbBothW = nullptr;
 
     // Selectors
     QComboBox *cmbSamp = nullptr, *cmbLogSamp = nullptr;

@@ -257,7 +257,7 @@ void TfrmMain::mnuResetAllClick()
 void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
 {
     varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, m_log, takeLanguage);
-    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r.m_fftInfo);
+    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r);
     m_iPresetCurCH = m_screen->knobs().m_iCurCH;
     m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
     applyRollToKnob(m_set.m_bRollMode ? RollChange::Enter : RollChange::Leave);
@@ -270,7 +270,7 @@ TPrmRecord TfrmMain::collectPrmRecord()
     m_view.iMainLeft = x();
     m_view.iMainTop = y();
     syncLoggerFromUi();
-    if (auto* a = findChild<TMainAnalysis*>()) a->saveState(m_prm.m_fftInfo);
+    if (auto* a = findChild<TMainAnalysis*>()) a->saveState(m_prm);
     return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view, m_log);
 }
 

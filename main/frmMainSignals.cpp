@@ -60,7 +60,8 @@ void TfrmMain::connectSignals()
     connect(m_ui.mnuAMCH2, &QAction::triggered, this, [this] { propAutoMeasure(1); CALCULATION(); });
     connect(m_ui.mnuAMBoth, &QAction::triggered, this, [this] { propAutoMeasure(2); CALCULATION(); });
     // The Calculation menu's windows, CSV, snapshot and point data (frmMainAnalysis.cpp).
-    new TMainAnalysis(this, m_svc, m_ui, m_cycle, [this] { return msgBoxes(); });
+    auto* analysis = new TMainAnalysis(this, m_svc, m_ui, m_cycle, [this] { return msgBoxes(); });
+    connect(analysis, &TMainAnalysis::waveViewChanged, this, &TfrmMain::setWaveView);
     connect(m_ui.mnuOfsResetCH1, &QAction::triggered, this, [this] { offsetReset(0); });
     connect(m_ui.mnuOfsResetCH2, &QAction::triggered, this, [this] { offsetReset(1); });
     connect(m_ui.mnuResetAll, &QAction::triggered, this, &TfrmMain::mnuResetAllClick);

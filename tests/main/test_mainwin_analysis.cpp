@@ -1,18 +1,30 @@
-// The main window's Calculation menu and CSV button against the simulated unit: the FFT viewer
+// The main window's Calculation menu and exports against the simulated unit: the FFT viewer
 // opened from the menu draws the spectrum of the unit's 1 kHz sine, the FFT viewer and the
-// spectrogram exclude each other while the X-Y view opens on its own, and the CSV button writes
-// the screen's waveform through the save dialog.
+// spectrogram exclude each other while the X-Y view opens on its own, the CSV button writes the
+// screen's waveform through the save dialog, the snapshot button captures the chosen windows,
+// the point-data command writes its ".rep" file, the band filter's waveform selector draws the
+// filtered traces and the FFT viewer's settings lines come back after a restart.
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "AcquisitionCycle.h"
 #include "FFTChart.h"
 #include "FFTViewer.h"
 #include "MainWinFixture.h"
+#include "PrmFile.h"
+#include "ScopeScreen.h"
+#include "SnapMenu.h"
 #include "Spectrogram.h"
 #include "XYViewer.h"
+#include "XYPicture.h"
 #include "frmMainAnalysis.h"
 
 using namespace varnelta;
@@ -25,6 +37,12 @@ private slots:
     void fftViewerDrawsTheSineAtItsBin();
     void spectrogramClosesTheFftViewerXyIsIndependent();
     void csvOfTheStoppedScope();
+    void snapshotWritesTheChosenWindows();
+    void pointDataOfTheStoppedScope();
+    void waveSelectorFallsBackWithoutTheFilter();
+    void waveSelectorDrawsTheFilteredTraces();
+    void fftSettingsSurviveARestart();
+    void fftKnobsCannotBeGrippedWhileASingleShotIsAwaited();
 };
 
 namespace {
@@ -64,6 +82,56 @@ bool tickUntil(TfrmMain& w, Done done)
 bool waitForTimeBase(TfrmMain& w, int index)
 {
     return tickUntil(w, [&] { return w.cycle().lastFrame().bNewWave && w.cycle().lastFrame().settings.m_iSampRate == index; });
+}
+
+// Pixels of the scope screen's picture in one colour.
+int countColour(const QImage& img, QRgb c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff) ? 1 : 0;
+    return n;
+}
+
+const QRgb kRawCh1 = qRgb(255, 255, 0);
+const QRgb kFilteredCh2 = qRgb(255, 0, 255);
+
+// White dots of the X-Y picture (its frame is blue).
+int xyDots(TfrmXY& xy)
+{
+    int n = 0;
+    for (uint32_t p : xy.picture().pixels()) n += p == kXYDotColour ? 1 : 0;
+    return n;
+}
+
+// The lines of a settings file (CR LF line ends).
+QStringList prmLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// A drag of a knob image by `dy` rows, as the mouse does it (press, move, release on the knob).
+void dragKnob(QWidget* knob, int dy)
+{
+    const QPointF at(6, 6);
+    QMouseEvent press(QEvent::MouseButtonPress, at, knob->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(knob, &press);
+    const QPointF to(6, 6 + dy);
+    QMouseEvent move(QEvent::MouseMove, to, knob->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(knob, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, knob->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(knob, &release);
+}
+
+// The number in a readout such as "-40.000 dBV".
+double readoutValue(const QLabel* l)
+{
+    return l->text().section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
 }  // namespace
@@ -162,6 +230,298 @@ void TestMainWinAnalysis::csvOfTheStoppedScope()
     QVERIFY2(lines[1].startsWith("-5.000,"), lines[1].constData());
     QVERIFY2(lines[251].startsWith("0.000,"), lines[251].constData());
     QVERIFY2(lines[500].startsWith("4.980,"), lines[500].constData());
+}
+
+void TestMainWinAnalysis::snapshotWritesTheChosenWindows()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.ui().mnuFFT->trigger();
+    w.ui().mnuXY->trigger();
+    w.cmbSampSelect(kTimeBase1ms);
+    QVERIFY(waitForTimeBase(w, kTimeBase1ms));
+    w.btnStopClick();
+    QVERIFY(tickUntil(w, [&] { return w.ui().btnSnap->isEnabled(); }));
+
+    // The modal dialog offers the two open windows, checked, and not the spectrogram; OK.
+    bool fftOffered = false, xyOffered = false, spectroRefused = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* menu = w.findChild<TfrmSnapMenu*>();
+        if (!menu || !menu->isVisible()) return;
+        answer.stop();
+        fftOffered = menu->findChild<QCheckBox*>(QStringLiteral("chkFFT"))->isChecked();
+        xyOffered = menu->findChild<QCheckBox*>(QStringLiteral("chkXY"))->isChecked();
+        auto* spectro = menu->findChild<QCheckBox*>(QStringLiteral("chkSpectro"));
+        spectroRefused = !spectro->isEnabled() && !spectro->isChecked();
+        menu->findChild<QPushButton*>(QStringLiteral("btnSelect"))->click();
+    });
+    answer.start(10);
+    const QString path = f.home() + QStringLiteral("snap.jpg");
+    f.ui().queueFile(path);
+    w.ui().btnSnap->click();
+    QVERIFY(!answer.isActive());
+    QVERIFY(f.ui().queueEmpty());
+    QVERIFY(fftOffered);
+    QVERIFY(xyOffered);
+    QVERIFY(spectroRefused);
+
+    // The main window, the FFT viewer and the X-Y view, each a JPEG (SOI marker FF D8 FF).
+    for (const char* name : {"snap.jpg", "fft_snap.jpg", "xy_snap.jpg"}) {
+        QFile file(f.home() + QLatin1String(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), name);
+        QVERIFY2(file.read(3) == QByteArray("\xff\xd8\xff", 3), name);
+    }
+    QVERIFY(!QFileInfo::exists(f.home() + QStringLiteral("s_snap.jpg")));
+    QVERIFY(f.messageTexts().contains(QStringLiteral("Snapshot completion")));
+    // The busy flag is free again and the graph timer runs.
+    QVERIFY(!w.cycle().uiBusy());
+    QVERIFY(w.TimerGraph().isActive());
+}
+
+void TestMainWinAnalysis::pointDataOfTheStoppedScope()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    Sim::get().configure("ch1=dc:1.0;ch2=dc:-1.0;noise=0");
+    w.cmbSampSelect(kTimeBase1ms);
+    // The settings file's ranges: index 7 on both channels.
+    QCOMPARE(w.ui().cmbCh1V->currentText(), QStringLiteral("2V/div"));
+    QCOMPARE(w.ui().cmbCh2V->currentText(), QStringLiteral("2V/div"));
+    QVERIFY(waitForTimeBase(w, kTimeBase1ms));
+    // One more capture, so that the record was taken with the new signals.
+    const uint64_t seq = w.cycle().lastFrame().seq;
+    QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().bNewWave && w.cycle().lastFrame().seq > seq; }));
+    w.btnStopClick();
+    QVERIFY(tickUntil(w, [&] { return w.ui().mnuPointDetector->isEnabled(); }));
+
+    const QString path = f.home() + QStringLiteral("point.rep");
+    f.ui().queueFile(path);
+    w.ui().mnuPointDetector->trigger();
+    QVERIFY(f.ui().queueEmpty());
+    QVERIFY(f.messageTexts().contains(QStringLiteral("Point detector data was output")));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rep = file.readAll();
+    QCOMPARE(rep.size(), 26 + 2048);
+    // Upper-case hexadecimal: "OS", time base 10 ("0A"), 1,024 samples, ranges 7 and 7, both
+    // offset knobs at top 139 ("08B"), trigger CH1 rising, DC, probes 1:1.
+    QCOMPARE(rep.left(26), QByteArray("OS0A00000400" "77" "08B08B" "00" "00" "00"));
+    // 2V/div: 16 V over 256 counts, 16 counts a volt, zero at count 255 - 127 = 128: +1 V is
+    // count 144 and -1 V count 112, on every sample of the record, CH1 and CH2 in turn.
+    for (int i = 0; i < 1024; ++i) {
+        QCOMPARE(uint8_t(rep[26 + 2 * i]), uint8_t(144));
+        QCOMPARE(uint8_t(rep[27 + 2 * i]), uint8_t(112));
+    }
+}
+
+void TestMainWinAnalysis::waveSelectorFallsBackWithoutTheFilter()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    QRadioButton* rdb[3] = {w.ui().rdbRawW, w.ui().rdbIFFTW, w.ui().rdbBothW};
+    QVERIFY(w.ui().grpIFFTWctrl->isHidden());
+
+    struct Case {
+        bool fftOpen, filterOn;
+        int chosen, expected;
+    };
+    const Case cases[] = {
+        {false, false, kViewFiltered, kViewRaw}, {false, false, kViewBoth, kViewRaw},
+        {true, false, kViewFiltered, kViewRaw},  {true, false, kViewBoth, kViewRaw},
+        {true, true, kViewFiltered, kViewFiltered}, {true, true, kViewBoth, kViewBoth},
+        {true, true, kViewRaw, kViewRaw},
+    };
+    for (const Case& c : cases) {
+        if (c.fftOpen != a.fft().isVisible()) w.ui().mnuFFT->trigger();
+        a.fft().setFilterOn(c.filterOn);
+        // The selector is there exactly while the open viewer filters.
+        QCOMPARE(w.ui().grpIFFTWctrl->isVisible(), c.fftOpen && c.filterOn);
+        rdb[c.chosen]->click();
+        QCOMPARE(a.waveView(), c.expected);
+        QVERIFY(rdb[c.expected]->isChecked());
+        // The measurements read "---" only while the filtered waveform replaces the raw one.
+        QCOMPARE(w.cycle().spectrumRequest().bFilteredShown, c.expected == kViewFiltered);
+    }
+    // The viewer closed: the selector goes with it.
+    w.ui().mnuFFT->trigger();
+    QVERIFY(w.ui().grpIFFTWctrl->isHidden());
+}
+
+void TestMainWinAnalysis::waveSelectorDrawsTheFilteredTraces()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    Sim::get().configure("ch1=sine:1000:1.0;ch2=square:500:0.5;noise=0");
+    w.cmbSampSelect(kTimeBase1ms);
+    w.propAutoMeasure(2);
+    w.ui().mnuFFT->trigger();
+    w.ui().mnuXY->trigger();
+    // A band-stop filter over the whole band: the filtered signals are flat lines on the zero row.
+    a.fft().setFilterOn(true);
+    a.fft().spdFilterClick(kFilterBEF);
+    const QImage& screen = w.screen().image();
+    const auto newMeasuredFrame = [&] {
+        const uint64_t seq = w.cycle().lastFrame().seq;
+        return tickUntil(w, [&] {
+            const TScopeFrame& fr = w.cycle().lastFrame();
+            return fr.seq > seq && fr.bNewWave && fr.bMeasured && fr.spectrum.arrays.bIFFTValid;
+        });
+    };
+    QLabel* ch1Max = w.ui().lblMeas[0];
+
+    // IFFT: the filtered traces alone (CH2's magenta line drawn last along the zero row), no raw
+    // trace, MAX .. AVG "---", the X-Y view its frame only.
+    w.ui().rdbIFFTW->click();
+    QVERIFY(newMeasuredFrame());
+    QVERIFY(QTest::qWaitFor([&] { return countColour(screen, kFilteredCh2) > 400; }, 2000));
+    QCOMPARE(countColour(screen, kRawCh1), 0);
+    QVERIFY(QTest::qWaitFor([&] { return ch1Max->text() == QStringLiteral("---"); }, 2000));
+    QCOMPARE(xyDots(a.xy()), 0);
+
+    // BOTH: the raw traces over the filtered ones; measured values again; X-Y still frame only.
+    w.ui().rdbBothW->click();
+    QVERIFY(newMeasuredFrame());
+    QVERIFY(QTest::qWaitFor([&] { return countColour(screen, kRawCh1) > 100; }, 2000));
+    QVERIFY(countColour(screen, kFilteredCh2) > 0);
+    QVERIFY2(QTest::qWaitFor([&] { return ch1Max->text().endsWith(QLatin1Char('V')); }, 2000),
+             qPrintable(ch1Max->text()));
+    QCOMPARE(xyDots(a.xy()), 0);
+
+    // RAW: no filtered trace; the X-Y view plots.
+    w.ui().rdbRawW->click();
+    QVERIFY(newMeasuredFrame());
+    QVERIFY(QTest::qWaitFor([&] { return countColour(screen, kFilteredCh2) == 0; }, 2000));
+    QVERIFY(xyDots(a.xy()) > 0);
+
+    // Stopped: a choice draws the frame on the screen again, in the new view, without a tick.
+    w.btnStopClick();
+    QVERIFY(tickUntil(w, [&] { return w.lastStatusValue() == kStatStop && !w.cycle().lastFrame().bNewWave; }));
+    const uint64_t seq = w.cycle().lastFrame().seq;
+    w.ui().rdbRawW->click();
+    QCOMPARE(countColour(screen, kFilteredCh2), 0);
+    const QImage raw = screen.copy();
+    w.ui().rdbIFFTW->click();
+    QCOMPARE(w.cycle().lastFrame().seq, seq);
+    QCOMPARE(countColour(screen, kRawCh1), 0);
+    QVERIFY(countColour(screen, kFilteredCh2) > 400);
+    w.ui().rdbBothW->click();
+    QCOMPARE(w.cycle().lastFrame().seq, seq);
+    // The same waveform: every raw CH1 pixel of the RAW picture is there again.
+    int rawPixels = 0;
+    for (int y = 0; y < raw.height(); ++y)
+        for (int x = 0; x < raw.width(); ++x)
+            if ((raw.pixel(x, y) & 0xffffff) == (kRawCh1 & 0xffffff)) {
+                ++rawPixels;
+                QCOMPARE(screen.pixel(x, y) & 0xffffff, kRawCh1 & 0xffffff);
+            }
+    QVERIFY(rawPixels > 100);
+}
+
+void TestMainWinAnalysis::fftSettingsSurviveARestart()
+{
+    QStringList saved;
+    {
+        MainWinFixture f;
+        QVERIFY(f.start());
+        TfrmMain& w = f.w();
+        TMainAnalysis& a = analysis(w);
+        w.ui().mnuFFT->trigger();
+        TfrmFFTViewer& v = a.fft();
+        QVERIFY(QTest::qWaitFor([&] { return v.chart()->knobsPlaced(); }, 2000));
+        // Range "20 dB" .. "-100 dB", then zoom on; BEF filter; trigger on CH2, save log "50".
+        v.findChild<QComboBox*>(QStringLiteral("cmbFFTRMax"))->setCurrentIndex(4);
+        v.findChild<QComboBox*>(QStringLiteral("cmbFFTRMin"))->setCurrentIndex(2);
+        v.cmbFFTRSelect();
+        v.setFilterOn(true);
+        v.spdFilterClick(kFilterBEF);
+        v.btnTriggerClick();
+        v.setTrigChannel(kFFTTrigCH2);
+        v.cmbSaveLogSelect(2);
+        // The trigger knob dragged from the plot's top to its middle: half way from 20 to -100 dB.
+        const TPlotRect p = v.chart()->plotRect();
+        dragKnob(v.chart()->knobWidget(QStringLiteral("imgTrigLV")), (p.bottom - p.top) / 2);
+        auto* lblTrigVal = v.findChild<QLabel*>(QStringLiteral("lblTrigVal"));
+        QVERIFY2(std::fabs(readoutValue(lblTrigVal) - (-40.0)) < 0.5, qPrintable(lblTrigVal->text()));
+        v.chkFFTZoomClick(true);
+        w.ui().rdbBothW->click();
+        f.closeWindow();
+        saved = prmLines(f.prmPath());
+    }
+    QCOMPARE(saved.size(), 124);
+    // Window kind Hamming (forced by the filter), filter on, trigger on, CH2, mode 0, save log
+    // index 2, BEF, zoom on, range indexes 4 and 2, waveform view BOTH.
+    const std::pair<int, const char*> lines[] = {{48, "2"},   {49, "1"}, {51, "1"}, {101, "1"}, {115, "0"},
+                                                 {116, "2"},  {117, "1"}, {118, "1"}, {119, "4"}, {120, "2"},
+                                                 {123, "2"}};
+    for (const auto& [n, text] : lines) QVERIFY2(saved[n] == QLatin1String(text), qPrintable(QString::number(n)));
+    // The knob's top on the form's scale: rows 11 (top) to 385 (bottom), the middle near 198.
+    const int trigPos = saved[50].toInt();
+    QVERIFY2(std::abs(trigPos - 198) <= 2, qPrintable(saved[50]));
+
+    // A new start from that file: the viewer's state, the knob and the selector come back.
+    MainWinFixture f(false);
+    {
+        QFile out(f.prmPath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(saved.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    }
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    QCOMPARE(a.waveView(), int(kViewBoth));
+    QVERIFY(w.ui().rdbBothW->isChecked());
+    QVERIFY(w.ui().grpIFFTWctrl->isHidden());  // the viewer is not open
+    w.ui().mnuFFT->trigger();
+    TfrmFFTViewer& v = a.fft();
+    QVERIFY(QTest::qWaitFor([&] { return v.chart()->knobsPlaced(); }, 2000));
+    QVERIFY(w.ui().grpIFFTWctrl->isVisible());
+    QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblIFFT"))->text(), QStringLiteral("IFFT ON (BEF)"));
+    QVERIFY(v.triggerOn());
+    QCOMPARE(v.propFFTTrig(), int(kFFTTrigCH2));
+    QCOMPARE(v.chart()->rangeMax(), 20.0);
+    QCOMPARE(v.chart()->rangeMin(), -100.0);
+    auto* lblTrigVal = v.findChild<QLabel*>(QStringLiteral("lblTrigVal"));
+    QVERIFY2(std::fabs(readoutValue(lblTrigVal) - (-40.0)) < 0.5, qPrintable(lblTrigVal->text()));
+    // Written back as it was read.
+    f.closeWindow();
+    const QStringList again = prmLines(f.prmPath());
+    QCOMPARE(again.size(), 124);
+    for (int n : {48, 49, 50, 51, 101, 115, 116, 117, 118, 119, 120, 123}) QCOMPARE(again[n], saved[n]);
+}
+
+void TestMainWinAnalysis::fftKnobsCannotBeGrippedWhileASingleShotIsAwaited()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    w.ui().mnuFFT->trigger();
+    TFFTChart* chart = a.fft().chart();
+    QVERIFY(QTest::qWaitFor([&] { return chart->knobsPlaced(); }, 2000));
+    QWidget* y1 = chart->knobWidget(QStringLiteral("ImgFFTY1"));
+
+    // A DC level never crosses the trigger level: the single shot stays armed.
+    Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
+    w.cmbTrigKindSelect(kTrigSingle);
+    w.btnRunClick();
+    QVERIFY(w.isSingleArmed());
+    const int top = chart->knobs().y1Top;
+    dragKnob(y1, 40);
+    QCOMPARE(chart->knobs().y1Top, top);
+
+    // Back to AUTO: the knob follows the mouse again.
+    w.cmbTrigKindSelect(kTrigAuto);
+    QVERIFY(!w.isSingleArmed());
+    dragKnob(y1, 40);
+    QCOMPARE(chart->knobs().y1Top, top + 40);
 }
 
 QTEST_MAIN(TestMainWinAnalysis)
