@@ -131,7 +131,7 @@ public:
     // Reads up to n bytes of the data area from byteOffset into buf, never past its end. Returns
     // the bytes read (fewer at the end, 0 at or beyond it), -1 when no file is open, byteOffset or
     // n is negative, or the read fails. Safe to call from another thread while the window reads
-    // (positioned reads; nothing here moves).
+    // (positioned reads; nothing here moves), as long as the recording stays open meanwhile.
     int64_t readData(int64_t byteOffset, void* buf, int64_t n) const;
 
 private:

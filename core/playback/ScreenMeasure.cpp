@@ -180,8 +180,8 @@ TCursorReadouts RefreshCursorReadouts(const TAnalyzerRecording* rec, int sensorI
     TCursorReadouts r;
     if (!rec || !rec->isOpen()) {
         const QString dash = QStringLiteral("--");
-        r.lblX1 = r.lblX2 = r.lblDX1 = r.lblFreqVal = r.lblY1 = r.lblY2 = r.lblDY1 = r.lblTrigVal =
-            dash;
+        r.lblX1 = r.lblX2 = r.lblDX1 = r.lblFreqVal = r.lblY1 = r.lblY2 = r.lblDY1 = dash;
+        r.lblTrigVal = QStringLiteral("--V");   // the settings bar's no-file text
         return r;
     }
     const int sensor = rec->effectiveSensor(sensorIn);

@@ -91,7 +91,8 @@ struct TCursorReadouts {
     double t1Us = 0, t2Us = 0, dtUs = 0, fMHz = 0, y1 = 0, y2 = 0, trigValue = 0;
 };
 
-// RefreshCursorReadouts. rec null (no file): every read-out "--". trigSearchOn: the trigger-
+// RefreshCursorReadouts. rec null (no file): the seven Markers read-outs "--", lblTrigVal the
+// settings bar's no-file "--V". trigSearchOn: the trigger-
 // search check box is checked (else lblTrigVal shows the sensor's no-value text).
 TCursorReadouts RefreshCursorReadouts(const TAnalyzerRecording* rec, int sensor,
                                       const TAnalyzerCurPos& curPos, int cursorCh,

@@ -122,7 +122,7 @@ public:
     bool searchEnded() const { return m_trgEnd; }
     void clearSearchEnded() { m_trgEnd = false; }
     // A slider move: clears the search-ended flag unless OffsetByte stands exactly at the end of
-    // the data, and marks the next search fresh.
+    // the data, and marks the next search fresh. Called before pos.sliderMoved() moves OffsetByte.
     void sliderMoved(const TPlaybackPosition& pos);
 
     // Start of a search run (run/stop button with trigger search on): the count restarts when the

@@ -220,7 +220,8 @@ TEST_F(ScreenMeasureTest, CursorReadouts)
     EXPECT_EQ(r.lblFreqVal, QStringLiteral("0.000 Hz"));
     r = RefreshCursorReadouts(nullptr, 0, cur, 0, true, 0);
     EXPECT_EQ(r.lblY1, QStringLiteral("--"));
-    EXPECT_EQ(r.lblTrigVal, QStringLiteral("--"));
+    EXPECT_EQ(r.lblFreqVal, QStringLiteral("--"));
+    EXPECT_EQ(r.lblTrigVal, QStringLiteral("--V"));
 }
 
 TEST_F(ScreenMeasureTest, CursorTimesOfSlowRatesPassTwoToTheThirtyOneMicroseconds)
