@@ -204,7 +204,11 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     c.grpIFFTWctrl = new QWidget(client);
     c.grpIFFTWctrl->setObjectName(QStringLiteral("grpIFFTWctrl"));
     c.grpIFFTWctrl->setGeometry(px, 326, pw2, 24);
-    c.grpIFFTWctrl->setStyleSheet(QStringLiteral("QRadioButton { color: white; }"));
+    c.grpIFFTWctrl->setStyleSheet(QStringLiteral(
+        "QRadioButton { color: white; }"
+        "QRadioButton::indicator { width: 10px; height: 10px; border: 1px solid rgb(192,192,192);"
+        " border-radius: 6px; background: black; }"
+        "QRadioButton::indicator:checked { background: rgb(0,255,0); }"));
     static const char* const viewNames[3] = {"rdbRawW", "rdbIFFTW", "rdbBothW"};
     static const char* const viewTexts[3] = {"RAW", "IFFT", "BOTH"};
     QRadioButton* views[3];
