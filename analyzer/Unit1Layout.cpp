@@ -370,6 +370,12 @@ void buildMenus(QMenuBar* menuBar, Form1Controls& c)
 
 }  // namespace
 
+QString selectorSheet(const QColor& c)
+{
+    return QStringLiteral("QComboBox { background: %1; color: black; } QComboBox:disabled { background: %2; color: #404040; }")
+        .arg(c.name(), c.darker(170).name());
+}
+
 void placeTimeLabel(QLabel* l, int i)
 {
     const int col = kGraphLeft + (i * kGraphW) / 8;

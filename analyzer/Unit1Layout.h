@@ -2,9 +2,12 @@
 // of the 1102 x 587 client area (black). The window logic finds them through this record.
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 class QAction;
+class QColor;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -100,6 +103,9 @@ enum HdrLabel {
 
 // Speed selector texts ("Ｘ 1" .. "Ｘ 1000", a full-width X and a blank).
 extern const char* const kSpeedTexts[6];
+
+// Style of a channel selector coloured for its channel: the colour as background, black text.
+QString selectorSheet(const QColor& c);
 
 // Places time label i (0..8) under its graph column, centred on it as far as the client area
 // allows (the outer labels would otherwise be cut at the window's edges).

@@ -119,7 +119,7 @@ void TForm1::colourMarkerTexts()
     const QColor c = CursorCH == 1 ? kSkyBlue : graph_colour::kCH1;
     const QString sheet = QStringLiteral("color: %1;").arg(c.name());
     for (QLabel* l : m_c.markerTexts) l->setStyleSheet(sheet);
-    m_c.cmbCursor->setStyleSheet(sheet);
+    m_c.cmbCursor->setStyleSheet(selectorSheet(c));
     for (TAnalyzerKnob* k : {m_c.imgX1, m_c.imgX2, m_c.imgY1, m_c.imgY2}) k->setColour(c);
 }
 

@@ -85,7 +85,7 @@ void TForm1::placeTrigKnob()
 void TForm1::colourTrigChannel()
 {
     const QColor c = m_search.channel() == 1 ? kSkyBlue : graph_colour::kCH1;
-    m_c.cmbTrig->setStyleSheet(colourSheet(c));
+    m_c.cmbTrig->setStyleSheet(selectorSheet(c));
     m_c.lblTrig->setStyleSheet(colourSheet(c));
     m_c.lblTrigVal->setStyleSheet(colourSheet(c));
 }
