@@ -1,6 +1,10 @@
 // The main window against the simulated unit, offscreen, both channels displayed and measured:
 //  - BM_GraphTick: graph-timer ticks back to back at "500ns/div" with the unit's clock running
-//    fast, so every fetch brings a new waveform (fetch, measurements, drawing per tick);
+//    fast, so every fetch brings a new waveform (fetch, measurements, drawing per tick): plain, and
+//    with the analysis windows open from the Calculation menu (the FFT viewer and the spectrogram
+//    exclude each other, so each with the X-Y view; and the FFT viewer's band filter with the
+//    filtered traces drawn beside the raw ones). Goal with the windows: at least 1,000 ticks a
+//    second, at most 1 ms a tick;
 //  - BM_RunningCpu: the program as a user runs it, the 1 ms graph timer in the event loop and the
 //    unit in real time, for a few seconds per time base; reports the share of one core used.
 // Run both in one go: build/bench/bench_main
@@ -13,14 +17,23 @@
 
 #include <ctime>
 
+#include "FFTViewer.h"
 #include "MainWinFixture.h"
+#include "frmMainAnalysis.h"
 
 using namespace varnelta;
 using namespace varnelta::mainwin;
 using namespace varnelta::mainwin::testing;
 
+namespace {
+enum TickCase { kPlain = 0, kFFTAndXY, kSpectroAndXY, kFFTFilterBoth };
+const char* const kTickCaseNames[] = {"plain", "FFT viewer + X-Y", "spectrogram + X-Y",
+                                      "FFT viewer, band filter, BOTH + X-Y"};
+}  // namespace
+
 static void BM_GraphTick(benchmark::State& state)
 {
+    const int windows = int(state.range(0));
     MainWinFixture f;
     // The unit's clock runs fast, so every fetch finds a new capture and every tick draws traces.
     Sim::get().configure("timescale=100000");
@@ -32,14 +45,29 @@ static void BM_GraphTick(benchmark::State& state)
     w.cmbSampSelect(0);  // "500ns/div"
     w.propDispWave(2);
     w.propAutoMeasure(2);
+    auto* analysis = w.findChild<TMainAnalysis*>();
+    if (windows == kFFTAndXY || windows == kFFTFilterBoth) w.ui().mnuFFT->trigger();
+    if (windows == kSpectroAndXY) w.ui().mnuSpectro->trigger();
+    if (windows != kPlain) w.ui().mnuXY->trigger();
+    if (windows == kFFTFilterBoth) {
+        analysis->fft().setFilterOn(true);
+        analysis->rdbWaveClick(kViewBoth);
+    }
+    QApplication::processEvents();
     w.TimerGraphTimer();
     const int drawsBefore = w.traceDrawCount();
-    for (auto _ : state) w.TimerGraphTimer();
+    for (auto _ : state) {
+        w.TimerGraphTimer();
+        // The windows' repaints and the screen's throttled drawing run as in the event loop.
+        QApplication::processEvents();
+    }
+    state.SetLabel(kTickCaseNames[windows]);
     state.counters["ticks_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["traced"] = double(w.traceDrawCount() - drawsBefore) / double(std::max<int64_t>(1, state.iterations()));
     Sim::get().takeLog();
 }
-BENCHMARK(BM_GraphTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GraphTick)->Arg(kPlain)->Arg(kFFTAndXY)->Arg(kSpectroAndXY)->Arg(kFFTFilterBoth)
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 namespace {
 double processCpuSeconds()
