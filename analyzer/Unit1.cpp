@@ -308,7 +308,8 @@ void TForm1::ShowHeaderInfo(int sensor)
     const QString* hdr[12] = {&h.lblHdrCh1Pos,     &h.lblHdrCh2Pos,    &h.lblHdrMesTime,  &h.lblHdrSampleTime,
                               &h.lblHdrTrigSetting, &h.lblHdrStartCh,  &h.lblHdrStartEdge, &h.lblHdrStartLevel,
                               &h.lblHdrEndCh,      &h.lblHdrEndEdge,   &h.lblHdrEndLevel, &h.lblHdrMeasStat};
-    for (int i = 0; i < 12; ++i) m_c.lblHdr[size_t(i)]->setText(*hdr[i]);
+    // Message texts write a literal "&" doubled ("Start && end trigger"); a label shows it once.
+    for (int i = 0; i < 12; ++i) m_c.lblHdr[size_t(i)]->setText(QString(*hdr[i]).replace(QLatin1String("&&"), QLatin1String("&")));
     m_c.lblTimeDiv->setText(h.lblTimeDiv);
     m_c.lblSample->setText(h.lblSample);
     m_c.lblCh1Div->setText(h.lblCh1Div);

@@ -50,6 +50,7 @@ void TForm1::searchBranch()
         }
         break;
     case TSearchStepResult::Pending:
+        setSliderSelectionEnd(m_pos.sliderForOffset(m_pos.offsetByte()));
         break;
     case TSearchStepResult::EndOfData:
     case TSearchStepResult::Cancelled:

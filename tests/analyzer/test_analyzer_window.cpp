@@ -75,7 +75,12 @@ void TestAnalyzerWindow::loggerFileShowsHeaderAndFirstScreen()
     // 80,000 records at 10 us ("TR"): 800 ms; CH1 steps from 60 to 190 at record 600, CH2 at 100.
     const QByteArray data = makeSamples(80000, [](int64_t i) { return uint8_t(i < 600 ? 60 : 190); },
                                         [](int64_t) { return uint8_t(100); });
-    const QString p = f.writeLogger(QStringLiteral("step.dat"), loggerHeader(0, "TR"), data);
+    ZELK72PARAM rec = loggerHeader(0, "TR");
+    rec.TrigSetting = 3;  // start and end trigger
+    rec.TrigStartEdge = 1;
+    rec.TrigStartLevel = QStringLiteral("1.00V");
+    rec.TrigEndCh = 1;
+    const QString p = f.writeLogger(QStringLiteral("step.dat"), rec, data);
     f.open(QString(p).chopped(4));  // typed without extension: ".dat" is added
     TForm1& w = f.w();
     QVERIFY(f.ui().messages.isEmpty());
@@ -89,6 +94,10 @@ void TestAnalyzerWindow::loggerFileShowsHeaderAndFirstScreen()
     QCOMPARE(w.ui().lblHdr[kHdrSampleTime]->text(), QStringLiteral("10us (100 KSa/s)"));
     QCOMPARE(w.ui().lblHdr[kHdrMeasStat]->text(), QStringLiteral("Trigger Finish"));
     QCOMPARE(w.ui().lblHdr[kHdrMesTime]->text(), QStringLiteral("800.00 mSec"));
+    QCOMPARE(w.ui().lblHdr[kHdrTrigSetting]->text(), QStringLiteral("Start & end trigger"));
+    QCOMPARE(w.ui().lblHdr[kHdrStartEdge]->text(), QStringLiteral("FALL"));
+    QCOMPARE(w.ui().lblHdr[kHdrStartLevel]->text(), QStringLiteral("1.00V"));
+    QCOMPARE(w.ui().lblHdr[kHdrEndCh]->text(), QStringLiteral("CH2"));
     QCOMPARE(w.ui().lblTimeDiv->text(), QStringLiteral("500us/div"));
     QCOMPARE(w.ui().lblSample->text(), QStringLiteral("10us"));
     QCOMPARE(w.ui().lblCh1Div->text(), QStringLiteral("10mV/div"));
