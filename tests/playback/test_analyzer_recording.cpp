@@ -227,6 +227,21 @@ TEST_F(RecordingTest, PreTriggerFileAxisIsCentredOnTheTriggerPoint)
     EXPECT_EQ(QString::fromLatin1(rec.captionId()), QStringLiteral("CAPT0008"));
 }
 
+TEST_F(RecordingTest, HeaderTimeIsParsedInSixtyFourBits)
+{
+    // "FFFFFFFF" microseconds (unit 9): 4,294,967,295 us, past 2^31, is 1.19 hours, not -1.
+    const QString p = write("long.dat", dl([](DlHeader& h) {
+        h.mesTime = "FFFFFFFF";
+        h.unit = "9";
+    }));
+    TAnalyzerRecording rec;
+    ASSERT_EQ(rec.open(p).msgId, 0);
+    EXPECT_EQ(rec.loggerParam().MesTime, 4294967295LL);
+    const THeaderInfo h = rec.headerInfo(0, locale());
+    EXPECT_EQ(h.lblTime[8], QStringLiteral("1.19 Hour"));
+    EXPECT_EQ(h.lblTime[4], QStringLiteral("35.79 Min"));   // half: 2,147.48 s
+}
+
 TEST_F(RecordingTest, ProbeOnEitherChannelLocksTheSensorToTheProbe)
 {
     const QString p = write("probe.dat", dl([](DlHeader& h) {

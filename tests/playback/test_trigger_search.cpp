@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <future>
 #include <thread>
 
@@ -281,6 +282,32 @@ TEST_F(TriggerSearchTest, ScanOnTheSecondChannel)
     EXPECT_EQ(scanForCrossing(m_rec, {1, kEdgeRise, 100}, 1, 0, nullptr, buffer).crossingSample, 900);
     EXPECT_EQ(scanForCrossing(m_rec, {0, kEdgeRise, 100}, 1, 0, nullptr, buffer).crossingSample, 700);
     EXPECT_EQ(scanForCrossing(m_rec, {1, kEdgeFall, 100}, 1, 0, nullptr, buffer).crossingSample, 1000);
+}
+
+TEST_F(TriggerSearchTest, FindsACrossingPastTwoGigabytesInASparseFile)
+{
+    // Zeros (a hole) but for CH1 at 200 from data byte 2^31 + 4000 on: a rise at sample
+    // 2^30 + 2000, whose screen starts past INT32_MAX.
+    const QString p = m_dir.filePath(QStringLiteral("sparse.dat"));
+    const int64_t at = (int64_t{1} << 31) + 4000;
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(DlHeader().bytes()), 72);
+        ASSERT_TRUE(f.resize(72 + at + 8192));
+        ASSERT_TRUE(f.seek(72 + at));
+        ASSERT_EQ(f.write(QByteArray("\xC8\x00", 2).repeated(16)), 32);
+    }
+    ASSERT_EQ(m_rec.open(p).msgId, 0);
+    m_pos.reset(m_rec.dataLength());
+    m_pos.setOffsetByte(at - (int64_t{1} << 20));   // a mebibyte before it
+    m_search.startRun();
+    const TSearchStepResult r = m_search.searchStep(m_rec, m_pos, 100, 0);
+    ASSERT_EQ(r.kind, TSearchStepResult::Found);
+    EXPECT_EQ(r.crossingSample, at / 2);
+    EXPECT_EQ(r.screenOffset, at - 1024);
+    EXPECT_GT(r.screenOffset, int64_t{INT32_MAX});
+    EXPECT_EQ(m_pos.offsetByteCurr(), at - 1020);
 }
 
 TEST_F(TriggerSearchTest, CancelFromAnotherThreadEndsTheScanWithinOneSlice)
