@@ -6,6 +6,8 @@
 // filtered traces and the FFT viewer's settings lines come back after a restart.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -43,6 +45,7 @@ private slots:
     void waveSelectorDrawsTheFilteredTraces();
     void fftSettingsSurviveARestart();
     void fftKnobsCannotBeGrippedWhileASingleShotIsAwaited();
+    void spectrumWindowsTakeTheLanguageFilesTexts();
 };
 
 namespace {
@@ -522,6 +525,33 @@ void TestMainWinAnalysis::fftKnobsCannotBeGrippedWhileASingleShotIsAwaited()
     QVERIFY(!w.isSingleArmed());
     dragKnob(y1, 40);
     QCOMPARE(chart->knobs().y1Top, top + 40);
+}
+
+void TestMainWinAnalysis::spectrumWindowsTakeTheLanguageFilesTexts()
+{
+    MainWinFixture f;
+    // The settings file names "English": its language file in the program folder's Lang folder.
+    QVERIFY(QDir(f.home()).mkpath(QStringLiteral("Lang")));
+    {
+        QFile lang(f.home() + QStringLiteral("Lang/English.lang"));
+        QVERIFY(lang.open(QIODevice::WriteOnly));
+        lang.write("[FFT_FORM]\r\nCAPT0001=Spectrum analysis\r\nCAPT0002=WINDOW FN\r\nCAPT0003=TRIGGER\r\n"
+                   "CAPT0004=MAGNIFY\r\nCAPT0005=Rectangle,Flat top\r\n");
+    }
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    w.ui().mnuFFT->trigger();
+    QCOMPARE(a.fft().windowTitle(), QStringLiteral("Spectrum analysis"));
+    QCOMPARE(a.fft().findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("WINDOW FN"));
+    QCOMPARE(a.fft().findChild<QLabel*>(QStringLiteral("Label5"))->text(), QStringLiteral("MAGNIFY"));
+    QCOMPARE(a.fft().findChild<QComboBox*>(QStringLiteral("cmbWndFunc"))->itemText(5), QStringLiteral("Flat top"));
+    // The spectrogram takes the window-function names only.
+    w.ui().mnuSpectro->trigger();
+    QCOMPARE(a.spectro().windowTitle(), QStringLiteral("Spectrogram"));
+    auto* names = a.spectro().findChild<QComboBox*>(QStringLiteral("cmbWndFunc"));
+    QCOMPARE(names->itemText(0), QStringLiteral("Rectangle"));
+    QCOMPARE(names->itemText(5), QStringLiteral("Flat top"));
 }
 
 QTEST_MAIN(TestMainWinAnalysis)
