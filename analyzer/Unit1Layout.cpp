@@ -137,6 +137,11 @@ void buildGraphArea(QWidget* client, Form1Controls& c)
     c.TrackBar1->setRange(0, kTrackBarWidth);
     c.TrackBar1->setEnabled(false);
     c.TrackBar1->setFocusPolicy(Qt::ClickFocus);
+    c.TrackBar1Sel = new QWidget(client);
+    c.TrackBar1Sel->setObjectName(QStringLiteral("TrackBar1Selection"));
+    c.TrackBar1Sel->setAttribute(Qt::WA_StyledBackground);
+    c.TrackBar1Sel->setStyleSheet(QStringLiteral("background: rgb(0, 120, 215);"));
+    c.TrackBar1Sel->setGeometry(c.TrackBar1->x() + 6, c.TrackBar1->geometry().bottom() + 1, 0, 3);
 }
 
 void buildControlPanel(QWidget* client, Form1Controls& c)
@@ -369,6 +374,14 @@ void buildMenus(QMenuBar* menuBar, Form1Controls& c)
 }
 
 }  // namespace
+
+void showTrackSelection(Form1Controls& c, int selEnd)
+{
+    const int span = c.TrackBar1->width() - 12;  // the thumb's centre travels this far
+    const int w = int(int64_t(std::clamp(selEnd, 0, kTrackBarWidth)) * span / kTrackBarWidth);
+    c.TrackBar1Sel->setGeometry(c.TrackBar1->x() + 6, c.TrackBar1Sel->y(), w, 3);
+    c.TrackBar1Sel->setVisible(w > 0);
+}
 
 QString selectorSheet(const QColor& c)
 {

@@ -34,7 +34,7 @@ void TForm1::moveSliderByProgram(int position)
 void TForm1::setSliderSelectionEnd(int position)
 {
     m_iSelEnd = position;
-    m_c.TrackBar1->setProperty("selEnd", position);
+    showTrackSelection(m_c, position);
 }
 
 int TForm1::endMarkerColumn() const

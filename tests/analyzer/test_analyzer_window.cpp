@@ -194,6 +194,16 @@ void TestAnalyzerWindow::stopClickEndsWithinOneStep()
     QCOMPARE(w.position().offsetByte(), int64_t(0));
     QCOMPARE(w.screenView()[2], uint8_t(1));
     QCOMPARE(w.ui().TrackBar1->value(), 0);
+    // Return to start during a run ends it at once on the first screen.
+    w.btnRunStopClick();
+    QTRY_VERIFY(w.position().offsetByte() >= 20);
+    w.btnPlayFinClick();
+    QVERIFY(!w.running());
+    QVERIFY(!w.playTimer().isActive());
+    QCOMPARE(w.position().offsetByte(), int64_t(0));
+    QCOMPARE(w.screenView()[2], uint8_t(1));
+    QTest::qWait(30);
+    QCOMPARE(w.position().offsetByte(), int64_t(0));
 }
 
 void TestAnalyzerWindow::sliderMoveWhileStoppedShowsThatScreen()
@@ -208,6 +218,8 @@ void TestAnalyzerWindow::sliderMoveWhileStoppedShowsThatScreen()
     QCOMPARE(w.position().offsetByte(), int64_t(100 * 2048));
     QCOMPARE(w.screenView()[0], uint8_t(100));
     QCOMPARE(w.sliderSelectionEnd(), 100);
+    QVERIFY(w.ui().TrackBar1Sel->isVisible());
+    QCOMPARE(w.ui().TrackBar1Sel->width(), 100 * (w.ui().TrackBar1->width() - 12) / kTrackBarWidth);
 }
 
 void TestAnalyzerWindow::autoSearchShowsEveryCrossingAtTheCentre()
