@@ -49,14 +49,31 @@ Env& env()
     return e;
 }
 
-void BM_PlaybackScreens(benchmark::State& state)
+// Shows the window and opens the recording in it.
+void openRecording(TForm1& w, TScriptedUiServices& ui)
 {
-    TScriptedUiServices ui;
-    TForm1 w(dataAnalyzerProgram(), ui);
     w.FormCreate();
     w.show();
     ui.queueFile(env().path);
     w.menuFileOpenClick();
+}
+
+// Runs the event loop until the window has drawn one more screen; restarts `run` when a run ended.
+template <class Restart>
+void waitOneScreen(TForm1& w, Restart restart)
+{
+    const int target = w.drawCount() + 1;
+    while (w.drawCount() < target) {
+        if (!w.running()) restart();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_PlaybackScreens(benchmark::State& state)
+{
+    TScriptedUiServices ui;
+    TForm1 w(dataAnalyzerProgram(), ui);
+    openRecording(w, ui);
     if (!w.recording().isOpen()) {
         state.SkipWithError("recording not opened");
         return;
@@ -66,16 +83,11 @@ void BM_PlaybackScreens(benchmark::State& state)
     w.btnRunStopClick();
     const int draws0 = w.drawCount();
     const int paints0 = w.ui().ImageGraph->paintCount();
-    for (auto _ : state) {
-        const int target = w.drawCount() + 1;
-        while (w.drawCount() < target) {
-            if (!w.running()) {
-                w.btnPlayFinClick();
-                w.btnRunStopClick();
-            }
-            QCoreApplication::processEvents();
-        }
-    }
+    for (auto _ : state)
+        waitOneScreen(w, [&] {
+            w.btnPlayFinClick();
+            w.btnRunStopClick();
+        });
     if (w.running()) w.btnRunStopClick();
     state.counters["screens_per_s"] = benchmark::Counter(double(w.drawCount() - draws0), benchmark::Counter::kIsRate);
     state.counters["graph_paints_per_s"] =
@@ -91,27 +103,18 @@ void BM_SearchScreens(benchmark::State& state)
 {
     TScriptedUiServices ui;
     TForm1 w(dataAnalyzerProgram(), ui);
-    w.FormCreate();
-    w.show();
-    ui.queueFile(env().path);
-    w.menuFileOpenClick();
+    openRecording(w, ui);
     w.curPos()[0][kCurTrigLevel] = 128;
     w.ui().chkTrigSerch->setChecked(true);
     w.chkTrigSerchClick();
     const int draws0 = w.drawCount();
-    for (auto _ : state) {
-        const int target = w.drawCount() + 1;
-        while (w.drawCount() < target) {
-            if (!w.running()) {
-                w.ui().chkTrigSerch->setChecked(true);
-                w.btnPlayFinClick();
-                w.ui().chkTrigSerch->setChecked(true);
-                w.chkTrigSerchClick();
-                w.btnRunStopClick();
-            }
-            QCoreApplication::processEvents();
-        }
-    }
+    for (auto _ : state)
+        waitOneScreen(w, [&] {
+            w.btnPlayFinClick();  // also switches the search off
+            w.ui().chkTrigSerch->setChecked(true);
+            w.chkTrigSerchClick();
+            w.btnRunStopClick();
+        });
     if (w.running()) w.btnRunStopClick();
     state.counters["screens_per_s"] = benchmark::Counter(double(w.drawCount() - draws0), benchmark::Counter::kIsRate);
     w.close();

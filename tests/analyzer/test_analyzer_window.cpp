@@ -42,6 +42,19 @@ QStringList timeLabels(TForm1& w)
     return t;
 }
 
+// A logger file of n records with the square wave of period 3000 on CH1 opened, trigger search
+// on CH1 at level 128 switched on.
+TForm1& openSquareWithSearch(AnalyzerFixture& f, int64_t n)
+{
+    const QByteArray data = makeSamples(n, [](int64_t i) { return square(i, 3000); }, [](int64_t) { return uint8_t(128); });
+    f.open(f.writeLogger(QStringLiteral("square.dat"), loggerHeader(0, "TR"), data));
+    TForm1& w = f.w();
+    w.curPos()[0][kCurTrigLevel] = 128;
+    w.ui().chkTrigSerch->setChecked(true);
+    w.chkTrigSerchClick();
+    return w;
+}
+
 bool waitStopped(TForm1& w, int ms = 20000)
 {
     QSignalSpy stopped(&w, &TForm1::playbackStopped);
@@ -225,13 +238,7 @@ void TestAnalyzerWindow::sliderMoveWhileStoppedShowsThatScreen()
 void TestAnalyzerWindow::autoSearchShowsEveryCrossingAtTheCentre()
 {
     AnalyzerFixture f;
-    const int64_t period = 3000, n = 30000;
-    const QByteArray data = makeSamples(n, [period](int64_t i) { return square(i, period); }, [](int64_t) { return uint8_t(128); });
-    f.open(f.writeLogger(QStringLiteral("square.dat"), loggerHeader(0, "TR"), data));
-    TForm1& w = f.w();
-    w.curPos()[0][kCurTrigLevel] = 128;
-    w.ui().chkTrigSerch->setChecked(true);
-    w.chkTrigSerchClick();
+    TForm1& w = openSquareWithSearch(f, 30000);
     QVERIFY(w.ui().imgTrig->isVisible());
     QVERIFY(!w.ui().TrackBar1->isEnabled());
     QList<int64_t> shown;
@@ -260,13 +267,7 @@ void TestAnalyzerWindow::autoSearchShowsEveryCrossingAtTheCentre()
 void TestAnalyzerWindow::singleSearchStopsAtTheCounterWithFixed()
 {
     AnalyzerFixture f;
-    const int64_t period = 3000, n = 60000;
-    const QByteArray data = makeSamples(n, [period](int64_t i) { return square(i, period); }, [](int64_t) { return uint8_t(128); });
-    f.open(f.writeLogger(QStringLiteral("single.dat"), loggerHeader(0, "TR"), data));
-    TForm1& w = f.w();
-    w.curPos()[0][kCurTrigLevel] = 128;
-    w.ui().chkTrigSerch->setChecked(true);
-    w.chkTrigSerchClick();
+    TForm1& w = openSquareWithSearch(f, 60000);
     w.ui().cmbTrigMode->setCurrentIndex(1);
     w.cmbTrigModeSelect(1);
     QVERIFY(w.ui().Edit2->isEnabled());
