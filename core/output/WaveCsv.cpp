@@ -1,11 +1,10 @@
 #include "WaveCsv.h"
 
+#include "CsvNumber.h"
 #include "OutputFile.h"
 #include "RPMFFT.h"
 #include "ScopeSettings.h"
 #include "ScopeTables.h"
-
-#include <charconv>
 
 namespace varnelta {
 
@@ -15,22 +14,6 @@ constexpr int kScreenRows = 500;
 constexpr int kRecordRows = 1024;
 constexpr int kSpectrumRows = 512;
 constexpr int kCsvMsgLocked = 103;
-
-// printf-style "%.Nf" with "." as the decimal point whatever the locale (std::to_chars never
-// consults it). The value is rounded from its exact binary value, as printf does.
-void appendFixed(QByteArray& out, long double v, int decimals)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    out.append(buf, r.ptr - buf);
-}
-
-void appendInt(QByteArray& out, int v)
-{
-    char buf[16];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr - buf);
-}
 
 // One channel's value unit: below a full scale of 1,000 the small unit and values x 1,000.
 struct ChannelUnit {

@@ -188,6 +188,11 @@ int32_t prmField(const TPrmRecord& rec, int line)
     return prmField(const_cast<TPrmRecord&>(rec), line);
 }
 
+bool parsePrmInt(const QByteArray& s, int32_t* out)
+{
+    return parseInt32(s, out);
+}
+
 int32_t prmTextNumber(const QString& text)
 {
     int32_t v = 0;

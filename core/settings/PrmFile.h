@@ -141,6 +141,10 @@ int32_t prmField(const TPrmRecord& rec, int line);
 // integer gives 1.
 int32_t prmTextNumber(const QString& text);
 
+// A strict decimal integer: an optional sign and digits within 32 bits, nothing else (no blanks).
+// False for anything else. The line rule of every settings file of the suite.
+bool parsePrmInt(const QByteArray& s, int32_t* out);
+
 // Options of reading.
 struct PrmReadOptions {
     bool superUser = false;  // m_bSuperU: EXT2 (trigger channel 3) allowed
