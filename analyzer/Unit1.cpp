@@ -282,7 +282,6 @@ void TForm1::ClearFileState()
     m_c.lblCh2Cpl->setText(none.lblCh2Cpl);
     m_c.lblTimeDiv->setText(none.lblTimeDiv);
     m_c.lblSample->setText(none.lblSample);
-    m_c.lblTrigVal->setText(QStringLiteral("--V"));
     m_c.imgCh1->hide();
     m_c.imgCh2->hide();
     dispstatus = {false, false};

@@ -353,6 +353,8 @@ void TestAnalyzerWindow::refusedFileShowsItsMessageAndLeavesNoFile()
     for (QLabel* l : w.ui().lblHdr) QCOMPARE(l->text(), QStringLiteral("--"));
     for (QLabel* l : w.ui().lblTime) QVERIFY(!l->isVisible());
     QCOMPARE(w.ui().lblCh1Div->text(), QStringLiteral("--V/div"));
+    QCOMPARE(w.ui().lblTrigVal->text(), QStringLiteral("--V"));
+    QCOMPARE(w.ui().lblX1->text(), QStringLiteral("--"));
     QVERIFY(w.ui().lblMeas[0][kMeasMax]->text().isEmpty());
     const QImage& img = w.ui().ImageGraph->image();
     QCOMPARE(countColour(img, graph_colour::kCH1), 0);
