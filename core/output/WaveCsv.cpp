@@ -1,6 +1,6 @@
 #include "WaveCsv.h"
 
-#include "CsvNumber.h"
+#include "CsvText.h"
 #include "OutputFile.h"
 #include "RPMFFT.h"
 #include "ScopeSettings.h"
@@ -127,14 +127,7 @@ bool waveCsvLines(const TWaveCsvInput& in, CsvVariant variant, QList<QByteArray>
         return small ? v * 1000.0L : v;
     };
 
-    QByteArray header = "Time[" + tunit + "],";
-    if (ch1 && ch2)
-        header += "CH1[coordinate value],CH2[coordinate value],CH1[" + u1.unit + "],CH2[" + u2.unit
-                  + "]";
-    else if (ch1)
-        header += "CH1[coordinate value],CH1[" + u1.unit + "]";
-    else
-        header += "CH2[coordinate value],CH2[" + u2.unit + "]";
+    QByteArray header = csvWaveHeader(tunit, ch1, ch2, u1.unit, u2.unit);
 
     QList<QByteArray> rowsText;
     rowsText.reserve(rows);
@@ -213,11 +206,7 @@ bool waveCsvText(const TWaveCsvInput& in, CsvVariant variant, QByteArray* text, 
     QList<QByteArray> lines;
     if (!waveCsvLines(in, variant, &lines, error))
         return false;
-    text->clear();
-    for (const QByteArray& l : lines) {
-        text->append(l);
-        text->append("\r\n");
-    }
+    *text = csvJoinLines(lines);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "AnalyzerCsv.h"
 
-#include "CsvNumber.h"
+#include "CsvText.h"
 #include "OutputFile.h"
 #include "RPMFFT.h"
 
@@ -124,14 +124,7 @@ bool analyzerCsvLines(const TAnalyzerCsvInput& in, QList<QByteArray>* lines, QSt
     const ValueColumn v2 = valueColumn(in, 1);
     const TScreenBytes& screen = *in.screen;
 
-    QByteArray header = "Time[" + QByteArray(timeUnit) + "],";
-    if (ch1 && ch2)
-        header += "CH1[coordinate value],CH2[coordinate value],CH1[" + v1.unit + "],CH2[" + v2.unit
-                  + "]";
-    else if (ch1)
-        header += "CH1[coordinate value],CH1[" + v1.unit + "]";
-    else
-        header += "CH2[coordinate value],CH2[" + v2.unit + "]";
+    QByteArray header = csvWaveHeader(timeUnit, ch1, ch2, v1.unit, v2.unit);
 
     QList<QByteArray> rows;
     rows.reserve(kAnalyzerScreenSamples);
@@ -208,11 +201,7 @@ bool analyzerCsvText(const TAnalyzerCsvInput& in, QByteArray* text, QString* err
     QList<QByteArray> lines;
     if (!analyzerCsvLines(in, &lines, error))
         return false;
-    text->clear();
-    for (const QByteArray& l : lines) {
-        text->append(l);
-        text->append("\r\n");
-    }
+    *text = csvJoinLines(lines);
     return true;
 }
 

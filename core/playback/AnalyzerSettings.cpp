@@ -159,15 +159,8 @@ TAnalyzerParamLoad LoadParamFile(const QString& path, TAnalyzerParam& rec)
         res.errMsg = kMsgHeld;
         return res;
     }
-    QFile file(path);
     QByteArray text;
-    bool readable = file.open(QIODevice::ReadOnly);
-    if (readable) {
-        text = file.read(kPrmMaxFileSize + 1);
-        readable = file.error() == QFileDevice::NoError && text.size() <= kPrmMaxFileSize;
-        file.close();
-    }
-    if (readable && !text.isEmpty() && ReadPrmFile(text, rec, &res.badLine))
+    if (readPrmFileText(path, &text) && !text.isEmpty() && ReadPrmFile(text, rec, &res.badLine))
         return res;
     // Empty, unreadable or damaged: the next start writes a fresh default file.
     res.ok = false;

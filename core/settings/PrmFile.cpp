@@ -261,6 +261,15 @@ QList<QByteArray> splitPrmLines(const QByteArray& text)
     return lines;
 }
 
+bool readPrmFileText(const QString& path, QByteArray* text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *text = file.read(kPrmMaxFileSize + 1);
+    return file.error() == QFileDevice::NoError && text->size() <= kPrmMaxFileSize;
+}
+
 PrmParseResult parsePrmText(const QByteArray& text, int mode, TPrmRecord& rec, const PrmReadOptions& opt)
 {
     PrmParseResult res;
@@ -296,15 +305,8 @@ PrmLoadResult LoadPrmFile(const QString& path, int mode, TPrmRecord& rec, const 
     }
     rec.cmbSamp = 0;
 
-    QFile file(path);
     QByteArray text;
-    bool readable = file.open(QIODevice::ReadOnly);
-    if (readable) {
-        text = file.read(kPrmMaxFileSize + 1);
-        readable = file.error() == QFileDevice::NoError && text.size() <= kPrmMaxFileSize;
-        file.close();
-    }
-    if (readable)
+    if (readPrmFileText(path, &text))
         res.parse = parsePrmText(text, mode, rec, opt);
     if (!res.parse.ok) {
         res.prmFRight = false;

@@ -176,6 +176,10 @@ struct PrmParseResult {
 // Largest file the reader accepts; a longer file is damaged (a valid one is about 1 KB).
 constexpr qint64 kPrmMaxFileSize = 64 * 1024;
 
+// Reads a settings file of at most kPrmMaxFileSize bytes: false when it cannot be read or is
+// longer (a damaged file).
+bool readPrmFileText(const QString& path, QByteArray* text);
+
 // Splits a settings text into lines (CR LF, LF or CR end a line; a final line break does not
 // start another line).
 QList<QByteArray> splitPrmLines(const QByteArray& text);
