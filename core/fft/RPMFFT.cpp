@@ -124,6 +124,26 @@ long double FFTWindowWeight(int iKind, long double theta)
     }
 }
 
+long double FFTRangeWindow(int mado, int start, int widthIn,
+                           std::array<long double, kFFTPoints>& weight, bool singleQuotient)
+{
+    const int width = std::min(widthIn, kFFTPoints);
+    const int first = std::max(start, 0);
+    const int kind = (mado >= kWndHanning && mado <= kWndBlackmanHarris) ? mado : kWndNone;
+    weight.fill(0.0L);
+    Ext sum = 0.0L;
+    for (int i = 0; i < width; ++i) {
+        const Ext theta = singleQuotient
+                              ? kTwoPi * Ext(static_cast<float>(i) / static_cast<float>(width))
+                              : kTwoPi * Ext(i) / Ext(width);
+        const Ext w = FFTWindowWeight(kind, theta);
+        sum += w;
+        if (first + i < kFFTPoints)
+            weight[size_t(first + i)] = w;
+    }
+    return sum;
+}
+
 TRPMFFT::TRPMFFT(FFTProgram program) : m_program(program) {}
 
 bool TRPMFFT::FilterActive(FFTProgram program, const TFFTRequest& request)
@@ -196,18 +216,11 @@ bool TRPMFFT::CALC_FFT_LONG(int mado, int length, const TFFTLongRequest& request
         return false;
 
     // Periodic window over the selected range, zero elsewhere.
-    const int width = std::min(request.iXDataWidth, kFFTPoints);
-    const int start = std::max(request.iXDataStart, 0);
-    const int kind = (mado >= kWndHanning && mado <= kWndBlackmanHarris) ? mado : kWndNone;
-    std::array<Slot, kFFTPoints> weight{};
-    Ext sum = 0.0L;
-    for (int i = 0; i < width; ++i) {
-        const Ext theta = kTwoPi * Ext(i) / Ext(width);
-        const Ext w = FFTWindowWeight(kind, theta);
-        sum += w;
-        if (start + i < kFFTPoints)
-            store(weight[size_t(start + i)], w);
-    }
+    std::array<Ext, kFFTPoints> rangeWeight;
+    const Ext sum = FFTRangeWindow(mado, request.iXDataStart, request.iXDataWidth, rangeWeight);
+    std::array<Slot, kFFTPoints> weight;
+    for (size_t i = 0; i < weight.size(); ++i)
+        store(weight[i], rangeWeight[i]);
     const Ext gain = sum / Ext(length);
     const Ext invG2 = (gain != 0.0L) ? 1.0L / (gain * gain) : 0.0L;
 

@@ -80,6 +80,15 @@ enum class FFTProgram {
 // Weight of a window kind at angle theta (kinds 1-5; any other kind gives 1).
 long double FFTWindowWeight(int iKind, long double theta);
 
+// The Point Detector's window over a range of the 1,024 columns: weights of kind `mado` (1-4; any
+// other kind 1) for i = 0 .. W-1 with theta = 2*pi*i/W (a periodic window), placed at columns
+// start + i of `weight`; every other column is 0. W (`width`) is clamped to at most 1,024 and
+// start to at least 0. singleQuotient: i / W is taken in single precision, as the window's drawn
+// outline and analysis buffer take it. Returns the sum of the W weights.
+long double FFTRangeWindow(int mado, int start, int width,
+                           std::array<long double, kFFTPoints>& weight,
+                           bool singleQuotient = false);
+
 class TRPMFFT {
 public:
     explicit TRPMFFT(FFTProgram program = FFTProgram::Main);

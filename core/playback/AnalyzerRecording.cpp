@@ -67,7 +67,7 @@ THeaderInfo noFileHeaderInfo()
     return h;
 }
 
-TRecordingOpenResult TAnalyzerRecording::open(const QString& path)
+TRecordingOpenResult TAnalyzerRecording::open(const QString& path, RecordingSource source)
 {
     close();
     TRecordingOpenResult r;
@@ -88,7 +88,11 @@ TRecordingOpenResult TAnalyzerRecording::open(const QString& path)
             m_dataLength = reader.dataLength();
         }
     };
-    if (preTrigger) {
+    if (source == RecordingSource::PointData) {
+        OsReader reader;
+        check(reader, ptFieldName, RecordingKind::PreTrigger, m_pt);
+        m_pointData = r.msgId == 0;
+    } else if (preTrigger) {
         PtReader reader;
         check(reader, ptFieldName, RecordingKind::PreTrigger, m_pt);
     } else {
@@ -100,7 +104,7 @@ TRecordingOpenResult TAnalyzerRecording::open(const QString& path)
         return r;
     }
     deriveTimeAxis();
-    r.shortData = shortData();
+    r.shortData = shortData() && !m_pointData;
     return r;
 }
 
@@ -130,6 +134,7 @@ void TAnalyzerRecording::close()
         m_file.close();   // also releases the shared lock
     m_path.clear();
     m_kind = RecordingKind::Logger;
+    m_pointData = false;
     m_dataLength = 0;
     m_dl = ZELK72PARAM();
     m_pt = TPreTPARAM();
@@ -146,6 +151,8 @@ QString TAnalyzerRecording::fileName() const { return QFileInfo(m_path).fileName
 
 const char* TAnalyzerRecording::captionId() const
 {
+    if (m_pointData)
+        return "CAPK0001";
     return m_kind == RecordingKind::Logger ? "CAPT0007" : "CAPT0008";
 }
 

@@ -7,6 +7,7 @@
 
 #include "AnalyzerTexts.h"
 #include "DlFile.h"
+#include "OsFile.h"
 #include "PtFile.h"
 
 #include <QFile>
@@ -38,6 +39,10 @@ struct TRecordingOpenResult {
     QString failedField;       // with 730 for a header field: which one ("SampleTime", ...)
     bool shortData = false;    // open, but at most one screen: notice 733, nothing to play
 };
+
+// Which files an open accepts: the Data Analyzer's recordings ("DL", "PT"), or the Point
+// Detector's point-data files (kind "OS" only, read as a pre-trigger file: m_iMode 1).
+enum class RecordingSource : int { Recorded = 0, PointData = 1 };
 
 // The read-out texts of a recording (Info tab, settings bar, time axis), for one sensor.
 struct THeaderInfo {
@@ -76,8 +81,13 @@ public:
     // Every open reads a fresh header record. On success the file stays open read-only with a
     // shared lock (so a program writing it with an exclusive lock is refused, and it is refused
     // to such a program) until close() or the next open; the time axis is derived.
-    TRecordingOpenResult open(const QString& path);
+    // With RecordingSource::PointData any kind code but "OS" ("DL" and "PT" too) is refused with
+    // 700, the header is checked as a pre-trigger header, and a data area of one screen or less
+    // opens without the notice 733 (shortData false in the result).
+    TRecordingOpenResult open(const QString& path,
+                              RecordingSource source = RecordingSource::Recorded);
     void close();
+    bool isPointData() const { return m_pointData; }
     bool isOpen() const { return m_file.isOpen(); }
 
     RecordingKind kind() const { return m_kind; }
@@ -88,7 +98,8 @@ public:
     bool shortData() const { return m_dataLength <= kAnalyzerScreenBytes; }
     const QString& path() const { return m_path; }
     QString fileName() const;   // without folder, for the window caption
-    // Message id of the window caption: "CAPT0007" (logger) or "CAPT0008" (pre-trigger).
+    // Message id of the window caption: "CAPT0007" (logger), "CAPT0008" (pre-trigger) or
+    // "CAPK0001" (point data).
     const char* captionId() const;
 
     // The header records as read (logger: MesTime and MesUnit replaced by the axis duration for
@@ -142,6 +153,7 @@ private:
     QFile m_file;
     QString m_path;
     RecordingKind m_kind = RecordingKind::Logger;
+    bool m_pointData = false;
     int64_t m_dataLength = 0;
     ZELK72PARAM m_dl;
     TPreTPARAM m_pt;

@@ -122,10 +122,18 @@ TScreenMeasureTexts TScreenMeasure::RefreshMeasurements(const TScreenMeasureInpu
             continue;
         TAnalyzerChannelMeasure& c = out.ch[k];
         int hi = 0, lo = 255;
-        for (int i = 0; i < kAnalyzerScreenSamples; ++i) {
-            const int v = s[static_cast<size_t>(2 * i) + k];
-            hi = std::max(hi, v);
-            lo = std::min(lo, v);
+        if (in.extremeRecords.size() >= 2) {
+            hi = lo = in.extremeRecords[k];
+            for (size_t i = k; i < in.extremeRecords.size(); i += 2) {
+                hi = std::max<int>(hi, in.extremeRecords[i]);
+                lo = std::min<int>(lo, in.extremeRecords[i]);
+            }
+        } else {
+            for (int i = 0; i < kAnalyzerScreenSamples; ++i) {
+                const int v = s[static_cast<size_t>(2 * i) + k];
+                hi = std::max(hi, v);
+                lo = std::min(lo, v);
+            }
         }
         const double step = scale[k].fullScale / 256.0;
         c.filled = true;
@@ -220,9 +228,8 @@ double analyzerSpectrumFactor(int sensor, int probe)
     return sensorInfo(sensor).spectrumFactor;
 }
 
-TFFTband computeScreenSpectrum(const TAnalyzerRecording& rec, int sensorIn,
-                               const TScreenBytes& screen, const TFFTRequest& request,
-                               TFFTArrays& arrays)
+void screenSpectrumInput(const TAnalyzerRecording& rec, int sensorIn, const TScreenBytes& screen,
+                         TFFTArrays& arrays)
 {
     const int sensor = rec.effectiveSensor(sensorIn);
     for (int ch = 0; ch < 2; ++ch) {
@@ -233,6 +240,14 @@ TFFTband computeScreenSpectrum(const TAnalyzerRecording& rec, int sensorIn,
         for (int i = 0; i < kAnalyzerScreenSamples; ++i)
             in[static_cast<size_t>(i)] = (screen[static_cast<size_t>(2 * i + ch)] - zero) * step;
     }
+}
+
+TFFTband computeScreenSpectrum(const TAnalyzerRecording& rec, int sensorIn,
+                               const TScreenBytes& screen, const TFFTRequest& request,
+                               TFFTArrays& arrays)
+{
+    const int sensor = rec.effectiveSensor(sensorIn);
+    screenSpectrumInput(rec, sensor, screen, arrays);
     TFFTRequest req = request;
     req.iInputDevice = sensor;
     TRPMFFT fft(FFTProgram::Analyzer);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace varnelta {
 
@@ -41,6 +42,9 @@ struct TScreenMeasureInput {
     bool fftOn = false;                         // Calculation → FFT: FPEAK and FFTMAX
     const TFFTArrays* spectra = nullptr;        // gFFTdB1/2 of this screen (with fftOn)
     double binWidthHz = 0;                      // sample rate / 1,024
+    // Point Detector with its analysis on: MAX, MIN and P-P are taken over these records (CH1,
+    // CH2 interleaved, values 0..256) instead of the screen; MEAN stays the screen's.
+    std::span<const int16_t> extremeRecords;
 };
 
 // The input of a refresh for an open recording: division texts and zero lines from it.
@@ -109,8 +113,11 @@ double analyzerRowValue(const TAnalyzerRecording& rec, int sensor, int ch, int r
 // 980,000 for the accelerometers, 143,266.5 and 46,296.3 for the microphones.
 double analyzerSpectrumFactor(int sensor, int probe);
 
-// Converts the screen into arrays.gFFTIn1/2 (rows above the zero line × full scale / 256 ×
-// factor) and runs the FFT engine of the analyzers (window kind, band filter of the request).
+// Converts the screen into arrays.gFFTIn1/2: rows above the zero line × full scale / 256 × factor.
+void screenSpectrumInput(const TAnalyzerRecording& rec, int sensor, const TScreenBytes& screen,
+                         TFFTArrays& arrays);
+
+// Converts the screen into arrays.gFFTIn1/2 (screenSpectrumInput) and runs the FFT engine of the analyzers (window kind, band filter of the request).
 TFFTband computeScreenSpectrum(const TAnalyzerRecording& rec, int sensor,
                                const TScreenBytes& screen, const TFFTRequest& request,
                                TFFTArrays& arrays);
