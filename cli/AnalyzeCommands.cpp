@@ -30,8 +30,6 @@ const char* const kMeasureUsage =
     "the Data Analyzer shows them for both channels: MAX, MIN, P-P, MEAN, AVG and, with --fft, FPEAK\n"
     "and FFTMAX.\n";
 
-namespace {
-
 int usageError(const QString& problem, const char* command)
 {
     std::fprintf(stderr, "varnelta: %s\nTry 'varnelta %s --help'.\n", problem.toLocal8Bit().constData(),
@@ -39,8 +37,6 @@ int usageError(const QString& problem, const char* command)
     return 2;
 }
 
-// Parses the command line of a command with one FILE operand. Returns the exit status when the
-// command ends here (--help 0, a bad line 2), nothing when it goes on.
 std::optional<int> parseFileCommand(const QStringList& args, const std::set<QString>& valued,
                                     const std::set<QString>& flags, const char* usage,
                                     const char* command, TParsedArgs* out)
@@ -59,10 +55,9 @@ std::optional<int> parseFileCommand(const QStringList& args, const std::set<QStr
     return std::nullopt;
 }
 
-// Opens FILE for the analyzer; prints the refusal and returns false when it cannot be played.
-bool openRecording(const QString& path, TAnalyzerRecording& rec)
+bool openRecording(const QString& path, TAnalyzerRecording& rec, RecordingSource source)
 {
-    const TRecordingOpenResult r = rec.open(path);
+    const TRecordingOpenResult r = rec.open(path, source);
     if (r.msgId != 0) {
         std::fprintf(stderr, "varnelta: %s: %s\n", path.toLocal8Bit().constData(),
                      refusal(r.msgId, r.failedField).toLocal8Bit().constData());
@@ -70,6 +65,8 @@ bool openRecording(const QString& path, TAnalyzerRecording& rec)
     }
     return true;
 }
+
+namespace {
 
 std::optional<int> choice(const QString& text, const QStringList& names)
 {

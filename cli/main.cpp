@@ -4,6 +4,7 @@
 #include "InfoCommand.h"
 #include "LogCommand.h"
 #include "PreTriggerCommand.h"
+#include "SpectrumCommand.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +21,7 @@ const char* const kUsage =
     "  info FILE      print the header of a recorded file\n"
     "  search FILE    find trigger crossings in a recorded file\n"
     "  measure FILE   the measurements of one screen of a recorded file\n"
+    "  spectrum FILE  the windowed spectrum of a point-data file between two columns\n"
     "\n"
     "'varnelta COMMAND --help' tells more.\n";
 }
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
         return varnelta::cli::runSearchCommand(args);
     if (command == QStringLiteral("measure"))
         return varnelta::cli::runMeasureCommand(args);
+    if (command == QStringLiteral("spectrum"))
+        return varnelta::cli::runSpectrumCommand(args);
     std::fprintf(stderr, "varnelta: unknown command '%s'\n%s", command.toLocal8Bit().constData(), kUsage);
     return 2;
 }
