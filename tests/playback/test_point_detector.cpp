@@ -312,6 +312,13 @@ TEST(PointDetectorSpectrum, OneKilohertzSinePeaksAtItsBin)
         // A hidden channel shows -240 in every point.
         for (double v : a.DispFFT_LONG(1, false, 1024))
             ASSERT_EQ(v, -240.0);
+        // FPEAK searches the long spectrum: bin 102 × 9.765625 Hz = 996.09375 Hz.
+        TScreenMeasureInput in = screenMeasureInput(rec, 0, screen);
+        in.menu = AnalyzerMeasureMenu::CH1;
+        in.fftOn = true;
+        const TScreenMeasureTexts t = a.RefreshMeasurements(in, rec.sampleRateHz());
+        EXPECT_EQ(t.ch[0].peakBin, 102);
+        EXPECT_EQ(t.ch[0].labels[kAnaLblFpeak], QStringLiteral("996.09Hz"));
     }
 }
 
