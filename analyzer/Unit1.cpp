@@ -86,6 +86,13 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
 
 TForm1::~TForm1()
 {
+    // No event and no signal of a control (a line edit losing its focus, for example) may reach
+    // this window's handlers while its parts are being destroyed.
+    qApp->removeEventFilter(this);
+    for (QObject* o : findChildren<QObject*>()) {
+        o->removeEventFilter(this);
+        o->disconnect(this);
+    }
     m_playTimer.stop();
     m_rec.close();
 }
