@@ -19,8 +19,9 @@ namespace varnelta::analyzer {
 namespace {
 
 // Bytes of the data area one search step scans at most, so that a tick stays short and the
-// window answers between two ticks even in a long stretch without any trigger.
-constexpr int64_t kSearchBudgetBytes = 4 * kTriggerScanSliceBytes;
+// window answers between two ticks even in a long stretch without any trigger: 24 MiB take about
+// one display frame (16 ms) at the scan's 1.5 GB/s, so the window keeps the engine's speed.
+constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
 const QColor kSkyBlue(166, 202, 240);
 
 QString colourSheet(const QColor& c)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -73,6 +74,7 @@ private slots:
     void sliderMoveWhileStoppedShowsThatScreen();
     void autoSearchShowsEveryCrossingAtTheCentre();
     void singleSearchStopsAtTheCounterWithFixed();
+    void searchShowsTheScreensTheCommandLineFinds();
     void refusedFileShowsItsMessageAndLeavesNoFile_data();
     void refusedFileShowsItsMessageAndLeavesNoFile();
     void missingFileKeepsTheOpenFile();
@@ -287,6 +289,93 @@ void TestAnalyzerWindow::singleSearchStopsAtTheCounterWithFixed()
     QVERIFY(waitStopped(w));
     QCOMPARE(w.ui().lblTrigSerched->text(), QStringLiteral("3"));
     QCOMPARE(w.position().offsetByteCurr(), int64_t(2 * 16500 - 1024 + 4));
+}
+
+#ifdef VARNELTA_CLI_PATH
+namespace {
+
+// `varnelta search` on a file: the screen offsets it prints, then its last line.
+std::pair<QList<int64_t>, QString> commandLineSearch(const QString& file, const QStringList& options)
+{
+    QProcess p;
+    p.start(QStringLiteral(VARNELTA_CLI_PATH), QStringList{QStringLiteral("search"), file} + options);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {{}, QStringLiteral("failed")};
+    QList<int64_t> screens;
+    QString last;
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList w = line.split(u' ');
+        if (w.size() == 4 && w[0] == QLatin1String("screen")) screens << w[1].toLongLong();
+        else last = line;
+    }
+    return {screens, last};
+}
+
+// The 2,048 bytes of the data area at a byte offset of a logger file (72-byte header).
+QByteArray screenInFile(const QString& file, int64_t offset)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(72 + offset)) return {};
+    return f.read(2048);
+}
+
+QByteArray shownScreen(TForm1& w)
+{
+    return QByteArray(reinterpret_cast<const char*>(w.screenView().data()), 2048);
+}
+
+}  // namespace
+#endif
+
+// The window's AUTO and SINGLE search and the command-line tool find the same triggers on the same
+// file: every screen the window shows is the file's screen at the offset the tool prints. CH2 counts
+// the records, so no two screens of the periodic CH1 look alike.
+void TestAnalyzerWindow::searchShowsTheScreensTheCommandLineFinds()
+{
+#ifndef VARNELTA_CLI_PATH
+    QSKIP("the command-line tool is not built");
+#else
+    AnalyzerFixture f;
+    const QString file = f.writeLogger(
+        QStringLiteral("steps.dat"), loggerHeader(0, "TR"),
+        makeSamples(30000, [](int64_t i) { return square(i, 3000); }, [](int64_t i) { return uint8_t((i >> 4) & 0xff); }));
+    f.open(file);
+    TForm1& w = f.w();
+    w.curPos()[0][kCurTrigLevel] = 128;
+    w.ui().chkTrigSerch->setChecked(true);
+    w.chkTrigSerchClick();
+
+    const auto [autoScreens, autoEnd] = commandLineSearch(
+        file, {"--channel", "ch1", "--edge", "rise", "--level", "128", "--mode", "auto"});
+    QCOMPARE(autoEnd, QStringLiteral("end of data"));
+    QCOMPARE(autoScreens.size(), 10);  // rising crossings at 1500 + 3000 k
+    QList<QByteArray> shown;
+    connect(&w, &TForm1::screenDrawn, &w, [&] {
+        if (w.running()) shown << shownScreen(w);
+    });
+    w.btnRunStopClick();
+    QVERIFY(waitStopped(w));
+    QCOMPARE(shown.size(), autoScreens.size());
+    for (int k = 0; k < shown.size(); ++k)
+        QVERIFY2(shown[k] == screenInFile(file, autoScreens[k]), qPrintable(QStringLiteral("trigger %1").arg(k)));
+
+    // SINGLE with the counter at 3 from the start: the window ends on the tool's third screen.
+    const auto [singleScreens, singleEnd] = commandLineSearch(
+        file, {"--channel", "ch1", "--edge", "rise", "--level", "128", "--mode", "single", "--count", "3"});
+    QCOMPARE(singleEnd, QStringLiteral("count reached"));
+    QCOMPARE(singleScreens, autoScreens.mid(0, 3));
+    f.open(file);  // from the start again; opening switches the search off
+    w.ui().chkTrigSerch->setChecked(true);
+    w.chkTrigSerchClick();
+    w.ui().cmbTrigMode->setCurrentIndex(1);
+    w.cmbTrigModeSelect(1);
+    w.ui().Edit2->setText(QStringLiteral("3"));
+    w.Edit2Exit();
+    shown.clear();
+    w.btnRunStopClick();
+    QVERIFY(waitStopped(w));
+    QCOMPARE(w.ui().lblTrigSerched->text(), QStringLiteral("3"));
+    QCOMPARE(shownScreen(w), screenInFile(file, singleScreens[2]));
+#endif
 }
 
 void TestAnalyzerWindow::refusedFileShowsItsMessageAndLeavesNoFile_data()
