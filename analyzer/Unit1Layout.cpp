@@ -18,6 +18,7 @@
 #include <QTabWidget>
 
 #include "AnalyzerGraph.h"
+#include "ControlMakers.h"
 #include "AnalyzerKnob.h"
 
 namespace varnelta::analyzer {
@@ -26,47 +27,13 @@ const char* const kSpeedTexts[6] = {"\uff38 1", "\uff38 10", "\uff38 50", "\uff3
 
 namespace {
 
+using controls::action;
+using controls::combo;
+using controls::label;
+using controls::submenu;
+
 const QColor kSheet(30, 30, 30);
 const QColor kGrey(160, 160, 160);
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, const QColor& colour = Qt::white,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(r);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    l->setAlignment(align);
-    return l;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, QRect r)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->addItems(items);
-    c->setGeometry(r);
-    c->setFocusPolicy(Qt::NoFocus);
-    return c;
-}
-
-QAction* action(QMenu* menu, const char* name, const QString& text, bool checkable = false,
-                const QKeySequence& key = {})
-{
-    auto* a = menu->addAction(text);
-    a->setObjectName(QLatin1String(name));
-    a->setCheckable(checkable);
-    if (!key.isEmpty()) a->setShortcut(key);
-    return a;
-}
-
-QMenu* submenu(QWidget* parent, const char* name, const QString& title)
-{
-    auto* m = new QMenu(title, parent);
-    m->setObjectName(QLatin1String(name));
-    m->menuAction()->setObjectName(QLatin1String(name) + QLatin1String("Action"));
-    return m;
-}
 
 QWidget* sheet(const char* name)
 {

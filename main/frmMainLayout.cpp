@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "ControlMakers.h"
 #include "ScopeTabs.h"
 
 namespace varnelta::mainwin {
@@ -22,24 +23,13 @@ const char* const kMeasLabelNames[16] = {
 
 namespace {
 
+using controls::action;
+using controls::combo;
+using controls::label;
+using controls::submenu;
+
 const QColor kCh1Colour(255, 255, 0);
 const QColor kCh2Colour(0, 224, 255);
-
-QString colourSheet(const QColor& c)
-{
-    return QStringLiteral("color: %1;").arg(c.name());
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, const QColor& colour = Qt::white,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(r);
-    l->setStyleSheet(colourSheet(colour));
-    l->setAlignment(align);
-    return l;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect r, bool checkable = false)
 {
@@ -49,32 +39,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
     b->setCheckable(checkable);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, QRect r)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->addItems(items);
-    c->setGeometry(r);
-    c->setFocusPolicy(Qt::NoFocus);
-    return c;
-}
-
-QAction* action(QMenu* menu, const char* name, const QString& text, bool checkable = false)
-{
-    auto* a = menu->addAction(text);
-    a->setObjectName(QLatin1String(name));
-    a->setCheckable(checkable);
-    return a;
-}
-
-QMenu* submenu(QWidget* parent, const char* name, const QString& title)
-{
-    auto* m = new QMenu(title, parent);
-    m->setObjectName(QLatin1String(name));
-    m->menuAction()->setObjectName(QLatin1String(name) + QLatin1String("Action"));
-    return m;
 }
 
 QWidget* tabSheet(const char* name)

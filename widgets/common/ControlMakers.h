@@ -1,0 +1,59 @@
+#pragma once
+// Small makers of named controls at fixed positions, for the windows whose layouts are written out
+// in code (the control names are the ones tests and the language files look up).
+
+#include <QAction>
+#include <QColor>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace varnelta::controls {
+
+// A label in `colour` with the given alignment.
+inline QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, const QColor& colour = Qt::white,
+                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(r);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    l->setAlignment(align);
+    return l;
+}
+
+// A selector that never takes the keyboard focus (the windows are worked with the mouse).
+inline QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, QRect r)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    c->setGeometry(r);
+    c->setFocusPolicy(Qt::NoFocus);
+    return c;
+}
+
+inline QAction* action(QMenu* menu, const char* name, const QString& text, bool checkable = false,
+                       const QKeySequence& key = {})
+{
+    auto* a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    a->setCheckable(checkable);
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+}
+
+// A menu whose menu-bar entry is named after it with "Action" appended.
+inline QMenu* submenu(QWidget* parent, const char* name, const QString& title)
+{
+    auto* m = new QMenu(title, parent);
+    m->setObjectName(QLatin1String(name));
+    m->menuAction()->setObjectName(QLatin1String(name) + QLatin1String("Action"));
+    return m;
+}
+
+}  // namespace varnelta::controls
