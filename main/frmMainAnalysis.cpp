@@ -10,6 +10,7 @@
 #include "FrameSpectrum.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
+#include "Measure.h"
 #include "OutputCommands.h"
 #include "PrmFile.h"
 #include "SnapMenu.h"
@@ -243,8 +244,11 @@ void TMainAnalysis::btnCSVClick()
 void TMainAnalysis::writeCsv()
 {
     const TScopeFrame& frame = m_cycle.lastFrame();
-    static const TFFTArrays kNoArrays{};
-    const TFFTArrays& arrays = frame.bSpectrum ? frame.spectrum.arrays : kNoArrays;
+    // The value columns come from the converted samples; a frame without a spectrum window has
+    // not converted them, so they are converted here from the frame's own samples and settings.
+    TFFTArrays converted;
+    if (!frame.bSpectrum) CALC_VOLTAGE(frame.settings, frame.gRawCH1, frame.gRawCH2, converted);
+    const TFFTArrays& arrays = frame.bSpectrum ? frame.spectrum.arrays : converted;
     const TWaveCsvInput in = waveCsvInput(frame.settings, frame.gRawCH1, frame.gRawCH2, arrays,
                                           m_calc.spectrumNeeded(), m_bWaveReceived);
     TMessageBoxes boxes = m_boxes();

@@ -4,6 +4,8 @@
 // screen's waveform through the save dialog, the snapshot button captures the chosen windows,
 // the point-data command writes its ".rep" file, the band filter's waveform selector draws the
 // filtered traces and the FFT viewer's settings lines come back after a restart.
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -233,6 +235,21 @@ void TestMainWinAnalysis::csvOfTheStoppedScope()
     QVERIFY2(lines[1].startsWith("-5.000,"), lines[1].constData());
     QVERIFY2(lines[251].startsWith("0.000,"), lines[251].constData());
     QVERIFY2(lines[500].startsWith("4.980,"), lines[500].constData());
+    // The value columns without any spectrum window open: at 2V/div the 256 rows span 16 V, so a
+    // row is 1/16 V from the zero row 128, and CH1's 1 V sine swings between -1 V and +1 V.
+    QVERIFY2(lines[0].startsWith("Time[mSec],CH1[coordinate value],CH2[coordinate value],CH1[V],CH2[V]"), lines[0].constData());
+    double lo = 0, hi = 0;
+    for (int i = 1; i <= 500; ++i) {
+        const QList<QByteArray> col = lines[i].trimmed().split(',');
+        QCOMPARE(col.size(), 5);
+        for (int ch = 0; ch < 2; ++ch) {
+            const double expected = (col[1 + ch].toInt() - 128) / 16.0;
+            QVERIFY2(std::abs(col[3 + ch].toDouble() - expected) < 0.0006, lines[i].constData());
+        }
+        lo = std::min(lo, col[3].toDouble());
+        hi = std::max(hi, col[3].toDouble());
+    }
+    QVERIFY2(hi > 0.9 && hi < 1.1 && lo < -0.9 && lo > -1.1, qPrintable(QStringLiteral("%1 %2").arg(lo).arg(hi)));
 }
 
 void TestMainWinAnalysis::snapshotWritesTheChosenWindows()
