@@ -17,7 +17,7 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
     SingleInstanceGuard guard{program.mutexName};
     if (!guard.tryAcquire()) {
         // Fixed text: the message table is not built yet.
-        ui.message(MsgIcon::Error, QStringLiteral("VARNELTA"), QStringLiteral("this program has already been started"),
+        ui.message(MsgIcon::Error, program.startedCaption, QStringLiteral("this program has already been started"),
                    MsgButtons::Ok, MsgAnswer::Ok);
         return 0;
     }

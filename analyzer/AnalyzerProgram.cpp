@@ -16,6 +16,30 @@ const TAnalyzerProgram& dataAnalyzerProgram()
         {QStringLiteral("*.ptr")},
         QStringLiteral("DLGT0001"),
         QStringLiteral("dat"),
+        SettingsProgram::Analyzer,
+        QStringLiteral("param.vqz"),
+        QStringLiteral("ex_param.vqz"),
+        QStringLiteral("VARNELTA"),
+    };
+    return prog;
+}
+
+const TAnalyzerProgram& pointDetectorProgram()
+{
+    static const TAnalyzerProgram prog{
+        TProgramKind::PointDetector,
+        QStringLiteral("VARNELTA Point Detector"),
+        QStringLiteral("VARNELTA Point Detector"),
+        QStringLiteral("CAPK0001"),
+        QStringLiteral("CAPK0001"),
+        QStringLiteral("DLGF0006"),
+        {},
+        QStringLiteral("DLGT0001"),
+        QStringLiteral("rep"),
+        SettingsProgram::PointDetector,
+        QStringLiteral("paramPD.vqz"),
+        QStringLiteral("ex_paramPD.vqz"),
+        QStringLiteral("VARNELTA - Point Detector"),
     };
     return prog;
 }
