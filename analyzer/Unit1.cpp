@@ -82,6 +82,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     // between still draw into the picture, so the newest screen is always the one shown.
     m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
     bindSignals();
+    createCalcWindows();
 }
 
 TForm1::~TForm1()

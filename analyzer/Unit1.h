@@ -34,7 +34,13 @@ class TMessageBoxes;
 class TRepaintThrottle;
 }  // namespace varnelta
 
+namespace varnelta {
+class TfrmXY;
+}  // namespace varnelta
+
 namespace varnelta::analyzer {
+
+class TfrmFFTViewer;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -115,6 +121,17 @@ public:
     int sensor() const { return m_iSensor; }
     int sliderSelectionEnd() const { return m_iSelEnd; }
 
+    // --- FFT viewer and X-Y viewer (Unit1Fft.cpp): both created with the window (never null),
+    // hidden; isVisible() tells whether one is showing.
+    TfrmFFTViewer* fftViewer() const { return m_fftViewer; }
+    QWidget* xyViewer() const;
+    bool fftOn() const { return m_bFFTOn; }
+    bool xyOn() const { return m_bXYOn; }
+    // The spectra of the screen on display (gFFTdB1/2) while the FFT is on, else null.
+    const TFFTArrays* currentSpectra() const { return m_bFFTOn ? m_fftArrays.get() : nullptr; }
+    const TScreenBytes& screenIfft() const { return zelk72dataifft; }
+    int waveView() const { return m_iWaveView; }
+
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 signals:
@@ -161,6 +178,14 @@ private:
     void colourMarkerTexts();
     void layoutMeasurementLabels();
     void clearMeasurementTexts();
+
+    // Unit1Fft.cpp
+    void createCalcWindows();
+    void drawSpectrum(bool update);  // the FFT step of a redraw
+    void drawXY();
+    void fftViewerClosed();
+    void fftFilterSwitched(bool on);
+    void fftFirstScreen();           // a file's first screen: strips cleared, ranges, readouts
 
     const TAnalyzerProgram& m_prog;
     TUiServices& m_uiSvc;
@@ -210,6 +235,12 @@ private:
     int CursorCH = 0;
     int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
     int m_iSelEnd = 0;       // the slider's selection end
+
+    // FFT viewer, X-Y viewer and the spectra of the screen on display
+    TfrmFFTViewer* m_fftViewer = nullptr;
+    TfrmXY* m_xyViewer = nullptr;
+    std::unique_ptr<TFFTArrays> m_fftArrays = std::make_unique<TFFTArrays>();
+    bool m_bSliderStep = false;  // a slider move loads a screen while stopped
 };
 
 }  // namespace varnelta::analyzer

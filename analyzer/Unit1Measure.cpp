@@ -51,6 +51,8 @@ void TForm1::RefreshMeasurements(int sensor)
     }
     TScreenMeasureInput in = screenMeasureInput(m_rec, m_rec.effectiveSensor(sensor), zelk72dataView);
     in.menu = AnalyzerMeasureMenu(m_iAutoMeasure);
+    in.spectra = m_fftArrays.get();
+    in.binWidthHz = m_rec.binWidthHz();
     in.displayed = {dispstatus.CH1, dispstatus.CH2};
     in.fftOn = m_bFFTOn;
     const TScreenMeasureTexts t = m_meas.RefreshMeasurements(in, QLocale());

@@ -182,6 +182,7 @@ void TForm1::loadFirstScreen()
     Status = 2;
     PlaybackStep();
     Status = 1;
+    fftFirstScreen();
 }
 
 void TForm1::btnPlayFinClick()
@@ -219,7 +220,9 @@ void TForm1::TrackBar1Change(int position)
     m_pos.sliderMoved(position);
     if (!m_pos.running()) {
         if (m_search.takeSingleMark()) return;
+        m_bSliderStep = true;
         PlaybackStep();
+        m_bSliderStep = false;
         setSliderSelectionEnd(position);
     }
 }
@@ -232,9 +235,16 @@ void TForm1::cmbSpeedSelect(int index)
 void TForm1::Draw(bool update)
 {
     if (update && !m_bDrawStop) zelk72dataView = zelk72data;
+    // The FFT step: spectra, series, strips and the filtered screen (zelk72dataifft).
+    if (m_bFFTOn) drawSpectrum(update && !m_bDrawStop);
     // Both raw layers are drawn, displayed or not, so that a channel change only recomposes.
     m_c.ImageGraph->drawWave(kLayerCH1, zelk72dataView.data(), 0);
     m_c.ImageGraph->drawWave(kLayerCH2, zelk72dataView.data(), 1);
+    if (m_iWaveView != kViewRaw) {
+        m_c.ImageGraph->drawWave(kLayerIFFT1, zelk72dataifft.data(), 0);
+        m_c.ImageGraph->drawWave(kLayerIFFT2, zelk72dataifft.data(), 1);
+    }
+    if (m_bXYOn) drawXY();
     RefreshMeasurements(m_iSensor);
     composeGraph();
     ++m_iDraws;
@@ -277,50 +287,6 @@ void TForm1::mnuDispxxClick(int item)
     RefreshMeasurements(m_iSensor);
     composeGraph();
     UpDateCtrls();
-}
-
-void TForm1::mnuWCNoneClick()
-{
-    // The FFT and X-Y windows are not part of this window yet: "None" is the only choice.
-    m_bFFTOn = false;
-    m_bXYOn = false;
-    m_c.mnuWCNone->setChecked(true);
-    m_c.mnuFFT1->setChecked(false);
-    m_c.mnuXY1->setChecked(false);
-    UpDateCtrls();
-}
-
-void TForm1::mnuFFT1Click()
-{
-    m_c.mnuFFT1->setChecked(m_bFFTOn);
-}
-
-void TForm1::mnuXY1Click()
-{
-    m_c.mnuXY1->setChecked(m_bXYOn);
-}
-
-void TForm1::rdbWaveViewClick(int view)
-{
-    // Without the FFT viewer's band filter there is no filtered waveform: IFFT and BOTH fall back
-    // to RAW.
-    const bool filterOn = false;
-    if (view != kViewRaw && !filterOn) view = kViewRaw;
-    m_iWaveView = view;
-    QRadioButton* r[3] = {m_c.rdbRawW, m_c.rdbIFFTW, m_c.rdbBothW};
-    r[view]->setChecked(true);
-    m_bDrawStop = true;
-    Draw(true);
-    m_bDrawStop = false;
-}
-
-void TForm1::propIFFTRdbGrpEnabled(bool on)
-{
-    m_c.grpIFFTWctrl->setEnabled(on);
-    for (QWidget* w : {static_cast<QWidget*>(m_c.rdbRawW), static_cast<QWidget*>(m_c.rdbIFFTW),
-                       static_cast<QWidget*>(m_c.rdbBothW), static_cast<QWidget*>(m_c.lblRawW),
-                       static_cast<QWidget*>(m_c.lblIFFTW), static_cast<QWidget*>(m_c.lblBothW)})
-        w->setEnabled(on);
 }
 
 void TForm1::UpDateCtrls()

@@ -65,6 +65,12 @@ void TSpectroStrips::drawRow(std::vector<uint32_t>& img, std::span<const double>
     }
 }
 
+void TSpectroStrips::clear(int ch)
+{
+    std::vector<uint32_t>& img = ch == 0 ? m_ch1 : m_ch2;
+    std::fill(img.begin(), img.end(), kSpectroBackground);
+}
+
 void TSpectroStrips::addRow(std::span<const double> dB1, std::span<const double> dB2, double min,
                             double max, bool running, int dispWave)
 {

@@ -25,6 +25,8 @@ public:
     TSpectroStrips();
     // Both strips to the background colour (Spectrograminit).
     void clear();
+    // One strip (0 CH1, 1 CH2) to the background colour.
+    void clear(int ch);
     // One refresh (SpectrogramDraw): running — scroll up by a row and put the new spectrum in
     // the bottom row; stopped — the bottom row is painted grey without scrolling. A strip of a
     // channel not displayed (dispWave 0 CH1 only, 1 CH2 only, 2 both) is filled grey.

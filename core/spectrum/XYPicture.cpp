@@ -62,12 +62,12 @@ void TXYPicture::plotDot(int x, int y)
 }
 
 void TXYPicture::draw(std::span<const uint16_t> data1, std::span<const uint16_t> data2, int ofs1,
-                      int ofs2, int rp, bool visible)
+                      int ofs2, int rp, bool visible, int count)
 {
     frameOnly();
-    if (!visible || rp < 0)
+    if (!visible || rp < 0 || count <= 0)
         return;
-    const size_t end = std::min({size_t(rp) + kXYPoints, data1.size(), data2.size()});
+    const size_t end = std::min({size_t(rp) + size_t(count), data1.size(), data2.size()});
     for (size_t i = size_t(rp); i < end; ++i) {
         const TXYDot d = XYDotCentre(data1[i], ofs1, data2[i], ofs2);
         plotDot(d.x, d.y);

@@ -28,10 +28,11 @@ public:
     TXYPicture();
     // Clear to black and draw the frame only (XYChartFrameOnly).
     void frameOnly();
-    // Frame, then the 500 samples from index rp of both channels when `visible` (DISPXY_Tchart).
-    // Samples beyond the arrays are not plotted.
+    // Frame, then `count` samples (500 in the main program, a whole screen in the analyzers) from
+    // index rp of both channels when `visible` (DISPXY_Tchart). Samples beyond the arrays are not
+    // plotted.
     void draw(std::span<const uint16_t> data1, std::span<const uint16_t> data2, int ofs1, int ofs2,
-              int rp, bool visible);
+              int rp, bool visible, int count = kXYPoints);
 
     const std::vector<uint32_t>& pixels() const { return m_pix; }
     uint32_t pixel(int x, int y) const { return m_pix[size_t(y * kXYSize + x)]; }

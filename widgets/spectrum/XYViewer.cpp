@@ -28,6 +28,13 @@ void TfrmXY::DISPXY_Tchart(const TScopeFrame& f, bool visible)
     Image1->changed();
 }
 
+void TfrmXY::DISPXY_Tchart(std::span<const uint16_t> data1, std::span<const uint16_t> data2,
+                           int ofs1, int ofs2, int rp, int count)
+{
+    m_pic.draw(data1, data2, ofs1, ofs2, rp, true, count);
+    Image1->changed();
+}
+
 void TfrmXY::XYChartFrameOnly()
 {
     m_pic.frameOnly();

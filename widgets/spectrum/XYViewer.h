@@ -20,6 +20,10 @@ public:
     // the frame only (the filtered waveform is shown in the main window).
     void DISPXY_Tchart(const TScopeFrame& frame, bool visible);
     void XYChartFrameOnly();
+    // The analyzers' redraw: `count` sample codes from rp with the recording's offsets, always
+    // plotted.
+    void DISPXY_Tchart(std::span<const uint16_t> data1, std::span<const uint16_t> data2, int ofs1,
+                       int ofs2, int rp, int count);
     const TXYPicture& picture() const { return m_pic; }
 
 signals:

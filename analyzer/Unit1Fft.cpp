@@ -1,0 +1,180 @@
+// The Calculation menu's windows: the FFT viewer (spectrum of the screen on display, its strips
+// and the band filter's waveform) and the X-Y viewer, the FFT step of every redraw and the
+// RAW/IFFT/BOTH selector. The spectrum and the filtered screen are core/playback's
+// (computeScreenSpectrum, filteredScreen).
+#include "Unit1.h"
+
+#include "AnalyzerFFTView.h"
+#include "AnalyzerFFTViewer.h"
+#include "FFTViewRules.h"
+#include "XYViewer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <array>
+
+namespace varnelta::analyzer {
+
+QWidget* TForm1::xyViewer() const
+{
+    return m_xyViewer;
+}
+
+void TForm1::createCalcWindows()
+{
+    m_fftViewer = new TfrmFFTViewer(m_prog.kind, this);
+    m_fftViewer->setSpectrumSource(m_fftArrays.get());
+    connect(m_fftViewer, &TfrmFFTViewer::redrawRequested, this, [this](bool copyScreen) {
+        if (m_rec.isOpen() && Status != 0) Draw(copyScreen);
+    });
+    connect(m_fftViewer, &TfrmFFTViewer::filterSwitched, this, [this](bool on) { fftFilterSwitched(on); });
+    connect(m_fftViewer, &TfrmFFTViewer::closed, this, [this] { fftViewerClosed(); });
+
+    m_xyViewer = new TfrmXY(this);
+    m_xyViewer->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    m_xyViewer->XYChartFrameOnly();
+    connect(m_xyViewer, &TfrmXY::closed, this, [this] {
+        m_bXYOn = false;
+        m_c.mnuXY1->setChecked(false);
+        if (!m_bFFTOn) m_c.mnuWCNone->setChecked(true);
+    });
+
+    // The dB range lists follow the attached sensor (after the window has taken the choice).
+    connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this] {
+        const int sensor = m_rec.isOpen() ? m_rec.effectiveSensor(m_iSensor) : m_iSensor;
+        m_fftViewer->propFFTRng(sensor);
+        if (m_bFFTOn && m_rec.isOpen() && Status != 0) Draw(false);
+    });
+}
+
+void TForm1::fftFirstScreen()
+{
+    const int sensor = m_rec.isOpen() ? m_rec.effectiveSensor(m_iSensor) : m_iSensor;
+    m_fftViewer->ClearSpectro();
+    m_fftViewer->propFFTRng(sensor);
+    if (m_rec.isOpen()) m_fftViewer->setHzPerBin(m_rec.binWidthHz());
+    m_fftViewer->CurPosCalcFFT(sensor);
+}
+
+void TForm1::drawSpectrum(bool update)
+{
+    if (!m_rec.isOpen() || Status == 0) return;
+    const int sensor = m_rec.effectiveSensor(m_iSensor);
+    TFFTRequest req;
+    req.iKind = m_fftViewer->windowKind();
+    req.iInputDevice = sensor;
+    const TFFTband band = m_fftViewer->cursorBand();
+    req.iCursorBin1 = band.iMin;
+    req.iCursorBin2 = band.iMax;
+    req.bFilterOn = m_fftViewer->filterOn();
+    req.iFilterType = m_fftViewer->filterType();
+    computeScreenSpectrum(m_rec, sensor, zelk72dataView, req, *m_fftArrays);
+    m_fftViewer->DispFFT(*m_fftArrays, dispstatus.CH1, dispstatus.CH2);
+    if (!req.bFilterOn || !filteredScreen(m_rec, sensor, *m_fftArrays, zelk72dataifft))
+        zelk72dataifft = zelk72dataView;
+    // Spectra of played screens become strip rows (a redraw for another reason adds none).
+    const int feed = AnalyzerSpectroFeed(dispstatus.CH1, dispstatus.CH2, update && m_pos.running(), m_bSliderStep);
+    if (feed >= 0) m_fftViewer->propSpectDraw(feed);
+}
+
+void TForm1::drawXY()
+{
+    std::array<uint16_t, kAnalyzerScreenSamples> d1{}, d2{};
+    for (int i = 0; i < kAnalyzerScreenSamples; ++i) {
+        d1[size_t(i)] = zelk72dataView[size_t(2 * i)];
+        d2[size_t(i)] = zelk72dataView[size_t(2 * i + 1)];
+    }
+    const bool open = m_rec.isOpen();
+    m_xyViewer->DISPXY_Tchart(d1, d2, open ? m_rec.offset(0) : 0, open ? m_rec.offset(1) : 0, 0,
+                              kAnalyzerScreenSamples);
+}
+
+void TForm1::fftViewerClosed()
+{
+    m_bFFTOn = false;
+    m_c.mnuFFT1->setChecked(false);
+    for (auto& ch : m_c.lblMeas) {
+        ch[kMeasFpeak]->clear();
+        ch[kMeasFMax]->clear();
+    }
+    if (!m_bXYOn) m_c.mnuWCNone->setChecked(true);
+    rdbWaveViewClick(kViewRaw);
+    UpDateCtrls();
+}
+
+void TForm1::fftFilterSwitched(bool on)
+{
+    propIFFTRdbGrpEnabled(on);
+    if (!on) rdbWaveViewClick(kViewRaw);
+}
+
+void TForm1::mnuWCNoneClick()
+{
+    m_c.mnuWCNone->setChecked(true);
+    if (m_bFFTOn) m_fftViewer->close();
+    if (m_bXYOn) m_xyViewer->close();
+    m_bFFTOn = false;
+    m_bXYOn = false;
+    m_c.mnuFFT1->setChecked(false);
+    m_c.mnuXY1->setChecked(false);
+    UpDateCtrls();
+}
+
+void TForm1::mnuFFT1Click()
+{
+    if (!m_bFFTOn) {
+        m_bFFTOn = true;
+        m_c.mnuWCNone->setChecked(false);
+        m_c.mnuFFT1->setChecked(true);
+        if (m_rec.isOpen()) m_fftViewer->setHzPerBin(m_rec.binWidthHz());
+        if (m_rec.isOpen() && Status != 0) Draw(false);
+        m_fftViewer->show();
+        m_fftViewer->raise();
+    } else {
+        m_fftViewer->close();  // its close handler switches the FFT off (fftViewerClosed)
+    }
+    UpDateCtrls();
+}
+
+void TForm1::mnuXY1Click()
+{
+    if (!m_bXYOn) {
+        m_bXYOn = true;
+        drawXY();
+        m_c.mnuWCNone->setChecked(false);
+        m_c.mnuXY1->setChecked(true);
+        if (m_rec.isOpen() && Status != 0) Draw(false);
+        m_xyViewer->show();
+        m_xyViewer->raise();
+    } else {
+        m_xyViewer->close();
+    }
+}
+
+void TForm1::rdbWaveViewClick(int view)
+{
+    // IFFT and BOTH need the FFT viewer's band filter; without it they fall back to RAW.
+    view = FFTChooseWaveView(view, m_bFFTOn && m_fftViewer->filterOn());
+    m_iWaveView = view;
+    QRadioButton* r[3] = {m_c.rdbRawW, m_c.rdbIFFTW, m_c.rdbBothW};
+    r[view]->setChecked(true);
+    m_bDrawStop = true;
+    Draw(true);
+    m_bDrawStop = false;
+}
+
+void TForm1::propIFFTRdbGrpEnabled(bool on)
+{
+    m_c.grpIFFTWctrl->setEnabled(on);
+    for (QWidget* w : {static_cast<QWidget*>(m_c.rdbRawW), static_cast<QWidget*>(m_c.rdbIFFTW),
+                       static_cast<QWidget*>(m_c.rdbBothW), static_cast<QWidget*>(m_c.lblRawW),
+                       static_cast<QWidget*>(m_c.lblIFFTW), static_cast<QWidget*>(m_c.lblBothW)})
+        w->setEnabled(on);
+}
+
+}  // namespace varnelta::analyzer
