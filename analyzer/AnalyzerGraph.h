@@ -69,6 +69,8 @@ public:
 
     const QImage& image() const { return m_img; }
     const QImage& layer(int l) const { return m_layer[size_t(l)]; }
+    // A waveform layer to draw into (the Point Detector's analysis drawing).
+    QImage& layerImage(int l) { return m_layer[size_t(l)]; }
     int composeCount() const { return m_composes; }
     int paintCount() const { return m_paints; }
 

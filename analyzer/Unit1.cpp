@@ -65,6 +65,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
                                             m_prog.captionId);
     auto* client = new QWidget(this);
     buildForm1Controls(client, menuBar(), m_c);
+    if (isPointDetector()) buildPointDetectorControls();
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -133,6 +134,7 @@ void TForm1::FormCreate()
     PlaceCursorKnobs();
     placeTrigKnob();
     ClearFileState();
+    if (isPointDetector()) pointDetectorCreate();
 }
 
 void TForm1::setCaptionNoFile()
@@ -187,6 +189,7 @@ void TForm1::menuFileOpenClick()
     TrackBar1Change(m_c.TrackBar1->value());
     m_search.forgetLastChannel();
     setSliderSelectionEnd(0);
+    if (isPointDetector()) pointDetectorFileState();
 }
 
 bool TForm1::OpenRecordedFile(const QString& path, int sensor)
@@ -198,12 +201,13 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.mnuDispCh1->setChecked(false);
     m_c.mnuDispCh2->setChecked(false);
 
-    const TRecordingOpenResult r = m_rec.open(path);
+    const TRecordingOpenResult r = m_rec.open(path, isPointDetector() ? RecordingSource::PointData : RecordingSource::Recorded);
     if (r.msgId != kAnaMsgNone) {
         SendMsgBox(TMessageBoxes::errId(r.msgId), 1);
         return false;
     }
     m_iMode = int(m_rec.kind());
+    if (m_rec.isPointData()) m_bDataShort = true;  // one screen by design: no notice
 
     // Probe lock: a 10:1 or 100:1 probe fixes the sensor at "probe".
     if (m_rec.probeLocked()) {
@@ -301,6 +305,7 @@ void TForm1::ClearFileState()
     for (QLabel* l : m_c.lblHdr) l->setText(QStringLiteral("--"));
     UpDateCtrls();
     composeGraph();
+    if (isPointDetector() && m_c.menuRepeatAnalysis) pointDetectorFileState();
     m_bResetting = false;
 }
 

@@ -24,6 +24,7 @@
 #include "AnalyzerProgram.h"
 #include "AnalyzerRecording.h"
 #include "PlaybackPosition.h"
+#include "PointDetector.h"
 #include "ScreenMeasure.h"
 #include "TriggerSearch.h"
 #include "Unit1Layout.h"
@@ -134,6 +135,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+    // --- Point Detector: Analysis menu, windowed analysis, its drawing and spectrum (Unit1Analysis.cpp)
+    bool isPointDetector() const { return m_prog.kind == TProgramKind::PointDetector; }
+    void memuRepeat1024Click();
+    void memuRepeatNoneClick();
+    void RepeatAreaFftUpdate();
+    void cmbCursorChange();
+    const TPointAnalysis& pointAnalysis() const { return m_pd; }
+
 signals:
     // A run ended (end of data, stop, trigger search).
     void playbackStopped();
@@ -178,6 +187,16 @@ private:
     void colourMarkerTexts();
     void layoutMeasurementLabels();
     void clearMeasurementTexts();
+
+    // Unit1Analysis.cpp (Point Detector)
+    void buildPointDetectorControls();
+    void pointDetectorCreate();
+    void pointDetectorFileState();
+    void drawAnalysisLayers();
+    void pointDetectorSpectrum();
+    void pointDetectorFilterState();
+    int pointDetectorWindowKindOfViewer() const;
+    void showSpectrumInViewer();
 
     // Unit1Fft.cpp
     void createCalcWindows();
@@ -235,6 +254,9 @@ private:
     int CursorCH = 0;
     int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
     int m_iSelEnd = 0;       // the slider's selection end
+
+    // Point Detector: the windowed analysis (engine state of core/playback)
+    TPointAnalysis m_pd;
 
     // FFT viewer, X-Y viewer and the spectra of the screen on display
     TfrmFFTViewer* m_fftViewer = nullptr;

@@ -55,7 +55,8 @@ void TForm1::RefreshMeasurements(int sensor)
     in.binWidthHz = m_rec.binWidthHz();
     in.displayed = {dispstatus.CH1, dispstatus.CH2};
     in.fftOn = m_bFFTOn;
-    const TScreenMeasureTexts t = m_meas.RefreshMeasurements(in, QLocale());
+    const TScreenMeasureTexts t = isPointDetector() ? m_pd.RefreshMeasurements(in, m_rec.sampleRateHz(), QLocale())
+                                                    : m_meas.RefreshMeasurements(in, QLocale());
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < kMeasCount; ++i) {
             QLabel* l = m_c.lblMeas[size_t(ch)][size_t(i)];
@@ -72,6 +73,7 @@ void TForm1::layoutMeasurementLabels()
             const bool fft = i == kMeasFpeak || i == kMeasFMax;
             m_c.lblMeas[size_t(ch)][size_t(i)]->setVisible(show[ch] && (!fft || m_bFFTOn));
         }
+    if (isPointDetector()) for (auto& ch : m_c.lblMeas) ch[kMeasAvg]->hide();  // no running average
 }
 
 void TForm1::clearRunningAverage()
@@ -92,8 +94,9 @@ void TForm1::RefreshCursorReadouts(int sensor)
     m_c.ImageGraph->drawCursors(lines);
 
     const bool open = Status != 0 && m_rec.isOpen();
-    const TCursorReadouts r =
-        ::varnelta::RefreshCursorReadouts(open ? &m_rec : nullptr, open ? m_rec.effectiveSensor(sensor) : sensor, CurPos,
+    const TCursorReadouts r = isPointDetector()
+        ? pointDetectorCursorReadouts(open ? &m_rec : nullptr, open ? m_rec.effectiveSensor(sensor) : sensor, CurPos, CursorCH, QLocale())
+        : ::varnelta::RefreshCursorReadouts(open ? &m_rec : nullptr, open ? m_rec.effectiveSensor(sensor) : sensor, CurPos,
                                           CursorCH, m_c.chkTrigSerch->isChecked(), m_search.channel(), QLocale());
     m_c.lblX1->setText(r.lblX1);
     m_c.lblX2->setText(r.lblX2);
@@ -135,6 +138,7 @@ void TForm1::cmbCursorSelect(int index)
     PlaceCursorKnobs();
     RefreshCursorReadouts(m_iSensor);
     UpDateCtrls();
+    if (isPointDetector()) cmbCursorChange();
 }
 
 void TForm1::bindKnobs()
@@ -161,6 +165,8 @@ void TForm1::knobDragged(int entry, int pos)
     PlaceCursorKnobs();
     placeTrigKnob();
     RefreshCursorReadouts(m_iSensor);
+    // The analysis range, outline, buffer and spectrum follow the X cursors while they move.
+    if (isPointDetector() && (entry == kCurX1 || entry == kCurX2) && m_rec.isOpen() && Status != 0) Draw(true);
 }
 
 }  // namespace varnelta::analyzer

@@ -245,6 +245,7 @@ void TForm1::Draw(bool update)
         m_c.ImageGraph->drawWave(kLayerIFFT2, zelk72dataifft.data(), 1);
     }
     if (m_bXYOn) drawXY();
+    if (isPointDetector()) drawAnalysisLayers();  // analysis range, outline, buffer, long spectrum
     RefreshMeasurements(m_iSensor);
     composeGraph();
     ++m_iDraws;
@@ -287,6 +288,7 @@ void TForm1::mnuDispxxClick(int item)
     RefreshMeasurements(m_iSensor);
     composeGraph();
     UpDateCtrls();
+    if (isPointDetector()) cmbCursorChange();
 }
 
 void TForm1::UpDateCtrls()
