@@ -18,8 +18,8 @@ QString AnalyzerFFTFrequencyText(double hz)
 TAnalyzerFFTReadouts AnalyzerFFTReadouts(double bin1, double bin2, double hzPerBin,
                                          double level1, double level2, int sensor)
 {
-    const double f1 = FFTCursorFrequencyHz(bin1, hzPerBin);
-    const double f2 = FFTCursorFrequencyHz(bin2, hzPerBin);
+    const double f1 = FFTCursorFrequencyHz(std::round(bin1), hzPerBin);
+    const double f2 = FFTCursorFrequencyHz(std::round(bin2), hzPerBin);
     TAnalyzerFFTReadouts r;
     r.x1 = AnalyzerFFTFrequencyText(f1);
     r.x2 = AnalyzerFFTFrequencyText(f2);

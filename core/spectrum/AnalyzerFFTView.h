@@ -12,8 +12,9 @@ namespace varnelta {
 // "%.3f Hz".
 QString AnalyzerFFTFrequencyText(double hz);
 
-// The six readouts of the two cursor pairs: frequencies of the (fractional) bins under the
-// frequency knobs (a bin left of 0 reads 0) and their distance, levels under the level knobs and
+// The six readouts of the two cursor pairs: frequencies of the bins under the frequency knobs
+// (the chart's value rounded to the nearest bin, as the band filter takes it; left of bin 0 reads
+// 0) and their distance, levels under the level knobs and
 // their distance ("dBV" for the voltage probe, "dB" for every sensor).
 struct TAnalyzerFFTReadouts {
     QString x1, x2, dx, y1, y2, dy;
