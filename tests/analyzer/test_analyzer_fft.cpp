@@ -17,6 +17,7 @@
 
 #include "AnalyzerFFTViewer.h"
 #include "AnalyzerFixture.h"
+#include "locale/LangFile.h"
 #include "XYViewer.h"
 
 using namespace varnelta;
@@ -125,6 +126,13 @@ void TestAnalyzerFft::viewerWindowAtItsSize()
     QCOMPARE(v.lblIFFT->text(), QStringLiteral("IFFT OFF"));
     QVERIFY(!v.spdBPF->isEnabled() && v.spdBPF->isChecked());
 
+    // "FFT_FORM": CAPT0001 the caption, CAPT0002 the "WINDOW" label; an empty value changes nothing.
+    v.SetLangFFT(TLangFile::FromBytes("[FFT_FORM]\nCAPT0001=Spektrum\nCAPT0002=FENSTER\n"), QStringLiteral("FFT_FORM"));
+    QCOMPARE(v.windowTitle(), QStringLiteral("Spektrum"));
+    QCOMPARE(v.Label1->text(), QStringLiteral("FENSTER"));
+    v.SetLangFFT(TLangFile::FromBytes("[FFT_FORM]\nCAPT0001=\nCAPT0002=\n"), QStringLiteral("FFT_FORM"));
+    QCOMPARE(v.Label1->text(), QStringLiteral("FENSTER"));
+
     TfrmFFTViewer pd(TProgramKind::PointDetector);
     QCOMPARE(pd.size(), QSize(745, 500));
     QVERIFY(!pd.findChild<QWidget*>(QStringLiteral("Image1")));
@@ -184,11 +192,16 @@ void TestAnalyzerFft::filterForcesHammingAndRawWhenOff()
     TfrmFFTViewer& v = showViewer(w);
     QVERIFY(!w.ui().grpIFFTWctrl->isEnabled());
 
-    // Blackman with the filter off: the filter stays off, the window kind takes effect.
+    // Blackman with the filter off: the filter stays off and the spectrum is computed again with
+    // it. Without a window the whole periods of the sine leave bin 62 near the noise floor; the
+    // Blackman window's main lobe (3 bins either side) lifts it by tens of dB.
+    const double bin62None = v.chart()->graph(0)->data()->at(kSineBin - 2)->value;
     v.cmbWndFunc->setCurrentIndex(3);
     v.cmbWndFuncChange(3);
     QVERIFY(!v.filterOn());
     QCOMPARE(v.windowKind(), 3);
+    const double bin62Blackman = v.chart()->graph(0)->data()->at(kSineBin - 2)->value;
+    QVERIFY2(bin62Blackman > bin62None + 20.0, qPrintable(QStringLiteral("%1 %2").arg(bin62None).arg(bin62Blackman)));
     // IFFT without the filter falls back to RAW.
     w.rdbWaveViewClick(analyzer::kViewIFFT);
     QVERIFY(w.ui().rdbRawW->isChecked());
@@ -244,6 +257,14 @@ void TestAnalyzerFft::filteredLayerKeepsOrRemovesTheBand()
     QVERIFY2(bpf > raw / 2, qPrintable(QStringLiteral("BPF %1, raw %2").arg(bpf).arg(raw)));
     QVERIFY2(bef < raw / 10, qPrintable(QStringLiteral("BEF %1, raw %2").arg(bef).arg(raw)));
 
+    // With the filter on, moving the band away from the sine redraws the main window at once: the
+    // band-pass output loses the sine.
+    v.spdBPF->click();
+    QCOMPARE(peakToPeak(w.screenIfft(), 0), bpf);
+    placeFrequencyKnobs(v, 200, 260);
+    QVERIFY2(peakToPeak(w.screenIfft(), 0) < raw / 10, qPrintable(QString::number(peakToPeak(w.screenIfft(), 0))));
+    placeFrequencyKnobs(v, kSineBin - 8, kSineBin + 8);
+
     // The filtered layer is drawn in its colour (light yellow) on the graph; the raw one is not.
     const QImage& img = w.ui().ImageGraph->image();
     v.spdBPF->click();
@@ -273,6 +294,16 @@ void TestAnalyzerFft::readoutsOfHandPlacedKnobs()
     QCOMPARE(v.readouts[3]->text(), QStringLiteral("40.000 dBV"));
     QCOMPARE(v.readouts[4]->text(), QStringLiteral("-80.000 dBV"));
     QCOMPARE(v.readouts[5]->text(), QStringLiteral("120.000 dBV"));
+
+    // An accelerometer attached: the sensor lists at the same positions ("160 dB", "40 dB"), the
+    // levels in dB, the strips' labels follow.
+    w.ui().cmbAttachedSensor->setCurrentIndex(1);
+    emit w.ui().cmbAttachedSensor->activated(1);
+    QCOMPARE(v.cmbFFTRMax->currentText(), QStringLiteral("160 dB"));
+    QCOMPARE(v.cmbFFTRMin->currentText(), QStringLiteral("40 dB"));
+    QCOMPARE(v.lblMaxdB->text(), QStringLiteral("160 dB"));
+    QCOMPARE(v.ddBMaxVal(), 160.0);
+    QCOMPARE(v.readouts[3]->text(), QStringLiteral("160.000 dB"));
 }
 
 void TestAnalyzerFft::closingClearsPeakTextsAndMarks()
