@@ -108,6 +108,7 @@ void TfrmFFTViewer::buildWindow()
     const int chartWidth = w - kRightPanel - (m_bPD ? 0 : 32);
     const int chartHeight = m_bPD ? 400 : 208;
     m_chart = new TFFTChart(false, this);
+    m_chart->graph(1)->setPen(QPen(QColor(0, 255, 255)));  // FFTSeriesCH2 in aqua
     m_chart->setGeometry(0, chartTop, m_bPD ? w - kRightPanel : chartWidth, chartHeight);
 
     if (!m_bPD) {
@@ -172,8 +173,12 @@ void TfrmFFTViewer::buildWindow()
     });
     connect(m_chart, &TFFTChart::cursorsMoved, this, [this] {
         CurPosCalcFFT(m_iSensor);
-        // The filtered waveform follows the band while a frequency knob is dragged.
-        if (m_filter.bFilterOn && !bRePos) emit redrawRequested(false);
+        // The filtered waveform follows the band while a frequency knob is dragged (a level knob
+        // leaves the band as it is).
+        const TFFTband band = m_chart->cursorBand();
+        const bool moved = band.iMin != m_band.iMin || band.iMax != m_band.iMax;
+        m_band = band;
+        if (moved && m_filter.bFilterOn && !bRePos) emit redrawRequested(false);
     });
 }
 

@@ -150,6 +150,7 @@ private:
     TSpectroStrips m_strips;
     std::vector<uint32_t> m_heatmap;
     const TFFTArrays* m_spectra = nullptr;
+    TFFTband m_band;  // the frequency knobs' band at their last move
     int m_iSeriesLength = kFFTShownBins;
     QWidget* m_rightPanel = nullptr;
 };
