@@ -1,14 +1,23 @@
 #include "AnalyzerEntry.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPointer>
 
 #include "AnalyzerProgram.h"
 #include "AppPath.h"
+#include "DialogLANG.h"
 #include "SingleInstance.h"
+#include "Splash.h"
 #include "SystemInfo.h"
 #include "Unit1.h"
 
 namespace varnelta::analyzer {
+
+void showAnalyzerLanguageDialog(const QString& appPath, SettingsProgram program, TUiServices& ui)
+{
+    runLanguageDialogIfNeeded(appPath, program, &ui);
+}
 
 int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args, TUiServices& ui,
                        const AnalyzerHooks& hooks)
@@ -22,15 +31,38 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
         return 0;
     }
     QCoreApplication::setApplicationName(program.appTitle);
-    int rc = 0;
+
+    // First start: the language is chosen before anything else is shown.
+    if (!QFile::exists(gAppPath + program.paramFile) && hooks.selectLanguage)
+        hooks.selectLanguage(gAppPath, program.settings);
+
+    const QString version = versionText(versionNumberText());
+    QPointer<TfrmSplash> splash;
+    if (hooks.splash) {
+        splash = new TfrmSplash(TfrmSplash::Variant::Analyzer, {}, version);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->showSplash();
+    }
+
+    int rc = 1;
     {
         TForm1 form(program, ui);
         form.FormCreate();
-        form.setVersionText(QStringLiteral(" - ") + versionText(versionNumberText()));
-        if (hooks.onWindow) hooks.onWindow(form);
-        form.show();
-        rc = hooks.exec ? hooks.exec() : QApplication::exec();
+        if (form.startSucceeded()) {
+            if (splash) {
+                // The splash hands the version text to the caption when its timer ends.
+                QObject::connect(splash, &TfrmSplash::Timer1Fired, &form,
+                                 [&form](const QString& suffix) { form.setVersionText(suffix); });
+                splash->startTimer1();
+            } else {
+                form.setVersionText(QStringLiteral(" - ") + version);
+            }
+            if (hooks.onWindow) hooks.onWindow(form);
+            form.show();
+            rc = hooks.exec ? hooks.exec() : QApplication::exec();
+        }
     }
+    if (splash) splash->close();
     guard.release();
     return rc;
 }

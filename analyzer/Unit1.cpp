@@ -19,8 +19,11 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include "AnalyzerFFTViewer.h"
 #include "AnalyzerGraph.h"
 #include "AnalyzerKnob.h"
+#include "AppPath.h"
+#include "locale/LangFile.h"
 #include "RepaintThrottle.h"
 #include "UiServices.h"
 
@@ -88,6 +91,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
 
 TForm1::~TForm1()
 {
+    FormDestroy();
     // No event and no signal of a control (a line edit losing its focus, for example) may reach
     // this window's handlers while its parts are being destroyed.
     qApp->removeEventFilter(this);
@@ -117,23 +121,56 @@ void TForm1::setVersionText(const QString& suffix)
 
 void TForm1::FormCreate()
 {
+    m_bFormCreated = true;
     // The diagnostic tab and the trigger knob stay hidden; the RAW/IFFT/BOTH selector waits for
     // the FFT viewer's band filter.
     m_c.TabSheet1->hide();
     m_c.imgTrig->hide();
     qApp->installEventFilter(this);
     propIFFTRdbGrpEnabled(false);
+    bindFileCommands();
+
+    // Window position and the FFT viewer's choices; the message table and the language file.
+    // Without a program folder (a window built outside the program entry) no file is read or
+    // written.
+    const bool files = !gAppPath.isEmpty();
+    if (files) {
+        const bool fromFile = LoadExParamFile();
+        m_fftViewer->applyExParam(m_ex, fromFile);
+        if (fromFile) xyViewer()->move(m_ex.XYLeft, m_ex.XYTop);
+    }
+    m_locale.SetLangTable();
+    if (files) {
+        bool prmRight = true;
+        const TParamFiles lang = m_locale.GetLangFile(gAppPath, &prmRight);
+        if (!prmRight) {
+            SendMsgBox(TMessageBoxes::errId(6), 1);
+            m_bStartOk = false;
+            return;
+        }
+        if (!lang.LocaleKind.isEmpty()) m_LocaleKind = lang.LocaleKind;
+        m_LocalePath = lang.bExist ? lang.path : QString();
+        if (lang.bExist) relabelWindow(TLangFile::Load(lang.path));
+    }
+    setCaptionNoFile();
+    QCoreApplication::setApplicationName(LookupMsg(m_prog.captionId));
+    buildLanguageMenu();
+
     m_bFileLoaded = false;
     m_bDataShort = false;
     Status = 0;
     m_c.btnRunStop->setEnabled(false);
     m_c.btnPlayFin->setEnabled(false);
     m_c.cmbCursor->setEnabled(false);
+    ClearFileState();
+    if (files && !LoadParamFile()) {
+        m_bStartOk = false;
+        return;
+    }
     m_c.Edit2->setText(QString::number(m_search.counterLimit()));
     m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
     PlaceCursorKnobs();
     placeTrigKnob();
-    ClearFileState();
     if (isPointDetector()) pointDetectorCreate();
 }
 
@@ -423,7 +460,7 @@ void TForm1::closeEvent(QCloseEvent* e)
 {
     // The run ends before anything else: no step may run after the stream is closed.
     abortRun();
-    Edit2Exit();
+    FormClose();
     m_rec.close();
     e->accept();
 }

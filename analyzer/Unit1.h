@@ -21,18 +21,26 @@
 #include <memory>
 
 #include "AnalyzerGraph.h"
+#include "AnalyzerPrint.h"
 #include "AnalyzerProgram.h"
 #include "AnalyzerRecording.h"
+#include "AnalyzerSettings.h"
 #include "PlaybackPosition.h"
 #include "PointDetector.h"
 #include "ScreenMeasure.h"
 #include "TriggerSearch.h"
 #include "Unit1Layout.h"
+#include "PrtReport.h"
 #include "locale/TLocale.h"
+
+#include <functional>
+
+class TLangFile;
 
 namespace varnelta {
 class TMessageBoxes;
 class TRepaintThrottle;
+class TfrmPrtPreview;
 }  // namespace varnelta
 
 namespace varnelta {
@@ -132,6 +140,41 @@ public:
     const TFFTArrays* currentSpectra() const { return m_bFFTOn ? m_fftArrays.get() : nullptr; }
     const TScreenBytes& screenIfft() const { return zelk72dataifft; }
     int waveView() const { return m_iWaveView; }
+
+    // --- start-up, shutdown, settings files (Unit1Files.cpp), texts and Language menu (Unit1Lang.cpp)
+    // False when FormCreate found the start impossible (held or damaged settings file, held
+    // language file): the program entry ends without showing the window.
+    bool startSucceeded() const { return m_bStartOk; }
+    QString paramFilePath() const;
+    QString exParamFilePath() const;
+    bool LoadParamFile();
+    void SaveParamFile();
+    bool LoadExParamFile();
+    void SaveExParamFile();
+    TAnalyzerParam collectParam();                 // the settings of the controls as the file keeps them
+    void applyParam(const TAnalyzerParam& rec);    // the file's settings onto the controls
+    void FormClose();
+    void FormDestroy();
+    void mnuExitClick();
+    void relabelWindow(const TLangFile& file);     // MAIN_MENU .. MAIN_CTRL_PNL and the caption
+    void buildLanguageMenu();
+    void MenuItemClick(const QString& name);
+    const QString& localeKind() const { return m_LocaleKind; }
+    const QString& localePath() const { return m_LocalePath; }
+    const TAnalyzerExParam& exParam() const { return m_ex; }
+    const QString& verInfo() const { return m_strVerInfo; }
+
+    // --- CSV output (Unit1Files.cpp) and print capture (Unit1Print.cpp)
+    void mnuCSVClick();
+    void mnuPrtClick(bool mono);
+    // The pages of the windows showing now (main, FFT viewer, X-Y viewer), monochrome or colour.
+    QList<TPrtPage> CaptureForPrint(bool mono);
+    // Where the monochrome rules look in the main window's picture (status bar, slider).
+    TAnalyzerPrintAreas mainPrintAreas() const;
+    // Shows the preview with its pages; the program runs it modally, tests replace it.
+    using PreviewRunner = std::function<void(TfrmPrtPreview&)>;
+    void setPreviewRunner(PreviewRunner runner) { m_previewRunner = std::move(runner); }
+    TfrmPrtPreview* printPreview() const { return m_preview; }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -263,6 +306,31 @@ private:
     TfrmXY* m_xyViewer = nullptr;
     std::unique_ptr<TFFTArrays> m_fftArrays = std::make_unique<TFFTArrays>();
     bool m_bSliderStep = false;  // a slider move loads a screen while stopped
+
+    // Start-up, shutdown, settings files, texts, CSV and print (Unit1Files/Lang/Print.cpp)
+    void bindFileCommands();
+    TfrmPrtPreview& preview();
+    QWidget* printWindow(TPrtSource page) const;  // the window captured for a page, null when none
+    bool m_bStartOk = true;        // FormCreate found the start possible
+    bool m_bFormCreated = false;   // FormCreate ran (FormDestroy then writes "ex_param.vqz")
+    bool m_bFormClosed = false;    // FormClose ran
+    bool m_bDestroyed = false;     // FormDestroy ran
+    bool m_bLangClick = false;     // a Language menu click is being served
+    bool m_bTrigDispFg = false;    // line 16 of the settings file, kept as read
+    QString m_LocaleKind = QStringLiteral("English");
+    QString m_LocalePath;          // the language file in use, empty without one
+    TAnalyzerExParam m_ex;         // "ex_param.vqz" as read, updated at close
+    TfrmPrtPreview* m_preview = nullptr;
+    PreviewRunner m_previewRunner;
 };
+
+// Print capture of one window, shared by the analyzer programs' print commands: the window's
+// client area rendered by itself, in monochrome with the rules of its page kind.
+TRgbImage grabPrintPicture(QWidget* window, TPrtSource page, bool mono, const TAnalyzerPrintAreas& areas);
+// A captured picture as a print page of a window whose client area is clientSize.
+TPrtPage printPageOf(const TRgbImage& picture, QSize clientSize);
+// The spectrogram strips ("Image1", "Image2") and colour scale ("ImageHeatmap") of an FFT viewer
+// in its picture's pixels.
+TAnalyzerPrintAreas fftPrintAreas(QWidget* fftViewer);
 
 }  // namespace varnelta::analyzer
