@@ -59,6 +59,8 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
             }
             if (hooks.onWindow) hooks.onWindow(form);
             form.show();
+            // The splash stays in front of the main window until its timer closes it.
+            if (splash) splash->raise();
             rc = hooks.exec ? hooks.exec() : QApplication::exec();
         }
     }
