@@ -185,6 +185,8 @@ public:
     void RepeatAreaFftUpdate();
     void cmbCursorChange();
     const TPointAnalysis& pointAnalysis() const { return m_pd; }
+    // The Point Detector's print: one page holding the main window and the viewers showing.
+    QList<TPrtPage> pointDetectorCapture(bool mono);
 
 signals:
     // A run ended (end of data, stop, trigger search).

@@ -21,6 +21,7 @@
 #include "AnalyzerGraph.h"
 #include "AnalyzerKnob.h"
 #include "ControlMakers.h"
+#include "PointDetectorPrint.h"
 
 namespace varnelta::analyzer {
 
@@ -194,6 +195,25 @@ void TForm1::pointDetectorSpectrum()
     if (!m_bFFTOn || !m_pd.m_bAnalysis) return;
     m_pd.CALC_FFT_LONG(m_rec, m_rec.effectiveSensor(m_iSensor), zelk72data, pointDetectorWindowKindOfViewer());
     showSpectrumInViewer();
+}
+
+QList<TPrtPage> TForm1::pointDetectorCapture(bool mono)
+{
+    // The status bar shows no hint on paper.
+    propObjHint(false);
+    auto sizeOf = [](const TRgbImage& p) { return TPixelSize{p.width, p.height}; };
+    std::vector<TRgbImage> pictures{grabPrintPicture(centralWidget(), TPrtSource::Main, false, {})};
+    std::optional<TPixelSize> fft, xy;
+    for (TPrtSource src : {TPrtSource::FFT, TPrtSource::XY}) {
+        QWidget* w = printWindow(src);
+        if (!w || !w->isVisible()) continue;
+        pictures.push_back(grabPrintPicture(w, src, false, {}));
+        (src == TPrtSource::FFT ? fft : xy) = sizeOf(pictures.back());
+    }
+    const TPdPrintPage page = pointDetectorPrintPage(sizeOf(pictures.front()), fft, xy);
+    const TRgbImage picture = composePointDetectorPage(page, pictures, mono, mainPrintAreas());
+    const TPrtPage p = printPageOf(picture, QSize(page.size.width, page.size.height));
+    return p.image.isNull() ? QList<TPrtPage>{} : QList<TPrtPage>{p};
 }
 
 }  // namespace varnelta::analyzer

@@ -46,6 +46,7 @@ TAnalyzerParam TForm1::collectParam()
     rec.TrigSerchFg = TrigSerchFg;
     rec.TrigDispFg = m_bTrigDispFg;
     rec.speedIndex = m_c.cmbSpeed->currentIndex();
+    if (isPointDetector()) rec.speedIndex = 0;  // no playback: the speed line is written "0"
     rec.TrigCount = m_search.counterLimit();
     rec.TrigKind = m_search.edge();
     rec.dispCH1 = dispstatus.CH1;

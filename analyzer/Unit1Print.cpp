@@ -83,6 +83,7 @@ TAnalyzerPrintAreas TForm1::mainPrintAreas() const
 
 QList<TPrtPage> TForm1::CaptureForPrint(bool mono)
 {
+    if (isPointDetector()) return pointDetectorCapture(mono);
     Edit2Exit();
     // The status bar shows no hint on paper.
     propObjHint(false);

@@ -13,6 +13,10 @@ int main(int argc, char** argv)
     varnelta::TQtUiServices ui;
     varnelta::analyzer::AnalyzerHooks hooks;
     hooks.onWindow = [&ui](varnelta::analyzer::TForm1& w) { ui.setParent(&w); };
+    hooks.selectLanguage = [&ui](const QString& appPath, varnelta::SettingsProgram program) {
+        varnelta::analyzer::showAnalyzerLanguageDialog(appPath, program, ui);
+    };
+    hooks.splash = true;
     return varnelta::analyzer::runAnalyzerProgram(varnelta::analyzer::pointDetectorProgram(), QApplication::arguments(),
                                                   ui, hooks);
 }

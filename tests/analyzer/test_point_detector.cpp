@@ -26,7 +26,10 @@
 #include "AnalyzerProgram.h"
 #include "DeviceLink.h"
 #include "FFTChart.h"
+#include "PdfPages.h"
 #include "PointData.h"
+#include "PrtPreview.h"
+#include "PrtReport.h"
 #include "PtFile.h"
 #include "ScopeSettings.h"
 #include "UiServices.h"
@@ -155,6 +158,9 @@ std::array<uint16_t, 1024> constant(uint16_t v)
     return a;
 }
 
+// A column of the graph's background on the page (left of the first grid line at 102).
+constexpr int kGraphLeftOnPage = analyzer::kGraphLeft + 50;
+
 }  // namespace
 
 class TestPointDetector : public QObject {
@@ -165,6 +171,7 @@ private slots:
     void outlineAndBufferFollowTheCursors();
     void oneColumnRangeAndHiddenChannel();
     void analysisLocksTheViewersFilter();
+    void printIsOnePageWithTheViewers();
 };
 
 // The simulated unit's 1 kHz sine at 100 kSa/s (one period = 100 samples), cursors on 800 columns
@@ -369,6 +376,51 @@ void TestPointDetector::analysisLocksTheViewersFilter()
     QVERIFY(!f.viewer().chkFilOn->isChecked());
     QVERIFY(w.ui().memuRepeatNone->isChecked());
     QVERIFY(!w.ui().memuRepeat1024->isChecked());
+}
+
+// Print with the FFT viewer showing: one page, the main window (1109 x 538) at the top and the
+// viewer (745 x 500) from row 600, so 1109 x 1100 pixels, printed 2934 x 2910 tenths of a mm;
+// the PDF the preview saves has one page. Monochrome: the status bar's rows print white.
+void TestPointDetector::printIsOnePageWithTheViewers()
+{
+    PdWindow f;
+    TForm1& w = *f.w;
+    f.open(savePointData(f.path(QStringLiteral("flat.rep")), syntheticSettings(), constant(200), constant(60)));
+    w.ui().mnuFFT1->trigger();
+    QVERIFY(f.viewer().isVisible());
+    QList<TPrtPage> pages;
+    bool pdfOk = false;
+    QString pdfError;
+    const QString pdf = f.path(QStringLiteral("report.pdf"));
+    w.setPreviewRunner([&](TfrmPrtPreview& dlg) {
+        pages = dlg.report().pages;
+        pdfOk = writeReportPdf(pdf, dlg.report(), &pdfError);
+    });
+    w.ui().mnuPrtNormal->trigger();
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0].image.size(), QSize(1109, 1100));
+    QCOMPARE(pages[0].info.immWidth, 2934);
+    QCOMPARE(pages[0].info.immHeight, 2910);
+    // The graph's black background at the top, the viewer from row 600, white between them.
+    QCOMPARE(pages[0].image.pixelColor(900, 580), QColor(Qt::white));
+    QVERIFY(pages[0].image.pixelColor(5, 620) != QColor(Qt::white));
+    QVERIFY2(pdfOk, qPrintable(pdfError));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(pdfPageCount(file.readAll()), 1);
+
+    w.ui().mnuPrtInverse->trigger();
+    QCOMPARE(pages.size(), 1);
+    const QImage& mono = pages[0].image;
+    QCOMPARE(mono.pixelColor(5, 538 - 10), QColor(Qt::white));  // status bar
+    // Black graph background inverted: white; every pixel grey.
+    QCOMPARE(mono.pixelColor(kGraphLeftOnPage, 100), QColor(Qt::white));
+    for (int y = 0; y < mono.height(); y += 7)
+        for (int x = 0; x < mono.width(); x += 7) {
+            const QColor c = mono.pixelColor(x, y);
+            QVERIFY(c.red() == c.green() && c.green() == c.blue());
+        }
+    QVERIFY(f.ui.messages.isEmpty());
 }
 
 QTEST_MAIN(TestPointDetector)
