@@ -24,6 +24,7 @@
 #include "AnalyzerGraph.h"
 #include "AnalyzerKnob.h"
 #include "AnalyzerProgram.h"
+#include "AppPath.h"
 #include "DeviceLink.h"
 #include "FFTChart.h"
 #include "PdfPages.h"
@@ -172,6 +173,7 @@ private slots:
     void oneColumnRangeAndHiddenChannel();
     void analysisLocksTheViewersFilter();
     void printIsOnePageWithTheViewers();
+    void settingsFilesOfThePointDetector();
 };
 
 // The simulated unit's 1 kHz sine at 100 kSa/s (one period = 100 samples), cursors on 800 columns
@@ -421,6 +423,49 @@ void TestPointDetector::printIsOnePageWithTheViewers()
             QVERIFY(c.red() == c.green() && c.green() == c.blue());
         }
     QVERIFY(f.ui.messages.isEmpty());
+}
+
+// The program folder's "paramPD.vqz" keeps speed "0" (line 17) whatever the hidden selector
+// holds; the "WindowFunc" of "ex_paramPD.vqz" is the analysis window at the next start, and the
+// analysis length is 1,024 after the settings were read.
+void TestPointDetector::settingsFilesOfThePointDetector()
+{
+    QTemporaryDir dir;
+    gAppPath = withTrailingSlash(dir.path());
+    TScriptedUiServices ui;
+    {
+        TForm1 w(pointDetectorProgram(), ui);
+        w.FormCreate();
+        QVERIFY(w.startSucceeded());
+        w.show();
+        w.ui().cmbSpeed->setCurrentIndex(3);
+        w.close();
+    }
+    QFile prm(dir.filePath(QStringLiteral("paramPD.vqz")));
+    QVERIFY(prm.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = prm.readAll().split('\n');
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines[16], QByteArray("0\r"));
+    QFile ex(dir.filePath(QStringLiteral("ex_paramPD.vqz")));
+    QVERIFY(ex.open(QIODevice::ReadOnly));
+    QByteArray exText = ex.readAll();
+    ex.close();
+    QVERIFY(exText.contains("WindowFunc=0"));
+    exText.replace("WindowFunc=0", "WindowFunc=3");
+    QVERIFY(ex.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ex.write(exText);
+    ex.close();
+    {
+        TForm1 w(pointDetectorProgram(), ui);
+        w.FormCreate();
+        QVERIFY(w.startSucceeded());
+        QCOMPARE(w.fftViewer()->windowKind(), 3);
+        QCOMPARE(w.pointAnalysis().selectedMado, 3);
+        QCOMPARE(w.pointAnalysis().repeatAreaSize, 1024);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("param.vqz"))));
+    }
+    gAppPath.clear();
+    QVERIFY(ui.messages.isEmpty());
 }
 
 QTEST_MAIN(TestPointDetector)
