@@ -99,6 +99,8 @@ void TForm1::SaveParamFile()
 
 bool TForm1::LoadExParamFile()
 {
+    // The position checks and the centring use the size the fixed layout gives the window.
+    adjustSize();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
     const TAnalyzerScreen s{avail.width(), avail.height(), frameGeometry().width()};
@@ -106,8 +108,6 @@ bool TForm1::LoadExParamFile()
     if (found) {
         move(m_ex.MainLeft, m_ex.MainTop);
     } else {
-        // Centred at the size the fixed layout gives the window.
-        adjustSize();
         const QSize size = frameGeometry().size();
         move(avail.x() + (avail.width() - size.width()) / 2, avail.y() + (avail.height() - size.height()) / 2);
     }

@@ -152,6 +152,7 @@ private slots:
     void initTestCase();
     void settingsSurviveARestart();
     void firstStartWithoutFilesUsesDefaultsAndCentres();
+    void windowPositionOutsideTheScreenStartsAtZero();
     void damagedSettingsFileEndsTheStartAndIsDeleted_data();
     void damagedSettingsFileEndsTheStartAndIsDeleted();
     void heldSettingsFileEndsTheStart();
@@ -278,6 +279,21 @@ void TestAnalyzerStartup::firstStartWithoutFilesUsesDefaultsAndCentres()
     // Both files exist after the first run.
     QVERIFY(QFile::exists(f.path(QStringLiteral("param.vqz"))));
     QVERIFY(QFile::exists(f.path(QStringLiteral("ex_param.vqz"))));
+}
+
+void TestAnalyzerStartup::windowPositionOutsideTheScreenStartsAtZero()
+{
+    ProgramFolder f;
+    f.writeFile(QStringLiteral("ex_param.vqz"),
+                "[Window state]\r\nMainLeft=5000\r\nMainTop=40\r\n[Attached device]\r\ndeviceIndex=2\r\n"
+                "[FFT viewer]\r\nMaxCmbIndex=9\r\nMinCmbIndex=2\r\n");
+    QVERIFY(f.start());
+    // Left beyond the screen's right edge - 20: 0; the top inside the screen stays.
+    QCOMPARE(f.w().pos(), QPoint(0, 40));
+    QCOMPARE(f.w().sensor(), 2);
+    // MaxCmbIndex outside 0..6 reads as 0.
+    QCOMPARE(f.w().fftViewer()->cmbFFTRMax->currentIndex(), 0);
+    QCOMPARE(f.w().fftViewer()->cmbFFTRMin->currentIndex(), 2);
 }
 
 void TestAnalyzerStartup::damagedSettingsFileEndsTheStartAndIsDeleted_data()
