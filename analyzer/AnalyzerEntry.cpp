@@ -7,6 +7,7 @@
 #include "AnalyzerProgram.h"
 #include "AppPath.h"
 #include "DialogLANG.h"
+#include "QtUiServices.h"
 #include "SingleInstance.h"
 #include "Splash.h"
 #include "SystemInfo.h"
@@ -67,6 +68,18 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
     if (splash) splash->close();
     guard.release();
     return rc;
+}
+
+int runDesktopAnalyzer(const TAnalyzerProgram& program)
+{
+    TQtUiServices ui;
+    AnalyzerHooks hooks;
+    hooks.onWindow = [&ui](TForm1& w) { ui.setParent(&w); };
+    hooks.selectLanguage = [&ui](const QString& appPath, SettingsProgram settings) {
+        showAnalyzerLanguageDialog(appPath, settings, ui);
+    };
+    hooks.splash = true;
+    return runAnalyzerProgram(program, QApplication::arguments(), ui, hooks);
 }
 
 }  // namespace varnelta::analyzer

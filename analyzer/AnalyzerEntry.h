@@ -36,6 +36,10 @@ struct AnalyzerHooks {
 int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args, TUiServices& ui,
                        const AnalyzerHooks& hooks);
 
+// The desktop program: message boxes and dialogs over Qt, the language dialog, the splash. The
+// QApplication must exist.
+int runDesktopAnalyzer(const TAnalyzerProgram& program);
+
 // The modal language dialog of the program entry (writes the settings file with the choice).
 void showAnalyzerLanguageDialog(const QString& appPath, SettingsProgram program, TUiServices& ui);
 
