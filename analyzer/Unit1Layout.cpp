@@ -284,20 +284,11 @@ void buildPageControl(QWidget* client, Form1Controls& c)
 
 void buildStatusBar(QWidget* client, Form1Controls& c)
 {
-    c.StatusBar1 = new QWidget(client);
-    c.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    c.StatusBar1->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
-    c.StatusBar1->setAutoFillBackground(true);
-    QPalette sp = c.StatusBar1->palette();
-    sp.setColor(QPalette::Window, QColor(212, 208, 200));
-    sp.setColor(QPalette::WindowText, Qt::black);
-    c.StatusBar1->setPalette(sp);
-    c.StatIcon = new QLabel(c.StatusBar1);
-    c.StatIcon->setObjectName(QStringLiteral("StatIcon"));
-    c.StatIcon->setGeometry(2, 1, 18, 18);
-    c.StatText = new QLabel(c.StatusBar1);
-    c.StatText->setObjectName(QStringLiteral("StatText"));
-    c.StatText->setGeometry(24, 1, kClientWidth - 28, 18);
+    const auto bar = controls::statusBar(client, "StatusBar1",
+                                         QRect(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight));
+    c.StatusBar1 = bar.bar;
+    c.StatIcon = bar.icon;
+    c.StatText = bar.text;
 }
 
 void buildMenus(QMenuBar* menuBar, Form1Controls& c)

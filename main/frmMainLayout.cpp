@@ -238,20 +238,11 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     showTabs(c, {kTabMeasurement, kTabMarkers});
 
     // Status bar: an 18-pixel icon panel and the hint text panel.
-    c.Statbar = new QWidget(client);
-    c.Statbar->setObjectName(QStringLiteral("Statbar"));
-    c.Statbar->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
-    c.Statbar->setAutoFillBackground(true);
-    QPalette sp = c.Statbar->palette();
-    sp.setColor(QPalette::Window, QColor(212, 208, 200));
-    sp.setColor(QPalette::WindowText, Qt::black);
-    c.Statbar->setPalette(sp);
-    c.StatIcon = new QLabel(c.Statbar);
-    c.StatIcon->setObjectName(QStringLiteral("StatIcon"));
-    c.StatIcon->setGeometry(2, 1, 18, 18);
-    c.StatText = new QLabel(c.Statbar);
-    c.StatText->setObjectName(QStringLiteral("StatText"));
-    c.StatText->setGeometry(24, 1, kClientWidth - 28, 18);
+    const auto bar = controls::statusBar(client, "Statbar",
+                                         QRect(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight));
+    c.Statbar = bar.bar;
+    c.StatIcon = bar.icon;
+    c.StatText = bar.text;
 
     // Menus.
     c.mnuMode = submenu(menuBar, "mnuMode", QStringLiteral("Mode(&T)"));

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,34 @@ inline QMenu* submenu(QWidget* parent, const char* name, const QString& title)
     m->setObjectName(QLatin1String(name));
     m->menuAction()->setObjectName(QLatin1String(name) + QLatin1String("Action"));
     return m;
+}
+
+// The status bar of the main windows: a grey panel across the client area's bottom rows with an
+// 18-pixel icon panel ("StatIcon") and the hint text panel ("StatText").
+struct StatusBarParts {
+    QWidget* bar = nullptr;
+    QLabel* icon = nullptr;
+    QLabel* text = nullptr;
+};
+
+inline StatusBarParts statusBar(QWidget* parent, const char* name, QRect r)
+{
+    StatusBarParts s;
+    s.bar = new QWidget(parent);
+    s.bar->setObjectName(QLatin1String(name));
+    s.bar->setGeometry(r);
+    s.bar->setAutoFillBackground(true);
+    QPalette sp = s.bar->palette();
+    sp.setColor(QPalette::Window, QColor(212, 208, 200));
+    sp.setColor(QPalette::WindowText, Qt::black);
+    s.bar->setPalette(sp);
+    s.icon = new QLabel(s.bar);
+    s.icon->setObjectName(QStringLiteral("StatIcon"));
+    s.icon->setGeometry(2, 1, 18, 18);
+    s.text = new QLabel(s.bar);
+    s.text->setObjectName(QStringLiteral("StatText"));
+    s.text->setGeometry(24, 1, r.width() - 28, 18);
+    return s;
 }
 
 }  // namespace varnelta::controls
