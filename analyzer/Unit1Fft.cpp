@@ -34,7 +34,8 @@ void TForm1::createCalcWindows()
     connect(m_fftViewer, &TfrmFFTViewer::filterSwitched, this, [this](bool on) { fftFilterSwitched(on); });
     connect(m_fftViewer, &TfrmFFTViewer::closed, this, [this] { fftViewerClosed(); });
 
-    m_xyViewer = new TfrmXY(this);
+    // The Point Detector's X-Y picture has a 2-pixel dark blue border line.
+    m_xyViewer = new TfrmXY(this, isPointDetector() ? TXYBorder{0xff000096u, 2} : TXYBorder{});
     m_xyViewer->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     m_xyViewer->XYChartFrameOnly();

@@ -9,21 +9,25 @@ TXYDot XYDotCentre(int code1, int ofs1, int code2, int ofs2)
     return {code1 + ofs1, kXYSize - (code2 + ofs2)};
 }
 
-TXYPicture::TXYPicture()
+TXYPicture::TXYPicture(TXYBorder border)
     : m_pix(size_t(kXYSize * kXYSize), 0xff000000u), m_frame(size_t(kXYSize * kXYSize), 0xff000000u)
 {
     std::vector<uint32_t>& f = m_frame;
     constexpr int last = kXYSize - 1;
-    for (int i = 0; i < kXYSize; ++i) {
-        f[size_t(i)] = kXYFrameColour;                   // top row
-        f[size_t(last * kXYSize + i)] = kXYFrameColour;  // bottom row
-        f[size_t(i * kXYSize)] = kXYFrameColour;         // left column
-        f[size_t(i * kXYSize + last)] = kXYFrameColour;  // right column
-    }
     constexpr int centre = kXYSize / 2;
     for (int i = 0; i < last; i += 2) {  // dotted: every other pixel
         f[size_t(centre * kXYSize + i)] = kXYFrameColour;
         f[size_t(i * kXYSize + centre)] = kXYFrameColour;
+    }
+    // The border over the ends of the centre lines.
+    const int w = std::clamp(border.width, 1, kXYSize / 2);
+    for (int k = 0; k < w; ++k) {
+        for (int i = 0; i < kXYSize; ++i) {
+            f[size_t(k * kXYSize + i)] = border.colour;           // top rows
+            f[size_t((last - k) * kXYSize + i)] = border.colour;  // bottom rows
+            f[size_t(i * kXYSize + k)] = border.colour;           // left columns
+            f[size_t(i * kXYSize + last - k)] = border.colour;    // right columns
+        }
     }
     m_dots.reserve(kXYPoints);
     frameOnly();

@@ -16,6 +16,13 @@ constexpr int kXYPoints = 500;  // samples plotted from the first displayed one
 constexpr uint32_t kXYFrameColour = 0xff0000ffu;  // blue
 constexpr uint32_t kXYDotColour = 0xffffffffu;    // white (m_iColor)
 
+// The picture's border line: the main program's is one blue pixel; the Point Detector draws it
+// 2 pixels wide in dark blue (0, 0, 150). The dotted centre lines stay blue.
+struct TXYBorder {
+    uint32_t colour = kXYFrameColour;
+    int width = 1;
+};
+
 struct TXYDot {
     int x = 0;
     int y = 0;
@@ -25,7 +32,7 @@ TXYDot XYDotCentre(int code1, int ofs1, int code2, int ofs2);
 
 class TXYPicture {
 public:
-    TXYPicture();
+    explicit TXYPicture(TXYBorder border = {});
     // Clear to black and draw the frame only (XYChartFrameOnly).
     void frameOnly();
     // Frame, then `count` samples (500 in the main program, a whole screen in the analyzers) from

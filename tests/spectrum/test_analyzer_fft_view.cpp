@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace varnelta;
@@ -98,3 +99,20 @@ TEST(AnalyzerFFTView, XYPictureOfAWholeScreen)
     pic.draw(d, d, 0, 0, 0, true);
     EXPECT_NE(pic.pixel(100, 412), kXYDotColour);
 }
+
+TEST(AnalyzerXYPicture, BorderWidthAndColour)
+{
+    // Main program: one blue pixel, then black; the dotted centre lines are blue.
+    const TXYPicture mainPic;
+    EXPECT_EQ(mainPic.pixel(0, 100), 0xff0000ffu);
+    EXPECT_EQ(mainPic.pixel(1, 101), 0xff000000u);
+    EXPECT_EQ(mainPic.pixel(256, 10), 0xff0000ffu);
+    // Point Detector: two pixels of (0, 0, 150) on every edge, also where the centre lines end.
+    const TXYPicture pd(TXYBorder{0xff000096u, 2});
+    for (auto [x, y] : {std::pair{0, 101}, {1, 101}, {510, 101}, {511, 101}, {101, 0}, {101, 1}, {101, 511},
+                        {100, 510}, {256, 0}, {0, 256}})
+        EXPECT_EQ(pd.pixel(x, y), 0xff000096u) << x << "," << y;
+    EXPECT_EQ(pd.pixel(2, 101), 0xff000000u);
+    EXPECT_EQ(pd.pixel(256, 10), 0xff0000ffu);
+}
+

@@ -7,7 +7,7 @@
 
 namespace varnelta {
 
-TfrmXY::TfrmXY(QWidget* parent) : QWidget(parent, Qt::Window)
+TfrmXY::TfrmXY(QWidget* parent, TXYBorder border) : QWidget(parent, Qt::Window), m_pic(border)
 {
     setObjectName(QStringLiteral("frmXY"));
     setWindowTitle(QStringLiteral("X-Y viewer"));

@@ -14,7 +14,7 @@ class TPixelView;
 class TfrmXY : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmXY(QWidget* parent = nullptr);
+    explicit TfrmXY(QWidget* parent = nullptr, TXYBorder border = {});
 
     // Redraw from the frame's samples, offsets and screen window (m_Rp); `visible` false draws
     // the frame only (the filtered waveform is shown in the main window).
