@@ -165,6 +165,16 @@ int runLogCommand(const QStringList& args)
         return 2;
     }
 
+    // SIGINT and SIGTERM from here on: before the run they end the command without recording;
+    // from the run's start wait on they interrupt the run as the interrupt button does.
+    bool stopRequested = false;
+    TLoggerRun* liveRun = nullptr;
+    StopSignals stop([&] {
+        stopRequested = true;
+        if (liveRun && liveRun->running())
+            liveRun->btnLogStopClick();
+    });
+
     TCliSession session;
     QString problem;
     if (!session.open(a.value(QStringLiteral("home")), &problem)) {
@@ -275,18 +285,23 @@ int runLogCommand(const QStringList& args)
     ConsoleView console(tty);
     TLoggerRun run(cycle.dispatcher(), gAppPath);
     run.setView(&console);
+    QCoreApplication::processEvents();  // a signal already given is seen now
+    if (stopRequested) {
+        err(QStringLiteral("interrupted before the measurement started; nothing was recorded"));
+        cycle.FormDestroy();
+        return 1;
+    }
+    liveRun = &run;
     const int rc = run.startSingle(plan, output);
     if (rc != 0) {
+        liveRun = nullptr;
         err(errText(rc));
         cycle.FormDestroy();
         return 1;
     }
-    StopSignals stop([&run] {
-        if (run.running())
-            run.btnLogStopClick();
-    });
     if (run.running())
         QCoreApplication::exec();
+    liveRun = nullptr;
     cycle.FormDestroy();
 
     const TLoggerFileResult& r = console.result;

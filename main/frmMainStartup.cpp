@@ -472,6 +472,15 @@ void TfrmMain::FormShowOnce()
 
 void TfrmMain::closeEvent(QCloseEvent* e)
 {
+    // During the pause before a logger run's LT the start sequence is further down this stack:
+    // the run is marked to end "IR" and the window closes once the start is over, never under it.
+    if (m_logRun && m_logRun->inStartWait()) {
+        m_logRun->closeDuringRun();
+        connect(m_logRun.get(), &TLoggerRun::startSequenceDone, this, &QWidget::close,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        e->ignore();
+        return;
+    }
     const bool alreadyClosing = m_bClosing;
     m_bClosing = true;
     m_cycle.setClosing();

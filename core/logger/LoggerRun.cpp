@@ -418,7 +418,7 @@ void TLoggerRun::setMonitorIntervalMs(int ms)
 
 bool TLoggerRun::running() const
 {
-    return m_thread != nullptr;
+    return m_thread != nullptr || m_bInStartWait;
 }
 
 ILoggerView& TLoggerRun::view()
@@ -534,6 +534,10 @@ void TLoggerRun::sendLT()
 
 void TLoggerRun::ExeMeasNext()
 {
+    // A new run starts uninterrupted; from here on the interrupt button is live (it is enabled
+    // below), so its flag is never cleared after the wait, which would drop an interrupt given
+    // during the wait.
+    gbLogInterrupt = false;
     const bool waits = !(m_plan.iMeasPat == kMeasPatTime || m_plan.iMeasPat == kMeasPatStop);
     view().UpDateDisp(waits ? kStatWaiting : kStatRec);
     view().MeasCtrlState(0);
@@ -546,11 +550,13 @@ void TLoggerRun::ExeMeasNext()
         view().runTimes(QStringLiteral(" : After trigger"), QStringLiteral(" : After trigger"));
     view().setRecEnabled(false);
     view().setLogStopEnabled(true);
-    if (m_startWait)
+    if (m_startWait) {
+        m_bInStartWait = true;
         m_startWait(kStartWaitMs);
+        m_bInStartWait = false;
+    }
     sendLT();
 
-    gbLogInterrupt = false;
     gLogMeasTimeMs = m_plan.iMeasTimeMs;
     gLogStaLimSec = (m_plan.iMeasPat == kMeasPatStartLimited || m_plan.iMeasPat == kMeasPatStartStopLimited)
                         ? m_plan.iStaLimSec
@@ -566,8 +572,10 @@ void TLoggerRun::ExeMeasNext()
 
 void TLoggerRun::ExeMeasStart()
 {
-    ExeMeasNext();
+    // Closing (or an interrupt) during the start wait below marks the run; it still starts and
+    // then ends "IR" at once.
     gbClosing = false;
+    ExeMeasNext();
     m_bThreadEnded = false;
     m_thread = std::make_unique<TDataGetThread>(*this);
     // Once the thread has ended and its end has run, the object goes on the next turn of the
@@ -581,6 +589,7 @@ void TLoggerRun::ExeMeasStart()
         view().UpDateDisp(kStatReady);
         view().showMessage(LogMsgKind::Error, msgE(kMsgInternal));
     }
+    Q_EMIT startSequenceDone();
 }
 
 void TLoggerRun::setMtimer(bool on)
@@ -624,17 +633,20 @@ void TLoggerRun::btnLogStopClick()
     m_chkRepMode = false;
 }
 
-void TLoggerRun::closeDuringRun()
+bool TLoggerRun::closeDuringRun()
 {
     gbClosing = true;
     gbLogInterrupt = true;
     m_chkRepMode = false;
     setMtimer(false);
+    if (m_bInStartWait)
+        return false;
     // The stream thread still hands its last steps to this thread, which serves them meanwhile.
     if (m_thread)
         m_thread->waitForEnd();
     m_thread.reset();
     m_disp.usb().state().gbThreadRun = false;
+    return true;
 }
 
 void TLoggerRun::threadEnded()
@@ -817,6 +829,7 @@ void TLoggerRun::NextLogStart()
     }
     if (m_chkRepMode)
         view().setLogStopEnabled(true);
+    Q_EMIT startSequenceDone();
 }
 
 void TLoggerRun::drainLeftovers()

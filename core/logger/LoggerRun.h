@@ -133,13 +133,27 @@ public:
     // and the start. Returns 0 or the message id.
     int startRepetition(const TLoggerPlan& plan, const QString& parentFolder);
 
-    // Interrupt button: ends the run with "IR", no further repetition.
+    // Interrupt button: ends the run with "IR", no further repetition. Honoured at any moment of
+    // a run, the start wait before LT included: the run then goes through its start and ends "IR"
+    // at once (file completed, history line).
     void btnLogStopClick();
-    // Closing the program during a run: "IR" without window updates; returns once the stream
-    // thread has ended (the owner's events keep running meanwhile).
-    void closeDuringRun();
+    // Closing the program during a run: "IR" without window updates; returns true once the stream
+    // thread has ended (the owner's events keep running meanwhile). During the start wait the
+    // start sequence is further down the owner's stack and has still to send LT: the run is then
+    // only marked, false is returned, and the caller closes again on startSequenceDone() (the unit
+    // must stay open under the start sequence).
+    bool closeDuringRun();
 
+    // A measurement is under way: from the start wait of its first run to the end of its stream.
     bool running() const;
+    // The pause before LT is being waited (the owner's events run meanwhile).
+    bool inStartWait() const { return m_bInStartWait; }
+
+Q_SIGNALS:
+    // The start of a run (the wait, LT, the stream thread) is over; emitted after every start.
+    void startSequenceDone();
+
+public:
     bool closing() const { return gbClosing.load(); }
     const QString& dataFileName() const { return m_sDLFName; }   // m_sDLFName
     const QString& selectedFolder() const { return m_SelFolderN; }
@@ -196,6 +210,7 @@ private:
     TLoggerFileResult m_lastResult;
     bool m_bStartComErr = false;  // LT failed: the run ends "CR" at once
     bool m_bThreadEnded = false;  // the stream thread has ended; the object goes next
+    bool m_bInStartWait = false;  // inside the pause before LT (owner's thread only)
     QFile gDataFile;              // the data file being written (by the stream thread while it runs)
     HeldFile m_held;              // keeps other programs from reading a file still being written
 

@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using namespace varnelta;
 
@@ -108,6 +110,38 @@ TEST_F(Cli, SigtermInterruptsAndCompletesTheFile)
     const QByteArray head = f.read(72);
     EXPECT_EQ(head.mid(70, 2), "IR");
     EXPECT_EQ(f.size() % 2, 0);
+}
+
+// SIGINT at 0.3 s and 1.0 s (in the one-second pause before the unit is told to start) and at
+// 2.0 s (streaming) after the run began: each run ends as an interrupt within a second or so,
+// with its file completed, instead of recording its 30 s.
+TEST_F(Cli, SigintAtAnyMomentOfTheStartEndsTheRunIr)
+{
+    for (const int delayMs : {300, 1000, 2000}) {
+        SCOPED_TRACE(delayMs);
+        const QString name = QStringLiteral("start%1").arg(delayMs);
+        QProcess p;
+        start(p, QStringList{QStringLiteral("log")} + homeArgs() +
+                     QStringList{QStringLiteral("--rate"), QStringLiteral("6"), QStringLiteral("--time"),
+                                 QStringLiteral("30s"), home.filePath(name)},
+              QStringLiteral("timescale=1"));
+        // The run has begun once its file without extension exists (made just before the pause).
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(home.filePath(name)) && t.elapsed() < 30000)
+            p.waitForFinished(10);
+        ASSERT_TRUE(QFileInfo::exists(home.filePath(name)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(10000)) << "the run went on after the interrupt";
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("status: IR"))) << out.toStdString();
+        QFile f(home.filePath(name + QStringLiteral(".dat")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(72).mid(70, 2), "IR");
+        EXPECT_EQ(f.size() % 2, 0);
+    }
 }
 
 TEST_F(Cli, RefusesBadLinesExistingFilesAndAHeldUnit)

@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,7 +66,12 @@ public:
     }
     void collapseNotice() override { ++collapseNotices; }
     void progress(const TLoggerProgress& p) override { last = p; }
-    void fileFinished(const TLoggerFileResult& r) override { files.push_back(r); }
+    void fileFinished(const TLoggerFileResult& r) override
+    {
+        files.push_back(r);
+        if (onFile)
+            onFile();
+    }
     void measurementEnded() override
     {
         ended = true;
@@ -82,6 +88,7 @@ public:
     int collapseNotices = 0;
     bool ended = false;
     QEventLoop* loop = nullptr;
+    std::function<void()> onFile;
 };
 
 // DC inputs, no noise. With CH1 at range 6 (32 counts/V) on zero row 100 and CH2 at range 5
@@ -307,6 +314,90 @@ TEST_F(LoggerRunTest, InterruptWritesIrAndKeepsNoLeftoverFile)
     EXPECT_EQ(view.status.back(), kStatReady);
     EXPECT_EQ(view.looks.back(), 1);
     EXPECT_EQ(lines(sim().log()).back(), "LS");
+}
+
+// The interrupt button is live from the moment it is enabled, the real one-second pause before LT
+// included: at 0.3 s and 1.0 s (inside or at the end of the pause) and 2.0 s (streaming) after the
+// record button the run ends "IR" with its file completed and its history line, long before the
+// 200 s (4 s here) it would otherwise record.
+TEST_F(LoggerRunTest, AnInterruptAtAnyMomentOfTheStartEndsTheRunIr)
+{
+    for (const int delayMs : {300, 1000, 2000}) {
+        SCOPED_TRACE(delayMs);
+        view = RecordingView();
+        run->setStartWait(waitWithEvents);
+        QTimer::singleShot(delayMs, [this] { run->btnLogStopClick(); });
+        const QString name = QStringLiteral("irq%1").arg(delayMs);
+        ASSERT_EQ(run->startSingle(plan(kRate10, 0, kMeasPatTime, 200000, 2000), home.filePath(name)), 0);
+        ASSERT_TRUE(waitEnded());
+        ASSERT_EQ(view.files.size(), 1u);
+        EXPECT_EQ(view.files[0].endStatus, "IR");
+        EXPECT_LT(view.files[0].bytes, view.files[0].expectedBytes);
+        const QByteArray bytes = readAll(home.filePath(name + QStringLiteral(".dat")));
+        ASSERT_GE(bytes.size(), 72);
+        EXPECT_EQ(bytes.mid(70, 2), "IR");
+        expectDcPairs(bytes.mid(72));
+        EXPECT_FALSE(QFile::exists(home.filePath(name))) << "the file got its extension";
+        EXPECT_TRUE(history().constLast().startsWith(name + QStringLiteral(".dat,IR,"))) << history().constLast().toStdString();
+        EXPECT_EQ(view.looks.back(), 1);
+        const auto log = lines(sim().log());
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(log[0].substr(0, 2), "LT");
+        EXPECT_EQ(log[1], "LR");
+        EXPECT_EQ(log.back(), "LS");
+        sim().log(true);
+    }
+}
+
+// In repetition mode the pause before the next file's LT is part of the run as well: an interrupt
+// there ends that file "IR" and no further file follows.
+TEST_F(LoggerRunTest, AnInterruptDuringTheNextRepetitionsStartEndsItIr)
+{
+    const QString parent = home.filePath(QStringLiteral("series"));
+    ASSERT_TRUE(QDir().mkpath(parent));
+    run->setStartWait(waitWithEvents);
+    bool armed = false;
+    view.onFile = [&] {
+        if (armed)
+            return;
+        armed = true;  // the first file is done; its successor's start wait comes next
+        QTimer::singleShot(300, [this] { run->btnLogStopClick(); });
+    };
+    ASSERT_EQ(run->startRepetition(plan(kRate1k, 0, kMeasPatTime, 5000, 5000), parent), 0);
+    ASSERT_TRUE(waitEnded());
+    ASSERT_EQ(view.files.size(), 2u);
+    EXPECT_EQ(view.files[0].endStatus, "OK");
+    EXPECT_EQ(view.files[1].endStatus, "IR");
+    EXPECT_EQ(QDir(run->selectedFolder()).entryList(QDir::Files, QDir::Name), (QStringList{"1.dat", "2.dat"}));
+    EXPECT_EQ(readAll(QDir(run->selectedFolder()).filePath(QStringLiteral("2.dat"))).mid(70, 2), "IR");
+    EXPECT_EQ(history().size(), 2);
+}
+
+// Closing the program inside the pause before LT cannot wait for the stream there (the start is
+// further down the stack): the run is marked, the caller closes again once the start is over, and
+// the run then ends "IR" with its history line while the unit is still open.
+TEST_F(LoggerRunTest, ClosingDuringTheStartWaitEndsIrAfterTheStart)
+{
+    run->setStartWait(waitWithEvents);
+    int closedEarly = -1, closedLater = -1;
+    QObject::connect(run.get(), &TLoggerRun::startSequenceDone, run.get(),
+                     [&] { closedLater = run->closeDuringRun() ? 1 : 0; }, Qt::QueuedConnection);
+    QTimer::singleShot(300, [&] {
+        EXPECT_TRUE(run->inStartWait());
+        closedEarly = run->closeDuringRun() ? 1 : 0;
+    });
+    ASSERT_EQ(run->startSingle(plan(kRate10, 0, kMeasPatTime, 200000, 2000), home.filePath(QStringLiteral("closing"))), 0);
+    EXPECT_EQ(closedEarly, 0);
+    ASSERT_TRUE(waitFor([&] { return closedLater >= 0; }));
+    EXPECT_EQ(closedLater, 1);
+    EXPECT_FALSE(run->running());
+    EXPECT_EQ(readAll(home.filePath(QStringLiteral("closing.dat"))).mid(70, 2), "IR");
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_TRUE(history()[0].startsWith(QStringLiteral("closing.dat,IR,")));
+    const auto log = lines(sim().log());
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], "LR");
+    EXPECT_EQ(log.back(), "LS");
 }
 
 TEST_F(LoggerRunTest, StopTriggerEndsTrAfterFourSilentSeconds)

@@ -11,9 +11,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTest>
 
+#include "AcquisitionCycle.h"
 #include "CommandSet.h"
 #include "DlFile.h"
 #include "MainWinFixture.h"
@@ -31,6 +34,7 @@ private slots:
     void timeEditCorrectionsAndKeys();
     void recordOneSecondAtOneKiloSample();
     void interruptAndCloseDuringRun();
+    void closeDuringTheStartWait();
     void repetitionModeFolderAndFiveSeconds();
     void settingsFileKeepsTheTab();
 };
@@ -318,6 +322,38 @@ void TestMainWinLogger::interruptAndCloseDuringRun()
     QCOMPARE(endStatusOf(second), QByteArray("IR"));
     const QStringList log = Sim::get().takeLog();
     QVERIFY2(log.contains(QStringLiteral("LS")), qPrintable(log.join(u' ')));
+    QCOMPARE(log.last(), QStringLiteral("MW"));
+}
+
+// The close box in the real one-second pause before LT: the window stays until the start is over,
+// the run ends "IR" with its file completed, and only then is the unit let go (MW last).
+void TestMainWinLogger::closeDuringTheStartWait()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    setTimed(w, QStringLiteral("60"));
+    w.loggerRun().setStartWait(waitWithEvents);
+    const QString path = f.home() + QStringLiteral("closing.dat");
+    f.ui().queueFile(path);
+    Sim::get().takeLog();
+    bool stillOpenAfterClose = false;
+    QTimer::singleShot(300, &w, [&] {
+        QVERIFY(w.loggerRun().inStartWait());
+        f.closeWindow();
+        stillOpenAfterClose = w.isVisible() && w.cycle().unitOpen();
+    });
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);  // returns after the pause
+    QVERIFY(stillOpenAfterClose);
+    QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+    QVERIFY(!w.loggerRun().running());
+    QCOMPARE(endStatusOf(path), QByteArray("IR"));
+    const QStringList log = Sim::get().takeLog();
+    const qsizetype lt = log.indexOf(QRegularExpression(QStringLiteral("^LT.*")));
+    QVERIFY2(lt >= 0, qPrintable(log.join(u' ')));
+    QCOMPARE(log.value(lt + 1), QStringLiteral("LR"));
+    QVERIFY2(log.indexOf(QStringLiteral("LS")) > lt, qPrintable(log.join(u' ')));
     QCOMPARE(log.last(), QStringLiteral("MW"));
 }
 
