@@ -60,15 +60,11 @@ void TfrmMain::mnuPreTClick()
 {
     const TBusyGuard busy(m_cycle.uiBusyFlag());
     if (!busy.acquired()) return;
-    // Pre-trigger mode records at 2 MSa/s to 5 Sa/s.
-    if (m_set.m_iMode == kModeLogger && loggerTooSlowForScope(m_log.m_icmbLogSamp)) {
-        SendInfoAlertMsg(301);
-        m_log.m_icmbLogSamp = logSampIdxOfTimeBase(kTimeBaseCount - 1);
-        m_set.setTimeBase(kTimeBaseCount - 1);
-    }
-    QString notice;
-    m_set.setTimeBase(fitPreTriggerTimeBase(m_set.m_iSampRate, &notice));
-    if (!notice.isEmpty()) SendInfoAlertMsg(notice.mid(4).toInt());
+    // Pre-trigger mode records at 2 MSa/s to 5 Sa/s; from logger mode at the logger's rate.
+    const TPreTrigRateFit fit = fitPreTriggerRate(m_set.m_iMode == kModeLogger, m_set.m_iSampRate, m_log.m_icmbLogSamp);
+    if (!fit.msgId.isEmpty()) SendInfoAlertMsg(fit.msgId.mid(4).toInt());
+    m_log.m_icmbLogSamp = fit.logSampIdx;
+    m_set.setTimeBase(fit.timeBase);
     propMode(kModePreTrigger);
 }
 

@@ -134,6 +134,24 @@ bool loggerTooSlowForScope(int logIdx)
     return logSampCode(logIdx) > 0x35;
 }
 
+TPreTrigRateFit fitPreTriggerRate(bool fromLogger, int timeBase, int logSampIdx)
+{
+    TPreTrigRateFit fit;
+    fit.logSampIdx = std::clamp(logSampIdx, 0, kLogSampCount - 1);
+    if (!fromLogger) {
+        fit.timeBase = fitPreTriggerTimeBase(timeBase, &fit.msgId);
+        return fit;
+    }
+    if (loggerTooSlowForScope(fit.logSampIdx)) {
+        fit.msgId = QStringLiteral("MSGI0301");
+        fit.timeBase = kTimeBaseCount - 1;
+        fit.logSampIdx = logSampIdxOfTimeBase(fit.timeBase);
+        return fit;
+    }
+    fit.timeBase = timeBaseOfLogSampIdx(fit.logSampIdx);
+    return fit;
+}
+
 QString logEdgeText(int edge)
 {
     if (edge < 0 || edge > 2)

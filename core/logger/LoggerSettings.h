@@ -64,6 +64,18 @@ bool scopeTooFastForLogger(int sampRate);
 // Logger to oscilloscope with a logger rate slower than 5 Sa/s (rate code above 0x35): MSGI0106.
 bool loggerTooSlowForScope(int logIdx);
 
+// The sampling rate fitted into the pre-trigger range (rate codes 0x10..0x35, 2 MSa/s to 5 Sa/s)
+// when pre-trigger mode is chosen. From the oscilloscope or pre-trigger mode the time base is
+// fitted (MSGI0300 / MSGI0301). From logger mode the rate is the logger's: the time base with the
+// sampling index's code, or, for a code above 0x35, MSGI0301 with the logger entry and the time
+// base of code 0x35. msgId is empty when nothing had to change.
+struct TPreTrigRateFit {
+    int timeBase = 0;     // m_iSampRate
+    int logSampIdx = 0;   // m_icmbLogSamp
+    QString msgId;
+};
+TPreTrigRateFit fitPreTriggerRate(bool fromLogger, int timeBase, int logSampIdx);
+
 // Edge texts "RISE", "FALL", "BOTH"; "----" for any other value.
 QString logEdgeText(int edge);
 

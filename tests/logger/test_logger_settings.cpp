@@ -106,6 +106,37 @@ TEST(LoggerModeRules, IndexesAndRateMessages)
     EXPECT_EQ(logEdgeText(-1), QStringLiteral("----"));
 }
 
+// Choosing pre-trigger mode. From logger mode the logger's own rate decides, whatever time base the
+// oscilloscope had before: 100 KSa/s is "500us/div" (index 9), 5 Sa/s "10s/div" (22); 2 Sa/s is too
+// slow and becomes 5 Sa/s on both lists. From the oscilloscope the time base is fitted: 100 MSa/s
+// (index 0) is too fast and becomes 2 MSa/s "25us/div" (index 5).
+TEST(LoggerModeRules, PreTriggerRateFit)
+{
+    struct Case {
+        bool fromLogger;
+        int timeBase, logIdx;
+        int wantTimeBase, wantLogIdx;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 9, 0, ""},            // the time base was never touched in logger mode
+        {true, 22, 6, 15, 6, ""},          // 1 KSa/s: "50ms/div"
+        {true, 5, 13, 22, 13, ""},
+        {true, 9, 14, 22, 13, "MSGI0301"},
+        {true, 9, 17, 22, 13, "MSGI0301"},
+        {false, 0, 3, 5, 3, "MSGI0300"},
+        {false, 12, 3, 12, 3, ""},
+        {false, 22, 3, 22, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fromLogger << " " << c.timeBase << " " << c.logIdx);
+        const TPreTrigRateFit fit = fitPreTriggerRate(c.fromLogger, c.timeBase, c.logIdx);
+        EXPECT_EQ(fit.timeBase, c.wantTimeBase);
+        EXPECT_EQ(fit.logSampIdx, c.wantLogIdx);
+        EXPECT_EQ(fit.msgId, QString::fromLatin1(c.msg));
+    }
+}
+
 TEST(LoggerTimeEdit, KeyFilterAndLeadingZeros)
 {
     struct Case {

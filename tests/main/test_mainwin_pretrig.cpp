@@ -123,6 +123,7 @@ private slots:
     void failedReadOutsLeaveNoFileAndTheRecordReadable();
     void unitGoneWhilePollingClosesWithOneMessage();
     void fromTheLoggerTooSlow();
+    void fromTheLoggerAtItsOwnRate();
 };
 
 void TestMainWinPreTrig::cleanup()
@@ -470,6 +471,27 @@ void TestMainWinPreTrig::fromTheLoggerTooSlow()
     const QStringList log = Sim::get().takeLog();
     QCOMPARE(log.value(0), QStringLiteral("MW"));
     QVERIFY(log.value(1).startsWith(QLatin1String("MP35")));
+}
+
+// The logger list left as logger mode proposed it: the rate is the logger's 100 KSa/s
+// ("500us/div", code 20), not the oscilloscope's 100 MSa/s from before, and no notice.
+void TestMainWinPreTrig::fromTheLoggerAtItsOwnRate()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    QCOMPARE(w.settings().m_iSampRate, 0);  // "500ns/div"
+    w.ui().mnuLogger->trigger();
+    QCOMPARE(w.loggerSettings().m_icmbLogSamp, 0);
+    w.TimerGraphTimer();
+    Sim::get().takeLog();
+    f.ui().messages.clear();
+    enterPreTrigger(w);
+    QCOMPARE(f.messageTexts(), QStringList());
+    QCOMPARE(w.settings().m_iSampRate, 9);
+    QCOMPARE(w.ui().cmbSamp->currentText(), QStringLiteral("500us/div"));
+    const QStringList log = Sim::get().takeLog();
+    QVERIFY2(log.value(1).startsWith(QLatin1String("MP20")), qPrintable(log.join(u' ')));
 }
 
 QTEST_MAIN(TestMainWinPreTrig)
