@@ -118,7 +118,9 @@ void TAcquisitionCycle::SetWaveState(int state)
     setControls([&](TCycleControls& c) {
         c.btnAutoScale = !stopped;
         c.btnSnap = stopped;
-        c.btnCSV = stopped && m_conn->gDataStat != 0;
+        // A waveform is on the screen: the status of the last block that brought one (most polls
+        // of a running display find no new waveform, so the last poll's status would not do).
+        c.btnCSV = stopped && m_iWaveStat != 0;
         c.btnExp = c.btnImp = state == 1 && m_set.m_icmbTrigKind != kTrigSingle;
         c.printMenus = stopped;
     });
@@ -500,7 +502,7 @@ void TAcquisitionCycle::restartDisplay()
 
 void TAcquisitionCycle::drawEmpty()
 {
-    m_bHaveWave = false;
+    m_iWaveStat = 0;
     m_frame.bEmpty = true;
     m_frame.bTraces = false;
     m_frame.bNewWave = false;
@@ -520,12 +522,12 @@ void TAcquisitionCycle::publish(bool newWave)
     const TConnectionState& c = *m_conn;
     const bool valid = c.gDataStat != 0;
     if (valid)
-        m_bHaveWave = true;
+        m_iWaveStat = c.gDataStat;
     TScopeFrame& f = m_frame;
     f.bEmpty = false;
     f.gDataStat = c.gDataStat;
     f.bNewWave = newWave && valid;
-    f.bTraces = (valid || m_bHaveWave) && m_iInterruptSng == 0 && !m_bStartSingle && m_bOnline;
+    f.bTraces = (valid || m_iWaveStat != 0) && m_iInterruptSng == 0 && !m_bStartSingle && m_bOnline;
     std::copy(std::begin(c.gRawCH1), std::end(c.gRawCH1), f.gRawCH1.begin());
     std::copy(std::begin(c.gRawCH2), std::end(c.gRawCH2), f.gRawCH2.begin());
     f.settings = m_set;

@@ -303,8 +303,10 @@ private:
     bool m_bDestroyed = false;
     int m_Cal = 0;
     bool m_bFFTTrigCatch = false;
-    bool m_bHaveWave = false;
-    bool m_bRecompute = true;  // a valid waveform arrived since the last empty screen
+    // The status byte of the last block that brought a waveform; 0 after an empty screen (a
+    // waveform is on the screen while it is not 0).
+    int m_iWaveStat = 0;
+    bool m_bRecompute = true;  // a setting changed what the measurements or spectra show
     int m_iUpDateDisp = -1;
     int m_iAutoMeasure = kMeasNone;
     int m_iCpuCount = 2;

@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace varnelta;
@@ -235,6 +237,49 @@ TEST_F(Cycle, NormalWithoutTriggerPublishesEmptyFrames)
         EXPECT_FALSE(f.bTraces);
         EXPECT_EQ(f.gDataStat, 0);
     }
+}
+
+// CSV is offered after a STOP that leaves a waveform on the screen. At "1ms/div" and the unit's
+// own clock a capture takes 20 ms, so most fetches of a running display find no new waveform
+// (status 0); the STOP below always follows such a fetch, six times over. NORMAL without a trigger
+// leaves the screen empty and CSV off, even after waveforms earlier.
+TEST_F(Cycle, CsvAfterEveryStopThatLeavesAWaveformOnTheScreen)
+{
+    sim().SimConfigure("ch1=sine:1000:1.0;ch2=off;noise=0");
+    connect(10);
+    // The graph timer's ticks, a few milliseconds apart as the timer would give them.
+    const auto tick = [this] {
+        cycle->TimerGraphTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        cycle->btnRunClick();
+        frames.clear();
+        for (int i = 0; i < 400 && (frames.empty() || !frames.back().bNewWave); ++i)
+            tick();
+        ASSERT_TRUE(frames.back().bNewWave);
+        for (int i = 0; i < 400 && frames.back().gDataStat != 0; ++i)
+            tick();
+        ASSERT_EQ(frames.back().gDataStat, 0) << "the last fetch found no new waveform";
+        ASSERT_TRUE(frames.back().bTraces) << "the last waveform stays on the screen";
+        cycle->btnStopClick();
+        EXPECT_EQ(cycle->WaveState(), 1);
+        EXPECT_TRUE(view->controls.btnCSV);
+        EXPECT_TRUE(view->controls.btnSnap);
+        tick();  // OS goes out; the display stays as it is
+        EXPECT_TRUE(view->controls.btnCSV);
+    }
+
+    sim().SimConfigure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
+    cycle->cmbTrigKindSelect(kTrigNormal);
+    for (int i = 0; i < 5; ++i)
+        cycle->TimerGraphTimer();
+    ASSERT_TRUE(frames.back().bEmpty);
+    cycle->btnStopClick();
+    EXPECT_EQ(cycle->WaveState(), 1);
+    EXPECT_FALSE(view->controls.btnCSV) << "no waveform on the screen";
+    EXPECT_TRUE(view->controls.btnSnap);
 }
 
 TEST_F(Cycle, SingleCaptureArmsPollsAndStops)
