@@ -246,6 +246,9 @@ private:
     // Unit1Fft.cpp
     void createCalcWindows();
     void drawSpectrum(bool update);  // the FFT step of a redraw
+    // The spectra of the screen on display into the FFT viewer's chart while it shows, a hidden
+    // channel's series at -240 dB (a Waveform menu change refreshes the chart this way).
+    void DispFFT();
     void drawXY();
     void fftViewerClosed();
     void fftFilterSwitched(bool on);

@@ -84,6 +84,12 @@ void TForm1::drawSpectrum(bool update)
     if (feed >= 0) m_fftViewer->propSpectDraw(feed);
 }
 
+void TForm1::DispFFT()
+{
+    if (m_bFFTOn && m_fftViewer->isVisible() && m_rec.isOpen() && Status != 0)
+        m_fftViewer->DispFFT(*m_fftArrays, dispstatus.CH1, dispstatus.CH2);
+}
+
 void TForm1::drawXY()
 {
     std::array<uint16_t, kAnalyzerScreenSamples> d1{}, d2{};
