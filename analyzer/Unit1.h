@@ -70,6 +70,9 @@ public:
     bool OpenRecordedFile(const QString& path, int sensor);
     void ClearFileState();
     void ShowHeaderInfo(int sensor);
+    // The attached-sensor selector: header read-out, dB ranges, the channels a microphone or an
+    // accelerometer shows, cursor read-outs and measurements (without a new running-average entry).
+    void cmbAttachedSensorSelect(int index);
     void SendMsgBox(const QString& id, int kind);
     void propObjHint(bool on);
     void propHintStr(const QString& text);

@@ -44,13 +44,6 @@ void TForm1::createCalcWindows()
         m_c.mnuXY1->setChecked(false);
         if (!m_bFFTOn) m_c.mnuWCNone->setChecked(true);
     });
-
-    // The dB range lists follow the attached sensor (after the window has taken the choice).
-    connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this] {
-        const int sensor = m_rec.isOpen() ? m_rec.effectiveSensor(m_iSensor) : m_iSensor;
-        m_fftViewer->propFFTRng(sensor);
-        if (m_bFFTOn && m_rec.isOpen() && Status != 0) Draw(false);
-    });
 }
 
 void TForm1::fftFirstScreen()
