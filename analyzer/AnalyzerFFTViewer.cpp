@@ -22,7 +22,7 @@ namespace varnelta::analyzer {
 
 namespace {
 
-// Client areas and the places of the parts (Data Analyzer, Point Detector).
+// Client areas and the places of the controls (Data Analyzer, Point Detector).
 constexpr int kDAWidth = 706, kDAHeight = 545;
 constexpr int kPDWidth = 745, kPDHeight = 500;
 constexpr int kTopPanel = 31;

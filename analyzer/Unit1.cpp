@@ -291,6 +291,24 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     return true;
 }
 
+void TForm1::cmbAttachedSensorSelect(int index)
+{
+    m_iSensor = std::clamp(index, 0, kAnalyzerSensorCount - 1);
+    m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
+    ShowHeaderInfo(m_iSensor);
+    // The dB range lists follow the sensor kind.
+    m_fftViewer->propFFTRng(m_rec.isOpen() ? m_rec.effectiveSensor(m_iSensor) : m_iSensor);
+    // A microphone shows CH1 alone, an accelerometer both channels, as when a file is opened.
+    if (m_bFileLoaded && m_rec.isOpen() && m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
+    RefreshCursorReadouts(m_iSensor);
+    // The same screen in other units, not a new screen: the running average does not advance.
+    m_meas.markFromMenu();
+    if (m_bFFTOn && m_rec.isOpen() && Status != 0)
+        Draw(false);  // the spectrum in the sensor's units, then the measurements
+    else
+        RefreshMeasurements(m_iSensor);
+}
+
 void TForm1::ClearFileState()
 {
     m_bResetting = true;
@@ -415,13 +433,7 @@ void TForm1::bindSignals()
     connect(m_c.cmbTrigMode, &QComboBox::activated, this, [this](int i) { cmbTrigModeSelect(i); });
     connect(m_c.Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
     connect(m_c.cmbCursor, &QComboBox::activated, this, [this](int i) { cmbCursorSelect(i); });
-    connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this](int i) {
-        m_iSensor = std::clamp(i, 0, kAnalyzerSensorCount - 1);
-        m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
-        ShowHeaderInfo(m_iSensor);
-        RefreshCursorReadouts(m_iSensor);
-        RefreshMeasurements(m_iSensor);
-    });
+    connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this](int i) { cmbAttachedSensorSelect(i); });
     for (QWidget* w : {static_cast<QWidget*>(m_c.btnRunStop), static_cast<QWidget*>(m_c.btnPlayFin)}) w->installEventFilter(this);
     bindKnobs();
 }

@@ -70,6 +70,9 @@ public:
     bool OpenRecordedFile(const QString& path, int sensor);
     void ClearFileState();
     void ShowHeaderInfo(int sensor);
+    // The attached-sensor selector: header read-out, dB ranges, the channels a microphone or an
+    // accelerometer shows, cursor read-outs and measurements (without a new running-average entry).
+    void cmbAttachedSensorSelect(int index);
     void SendMsgBox(const QString& id, int kind);
     void propObjHint(bool on);
     void propHintStr(const QString& text);
@@ -246,6 +249,9 @@ private:
     // Unit1Fft.cpp
     void createCalcWindows();
     void drawSpectrum(bool update);  // the FFT step of a redraw
+    // The spectra of the screen on display into the FFT viewer's chart while it shows, a hidden
+    // channel's series at -240 dB (a Waveform menu change refreshes the chart this way).
+    void DispFFT();
     void drawXY();
     void fftViewerClosed();
     void fftFilterSwitched(bool on);

@@ -44,13 +44,6 @@ void TForm1::createCalcWindows()
         m_c.mnuXY1->setChecked(false);
         if (!m_bFFTOn) m_c.mnuWCNone->setChecked(true);
     });
-
-    // The dB range lists follow the attached sensor (after the window has taken the choice).
-    connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this] {
-        const int sensor = m_rec.isOpen() ? m_rec.effectiveSensor(m_iSensor) : m_iSensor;
-        m_fftViewer->propFFTRng(sensor);
-        if (m_bFFTOn && m_rec.isOpen() && Status != 0) Draw(false);
-    });
 }
 
 void TForm1::fftFirstScreen()
@@ -82,6 +75,12 @@ void TForm1::drawSpectrum(bool update)
     // Spectra of played screens become strip rows (a redraw for another reason adds none).
     const int feed = AnalyzerSpectroFeed(dispstatus.CH1, dispstatus.CH2, update && m_pos.running(), m_bSliderStep);
     if (feed >= 0) m_fftViewer->propSpectDraw(feed);
+}
+
+void TForm1::DispFFT()
+{
+    if (m_bFFTOn && m_fftViewer->isVisible() && m_rec.isOpen() && Status != 0)
+        m_fftViewer->DispFFT(*m_fftArrays, dispstatus.CH1, dispstatus.CH2);
 }
 
 void TForm1::drawXY()

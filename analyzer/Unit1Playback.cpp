@@ -284,6 +284,7 @@ void TForm1::mnuDispxxClick(int item)
         m_c.cmbTrig->setEnabled(m_c.chkTrigSerch->isChecked() && !running());
     }
     PlaceCursorKnobs();
+    if (!isPointDetector()) DispFFT();  // the Point Detector redraws below
     m_meas.markFromMenu();
     RefreshMeasurements(m_iSensor);
     composeGraph();

@@ -635,11 +635,11 @@ void TfrmMain::showMessage(LogMsgKind kind, const QString& msgId)
 void TfrmMain::progress(const TLoggerProgress& p)
 {
     const int64_t s = p.elapsedMs / 1000;
-    QString text = QStringLiteral("%1:%2:%3  %4 bytes")
+    QString text = QStringLiteral("%1:%2:%3  ")
                        .arg(s / 3600, 2, 10, QLatin1Char('0'))
                        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                       .arg(s % 60, 2, 10, QLatin1Char('0'))
-                       .arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
+                       .arg(s % 60, 2, 10, QLatin1Char('0')) +
+                   m_svc.lookupMsg(QStringLiteral("MSGI0900")).arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
     if (p.fileNumber > 0)
         text += QStringLiteral("  (%1.dat)").arg(p.fileNumber);
     m_lui.lblLogProgress->setText(text);
@@ -652,13 +652,12 @@ void TfrmMain::fileFinished(const TLoggerFileResult& r)
     // What the end status cannot say: the file could not be written, or kept its name.
     if (!r.error.isEmpty())
         m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           QStringLiteral("The data file could not be written; the measurement was ended.\n%1\n%2")
+                           m_svc.lookupMsg(QStringLiteral("MSGE0901")) + QStringLiteral("\n%1\n%2")
                                .arg(QDir::toNativeSeparators(r.path), r.error),
                            MsgButtons::Ok, MsgAnswer::Ok);
     else if (!r.renamed)
         m_svc.ui().message(MsgIcon::Warning, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           QStringLiteral("The data was kept as %1: a file %1.dat exists already and was not replaced.")
-                               .arg(QDir::toNativeSeparators(r.path)),
+                           m_svc.lookupMsg(QStringLiteral("MSGE0902")).arg(QDir::toNativeSeparators(r.path)),
                            MsgButtons::Ok, MsgAnswer::Ok);
 }
 

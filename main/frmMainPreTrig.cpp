@@ -379,12 +379,11 @@ void TfrmMain::preTrigReadEnded(const TPreTReadResult& r)
     case TPreTReadEnd::BadSettings:
         // The record stays in the unit; the user is told that nothing was read.
         m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           QStringLiteral("The settings of the record could not be read from the unit; nothing was read out.\n%1")
-                               .arg(r.detail));
+                           m_svc.lookupMsg(QStringLiteral("MSGE0903")) + QLatin1Char('\n') + r.detail);
         break;
     case TPreTReadEnd::FileError:
         m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           QStringLiteral("The file could not be written; nothing was saved.\n%1").arg(r.detail));
+                           m_svc.lookupMsg(QStringLiteral("MSGE0904")) + QLatin1Char('\n') + r.detail);
         break;
     case TPreTReadEnd::FileLocked:
     case TPreTReadEnd::ReadError:

@@ -321,7 +321,12 @@ void TfrmMainteBase::Interrupt()
 
 void TfrmMainteBase::ShowMessage(const TMainteMessage& m)
 {
-    m_ctx.ui.message(m.error ? MsgIcon::Error : MsgIcon::Information, lookup(QStringLiteral("CAPT0001")), lookup(m.id),
+    QString text = lookup(m.id);
+    if (m.args.size() == 1)
+        text = text.arg(m.args[0]);
+    else if (m.args.size() == 2)
+        text = text.arg(m.args[0], m.args[1]);  // one pass: an answer holding "%1" stays as it is
+    m_ctx.ui.message(m.error ? MsgIcon::Error : MsgIcon::Information, lookup(QStringLiteral("CAPT0001")), text,
                      MsgButtons::Ok, MsgAnswer::Ok);
 }
 

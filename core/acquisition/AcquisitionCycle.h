@@ -135,7 +135,8 @@ public:
     // Waits of the sequences (connect, presence check, auto scale). The default keeps the event
     // loop of the calling thread running; tests put a no-op here.
     void setWait(std::function<void(int ms)> wait);
-    // The Part's one-processor sleep of a stopped oscilloscope.
+    // Number of processors; with one, each tick of a stopped oscilloscope first sleeps briefly
+    // (kOneCpuStoppedSleepMs) so that the idle display leaves the processor to the other programs.
     void setCpuCount(int n) { m_iCpuCount = n; }
 
     // Frames -------------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ constexpr int kDataBlockSize = 2049;
 constexpr int kRcvBufSize = 65536;
 constexpr int kMaxCommandChars = 1024;  // a longer command string is not sent
 
-// The connection state of the main program: the buffers and flags the Parts call process-wide
+// The connection state of the main program: the process-wide buffers and flags of the connection
 // (names kept), owned by the program (one object per connection) and shared with the logger's
 // and the pre-trigger read-out's thread. Flags are atomic; the receive queue and gRcvBuf are used
 // under rcvQueueMutex only; the rest belongs to the thread that sends (the user-interface thread).

@@ -67,14 +67,17 @@ TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& po
         r.outcome = TAdjustOutcome::Failed;
         const int n = r.m_bE500 ? 500 : adjustErrorNumber(port.linkFailed(), lastAck);
         r.m_bE500 = n == 500;
-        r.message = {QStringLiteral("MSGE%1").arg(n, 4, 10, QLatin1Char('0')), true};
+        if (n == kAdjustUnknownAnswer)
+            r.message = {QStringLiteral("MSGE0900"), true, {adjustRangeName(r.m_iRng), lastAck}};
+        else
+            r.message = {QStringLiteral("MSGE%1").arg(n, 4, 10, QLatin1Char('0')), true, {}};
     } else if (stopRequest) {
         r.outcome = TAdjustOutcome::Canceled;
         view.Interrupt();
-        r.message = {QStringLiteral("MSGI0504"), false};
+        r.message = {QStringLiteral("MSGI0504"), false, {}};
     } else {
         r.outcome = TAdjustOutcome::Finished;
-        r.message = {QStringLiteral("MSGI0503"), false};
+        r.message = {QStringLiteral("MSGI0503"), false, {}};
     }
 
     if (!r.m_bE500) {
@@ -89,7 +92,7 @@ TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& po
         }
         if (!r.stored) {
             r.m_bE500 = true;
-            r.message = {QStringLiteral("MSGE0500"), true};
+            r.message = {QStringLiteral("MSGE0500"), true, {}};
         }
     }
     view.ShowMessage(r.message);
@@ -138,9 +141,9 @@ public:
 
     QString sendCommand(const QString& S) override
     {
-        return m_worker.call({Kind::Send, ownCopy(S), 0, false}).ack;
+        return m_worker.call({Kind::Send, ownCopy(S), 0, false, {}}).ack;
     }
-    bool linkFailed() const override { return m_worker.call({Kind::LinkFailed, QString(), 0, false}).failed; }
+    bool linkFailed() const override { return m_worker.call({Kind::LinkFailed, QString(), 0, false, {}}).failed; }
     void wait(int ms) override
     {
         if (m_wait)
@@ -148,12 +151,15 @@ public:
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-    void rdy_Adjustment(int rng) override { m_worker.call({Kind::RangeReady, QString(), rng, false}); }
-    void UpdateGauge(int count) override { m_worker.call({Kind::Gauge, QString(), count, false}); }
-    void Interrupt() override { m_worker.call({Kind::Interrupt, QString(), 0, false}); }
+    void rdy_Adjustment(int rng) override { m_worker.call({Kind::RangeReady, QString(), rng, false, {}}); }
+    void UpdateGauge(int count) override { m_worker.call({Kind::Gauge, QString(), count, false, {}}); }
+    void Interrupt() override { m_worker.call({Kind::Interrupt, QString(), 0, false, {}}); }
     void ShowMessage(const TMainteMessage& m) override
     {
-        m_worker.call({Kind::Message, ownCopy(m.id), 0, m.error});
+        QStringList args;
+        for (const QString& a : m.args)
+            args.append(ownCopy(a));
+        m_worker.call({Kind::Message, ownCopy(m.id), 0, m.error, std::move(args)});
     }
 
 private:
@@ -294,7 +300,7 @@ TAdjustOfs::TReply TAdjustOfs::serve(TCall& c)
             m_view.Interrupt();
             break;
         case TCall::Kind::Message:
-            m_view.ShowMessage(TMainteMessage{std::move(c.text), c.flag});
+            m_view.ShowMessage(TMainteMessage{std::move(c.text), c.flag, std::move(c.args)});
             break;
         }
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -24,10 +25,12 @@ constexpr int kAdjustRunWaitMs = 480;  // after OR, before the adjustment order
 constexpr int kAdjustStoreWaitMs = 200;  // after MT: the unit stores the trims
 constexpr int kAdjustStartWaitMs = 1000; // after the MW that precedes a run
 
-// A message box of the procedures: its id ("MSGI0503", "MSGE0502", ...) and its icon.
+// A message box of the procedures: its id ("MSGI0503", "MSGE0502", ...), its icon, and what
+// goes into the text's %1, %2 ... places.
 struct TMainteMessage {
     QString id;
     bool error = false;
+    QStringList args;
 };
 
 // What a run shows. Through TAdjustOfs every call comes on the window's thread.
@@ -54,8 +57,10 @@ struct TAdjustResult {
 };
 
 // One run over the selected ranges. stopRequest is polled between ranges. Nothing is stored
-// after an E500 failure. The store (MW, MT) comes before the report, so that a store the unit
-// did not take is reported as a failure rather than after a finish message.
+// after an E500 failure. A refusal (501-503, or "Y" with a number the tool does not know) ends
+// the run at that range and the ranges before it are stored; an unknown number is reported as
+// MSGE0900 with the range's name and the answer. The store (MW, MT) comes before the report, so
+// that a store the unit did not take is reported as a failure rather than after a finish message.
 TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& port, IAdjustView& view,
                             const std::atomic<bool>& stopRequest);
 
@@ -106,6 +111,7 @@ public:
         QString text;  // command or message id
         int number = 0;
         bool flag = false;
+        QStringList args;  // a message's %1, %2 ...
     };
     struct TReply {
         QString ack;

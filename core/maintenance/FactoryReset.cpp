@@ -7,7 +7,7 @@ namespace varnelta::maintenance {
 TFactoryResetResult runFactoryReset(IUnitPort& port, const std::function<void(int digit)>& setGauge, int maxPolls)
 {
     TFactoryResetResult r;
-    const TMainteMessage failed{QStringLiteral("MSGE0504"), true};
+    const TMainteMessage failed{QStringLiteral("MSGE0504"), true, {}};
     r.message = failed;
     port.sendCommand(QLatin1String(kUtilCommandTable[kUtilCmdTI]));
     if (port.linkFailed())
@@ -33,7 +33,7 @@ TFactoryResetResult runFactoryReset(IUnitPort& port, const std::function<void(in
         }
         if (isFactoryResetDone(ack)) {
             r.outcome = TFactoryResetOutcome::Done;
-            r.message = {QStringLiteral("MSGI0501"), false};
+            r.message = {QStringLiteral("MSGI0501"), false, {}};
             return r;
         }
     }

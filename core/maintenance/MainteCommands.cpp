@@ -88,7 +88,7 @@ int adjustErrorNumber(bool linkFailed, QStringView ack)
     const int n = rest.toInt(&ok);
     if (ok && n >= 1 && n <= 3)
         return 500 + n;
-    return 500;
+    return kAdjustUnknownAnswer;  // digits only: a number, but none the tool knows (or too long)
 }
 
 int factoryResetDigit(QStringView ack)

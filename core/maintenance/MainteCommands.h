@@ -43,8 +43,10 @@ QString commandAdjustOrder(int rng, bool admin);
 bool isAdjustSuccess(QStringView ack);
 
 // Message number (500-503, as in MSGE0500) of a failed adjustment. A failed link gives 500. An
-// acknowledgement that is "Y" + 1, 2 or 3 gives 501-503; any other answer (no "Y", not a
-// decimal number, an unknown number) is one the tool cannot trust and gives 500 as well.
+// acknowledgement that is "Y" + 1, 2 or 3 gives 501-503. "Y" followed by another decimal number
+// (digits only) is a refusal whose number the tool does not know: kAdjustUnknownAnswer. Any other
+// answer (no "Y", no digits, other characters) is one the tool cannot read and gives 500.
+constexpr int kAdjustUnknownAnswer = 0;
 int adjustErrorNumber(bool linkFailed, QStringView ack);
 
 // Factory reset: the progress digit in the second character of a TL acknowledgement (0 when it

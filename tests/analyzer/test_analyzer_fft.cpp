@@ -103,6 +103,7 @@ class TestAnalyzerFft : public QObject {
 private slots:
     void viewerWindowAtItsSize();
     void playingFillsOneStripRowPerPlayedScreen();
+    void waveformMenuRefreshesTheChart();
     void filterForcesHammingAndRawWhenOff();
     void filteredLayerKeepsOrRemovesTheBand();
     void readoutsOfHandPlacedKnobs();
@@ -182,6 +183,32 @@ void TestAnalyzerFft::playingFillsOneStripRowPerPlayedScreen()
     // Return to start clears the strips.
     w.btnPlayFinClick();
     QCOMPARE(paintedRows(v.strips(), 0), 0);
+}
+
+// The Waveform menu refreshes the chart while the viewer shows: a hidden channel's series lies
+// flat at -240 dB, and comes back when the channel is shown again; the screen is not drawn again.
+void TestAnalyzerFft::waveformMenuRefreshesTheChart()
+{
+    AnalyzerFixture f;
+    openSine(f);
+    TForm1& w = f.w();
+    TfrmFFTViewer& v = showViewer(w);
+    const auto level = [&](int ch, int bin) { return v.chart()->graph(ch)->data()->at(bin)->value; };
+    QCOMPARE(peakBin(v, 0), kSineBin);
+    const double peak = level(0, kSineBin);
+    const double ch2 = level(1, kSineBin);
+    QVERIFY(peak > -100.0);
+    const int draws = w.drawCount();
+    w.ui().mnuDispCh2->trigger();
+    for (int bin : {1, kSineBin, 511})
+        QCOMPARE(level(0, bin), -240.0);
+    QCOMPARE(level(1, kSineBin), ch2);
+    w.ui().mnuDispBoth->trigger();
+    QCOMPARE(level(0, kSineBin), peak);
+    w.ui().mnuDispCh1->trigger();
+    QCOMPARE(level(1, kSineBin), -240.0);
+    QCOMPARE(level(0, kSineBin), peak);
+    QCOMPARE(w.drawCount(), draws);
 }
 
 void TestAnalyzerFft::filterForcesHammingAndRawWhenOff()

@@ -180,9 +180,11 @@ void TestAnalyzerStartup::settingsSurviveARestart()
     QVERIFY(f.start());
     f.openRecording();
     TForm1& w = f.w();
-    // Speed "Ｘ 50" (index 3), CH1 only, cursor channel CH2, trigger CH2 / FALL / SINGLE with
-    // counter 25, CH2's X1 cursor at 300, its trigger level at row 40, sensor 3, the window at
-    // (123, 87).
+    // Sensor 3 (an accelerometer shows both channels), speed "Ｘ 50" (index 3), then CH1 only,
+    // cursor channel CH2, trigger CH2 / FALL / SINGLE with counter 25, CH2's X1 cursor at 300,
+    // its trigger level at row 40, the window at (123, 87).
+    w.ui().cmbAttachedSensor->setCurrentIndex(3);
+    emit w.ui().cmbAttachedSensor->activated(3);
     w.ui().cmbSpeed->setCurrentIndex(3);
     w.cmbSpeedSelect(3);
     w.mnuDispxxClick(0);
@@ -194,8 +196,6 @@ void TestAnalyzerStartup::settingsSurviveARestart()
     w.Edit2Exit();
     w.curPos()[1][kCurX1] = 300;
     w.curPos()[1][kCurTrigLevel] = 40;
-    w.ui().cmbAttachedSensor->setCurrentIndex(3);
-    emit w.ui().cmbAttachedSensor->activated(3);
     w.move(123, 87);
     // FFT viewer: window function 3, dB range indexes 1 .. 5, band-stop filter, at (200, 150);
     // X-Y viewer at (300, 250).

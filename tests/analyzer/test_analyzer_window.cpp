@@ -82,6 +82,7 @@ private slots:
     void closingAndOpeningDuringPlaybackAreSafe();
     void measurementAndCursorReadouts();
     void waveformMenuHidesAChannel();
+    void sensorChangeAddsNoAverageEntryAndAMicrophoneShowsCh1();
 };
 
 void TestAnalyzerWindow::loggerFileShowsHeaderAndFirstScreen()
@@ -585,6 +586,49 @@ void TestAnalyzerWindow::waveformMenuHidesAChannel()
     w.rdbWaveViewClick(kViewIFFT);
     QVERIFY(w.ui().rdbRawW->isChecked());
     QCOMPARE(QColor(img.pixel(500, 256 - 200)), graph_colour::kCH1);
+}
+
+// A sensor change shows the same screen in other units: the running average gets no entry. A
+// microphone shows CH1 alone with the cursor selector locked on it, an accelerometer both channels
+// with the selector free, as when a file is opened with that sensor.
+void TestAnalyzerWindow::sensorChangeAddsNoAverageEntryAndAMicrophoneShowsCh1()
+{
+    AnalyzerFixture f;
+    // CH1 constant at 255 with zero row 128 on 10 mV/div: MEAN 80 / 256 x 127 = 39.69 mV, the same
+    // for the probe and the microphones (their volts table). One new screen after the reset gives
+    // AVG = 39.69 / 128 = 0.31 mV; an entry more would make it 0.62 mV.
+    const QByteArray data = makeSamples(8192, [](int64_t) { return uint8_t(255); }, [](int64_t) { return uint8_t(128); });
+    f.open(f.writeLogger(QStringLiteral("avg.dat"), loggerHeader(0, "TR"), data));
+    TForm1& w = f.w();
+    w.mnuAMxxClick(1);
+    QLabel* avg = w.ui().lblMeas[0][kMeasAvg];
+    QCOMPARE(w.ui().lblMeas[0][kMeasMean]->text(), QStringLiteral("39.69mV"));
+    w.ui().TrackBar1->setValue(10);  // one new screen
+    QCOMPARE(avg->text(), QStringLiteral("0.31mV"));
+    QVERIFY(w.ui().cmbCursor->isEnabled());
+
+    const auto selectSensor = [&](int i) {
+        w.ui().cmbAttachedSensor->setCurrentIndex(i);
+        emit w.ui().cmbAttachedSensor->activated(i);
+    };
+    selectSensor(5);  // MIC Lo
+    QCOMPARE(w.sensor(), 5);
+    QCOMPARE(avg->text(), QStringLiteral("0.31mV"));
+    QVERIFY(w.dispStatus().CH1 && !w.dispStatus().CH2);
+    QVERIFY(w.ui().mnuDispCh1->isChecked());
+    QCOMPARE(w.cursorChannel(), 0);
+    QVERIFY(!w.ui().cmbCursor->isEnabled());
+
+    // With the FFT viewer showing the sensor change redraws the spectrum; still no entry.
+    w.mnuFFT1Click();
+    const QString withFft = avg->text();
+    selectSensor(6);  // MIC Hi
+    QCOMPARE(avg->text(), withFft);
+    QVERIFY(!w.ui().cmbCursor->isEnabled());
+    selectSensor(1);  // an accelerometer: both channels, the selector free
+    QVERIFY(w.dispStatus().CH1 && w.dispStatus().CH2);
+    QVERIFY(w.ui().mnuDispBoth->isChecked());
+    QVERIFY(w.ui().cmbCursor->isEnabled());
 }
 
 QTEST_MAIN(TestAnalyzerWindow)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -103,6 +105,51 @@ TEST(ShippedLanguageFiles, JapaneseTranslatesEveryKeyInTheSameOrder)
         }
     }
     EXPECT_GT(translated, 200);
+}
+
+// The project's own ids (MSGI0900-MSGI0999, MSGE0900-MSGE0999) are in both shipped files: the
+// English file with the built-in text, the Japanese file with a Japanese text that keeps the
+// same %1, %2 places.
+TEST(ShippedLanguageFiles, ProjectIdsAreInBothFiles)
+{
+    const TLangFile english = TLangFile::FromBytes(ReadShipped("English"));
+    const TLangFile japanese = TLangFile::FromBytes(ReadShipped("Japanese"));
+    const TLangSection* en = english.Section(u"MSG");
+    const TLangSection* ja = japanese.Section(u"MSG");
+    ASSERT_TRUE(en && ja);
+    const auto places = [](const QString& text) {
+        std::set<QString> found;
+        for (qsizetype i = text.indexOf(u'%'); i >= 0; i = text.indexOf(u'%', i + 1))
+            if (i + 1 < text.size() && text.at(i + 1).isDigit())
+                found.insert(text.mid(i, 2));
+        return found;
+    };
+    std::set<QString> own;
+    for (const TBuiltinMsg& b : TLocale::BuiltinTexts()) {
+        const QString id = QString::fromLatin1(b.id);
+        if (!(id.startsWith(u"MSGI09") || id.startsWith(u"MSGE09")))
+            continue;
+        own.insert(id);
+        SCOPED_TRACE(b.id);
+        const QString text = QString::fromUtf8(b.text);
+        const std::optional<QString> e = en->Value(id);
+        const std::optional<QString> j = ja->Value(id);
+        ASSERT_TRUE(e.has_value());
+        ASSERT_TRUE(j.has_value());
+        EXPECT_EQ(LangText(*e), text);
+        const QString jText = LangText(*j);
+        EXPECT_NE(jText, text);
+        EXPECT_TRUE(std::any_of(jText.begin(), jText.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+            << jText.toStdString();
+        EXPECT_EQ(places(jText), places(text)) << jText.toStdString();
+    }
+    // The block holds the texts that this system adds: messages of the data logger and the
+    // pre-trigger read-out, the snapshot, the output and print reports, the PDF file, the
+    // maintenance tool's unknown answer and the language dialog.
+    for (const char* id : {"MSGI0900", "MSGI0901", "MSGI0902", "MSGI0903", "MSGI0904", "MSGE0900", "MSGE0901",
+                           "MSGE0902", "MSGE0903", "MSGE0904", "MSGE0905", "MSGE0906", "MSGE0907", "MSGE0908",
+                           "MSGE0909", "MSGE0910", "MSGE0911", "MSGE0912", "MSGE0913", "MSGE0914"})
+        EXPECT_TRUE(own.count(QString::fromLatin1(id))) << id;
 }
 
 TEST(ShippedLanguageFiles, FitTheWindowTables)

@@ -48,10 +48,12 @@ struct TProgramCase {
 
 TEST(LocaleTable, SlotsAndDefinedTextsPerProgram)
 {
-    const TProgramCase cases[] = {{TProgramKind::Main, 2060, 135},
-                                  {TProgramKind::Analyzer, 2060, 133},
-                                  {TProgramKind::PointDetector, 2070, 136},
-                                  {TProgramKind::Maintenance, 2060, 132}};
+    // The message list's texts of each program, then the program's own ids of the 0900 blocks
+    // (main program: 5 MSGI, 14 MSGE; analyzers: 2 MSGI, 7 MSGE; maintenance tool: 2 MSGE).
+    const TProgramCase cases[] = {{TProgramKind::Main, 2060, 135 + 19},
+                                  {TProgramKind::Analyzer, 2060, 133 + 9},
+                                  {TProgramKind::PointDetector, 2070, 136 + 9},
+                                  {TProgramKind::Maintenance, 2060, 132 + 2}};
     for (const auto& c : cases) {
         auto t = MakeBuilt(c.program);
         SCOPED_TRACE(static_cast<int>(c.program));
@@ -230,7 +232,7 @@ TEST_F(LocaleLangFile, ReplacesOnlyBuiltinIdsAsWritten)
     EXPECT_EQ(t->LookupMsg("MSGI0252"), "Longest time : ");
     EXPECT_EQ(t->LookupMsg("MSGI0153"), "first");
     EXPECT_EQ(t->LookupMsg("MSGI0154"), "After capture of the screen, the image can be saved");
-    EXPECT_EQ(t->m_iDefNum, 135);
+    EXPECT_EQ(t->m_iDefNum, 135 + 19);  // unchanged by the language file
 }
 
 TEST_F(LocaleLangFile, AnalyzerProgramsAlsoReadHeaderInfo)

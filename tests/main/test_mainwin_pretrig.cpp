@@ -404,7 +404,7 @@ void TestMainWinPreTrig::failedReadOutsLeaveNoFileAndTheRecordReadable()
         QString message;
     } cases[] = {
         {"settings answer cut short", [] { SimClock::get().badSettings(1); },
-         QStringLiteral("The settings of the record could not be read from the unit; nothing was read out.")},
+         QStringLiteral("The settings of the record could not be read from the unit; nothing was read out\n")},
         {"page 5 short", [] { SimClock::get().shortPage(5, -100); },
          QStringLiteral("The data readout was canceled because the USB commnunication had been disconnected")},
     };

@@ -48,7 +48,8 @@ private:
     QString m_last;
 };
 
-// Records every view call in order: "range 3", "gauge 1", "interrupt", "msg MSGI0503".
+// Records every view call in order: "range 3", "gauge 1", "interrupt", "msg MSGI0503",
+// "msg MSGE0900 error (CH1:500mV, Y7)" (a message's %1, %2 ... in brackets).
 class RecordingView : public IAdjustView {
 public:
     QStringList calls;
@@ -57,7 +58,8 @@ public:
     void Interrupt() override { calls << QStringLiteral("interrupt"); }
     void ShowMessage(const TMainteMessage& m) override
     {
-        calls << QStringLiteral("msg ") + m.id + (m.error ? QStringLiteral(" error") : QString());
+        calls << QStringLiteral("msg ") + m.id + (m.error ? QStringLiteral(" error") : QString()) +
+                     (m.args.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m.args.join(QStringLiteral(", "))));
     }
 };
 

@@ -54,8 +54,10 @@ TEST(AdjustProcedure, UserModeWalksAllSixteenRanges)
     EXPECT_EQ(view.calls.last(), QStringLiteral("msg MSGI0503"));
 }
 
-// The unit refuses the third range: the run stops there with the unit's error and still stores
-// what the first two ranges got.
+// The unit refuses the third range ("CH1:500mV"): the run stops there with the unit's error and
+// still stores what the first two ranges got. A number the tool does not know is reported with the
+// range and the answer, and the earlier ranges are stored as for a known one; only an answer that
+// cannot be read at all (no "Y", not digits) is an E500 that stores nothing.
 struct RefusalCase {
     const char* ack;
     const char* message;
@@ -85,15 +87,20 @@ TEST_P(AdjustRefusal, OnTheThirdRange)
     EXPECT_EQ(r.stored, c.stored);
     EXPECT_EQ(r.m_bE500, !c.stored);
     EXPECT_EQ(view.calls, (QStringList{"range 0", "gauge 1", "range 2", "gauge 2", "range 5",
-                                       QStringLiteral("msg ") + QLatin1String(c.message) + " error"}));
+                                       QStringLiteral("msg ") + QString::fromUtf8(c.message)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdjustRefusal,
-                         ::testing::Values(RefusalCase{"Y1", "MSGE0501", true}, RefusalCase{"Y2", "MSGE0502", true},
-                                           RefusalCase{"Y3", "MSGE0503", true},
+                         ::testing::Values(RefusalCase{"Y1", "MSGE0501 error", true},
+                                           RefusalCase{"Y2", "MSGE0502 error", true},
+                                           RefusalCase{"Y3", "MSGE0503 error", true},
+                                           // numbers outside the table: reported with range and answer, stored
+                                           RefusalCase{"Y7", "MSGE0900 error (CH1:500mV, Y7)", true},
+                                           RefusalCase{"Y00", "MSGE0900 error (CH1:500mV, Y00)", true},
+                                           RefusalCase{"Y12", "MSGE0900 error (CH1:500mV, Y12)", true},
                                            // answers the tool cannot read: an error, nothing stored
-                                           RefusalCase{"Y7", "MSGE0500", false}, RefusalCase{"Yx", "MSGE0500", false},
-                                           RefusalCase{"N", "MSGE0500", false}, RefusalCase{"", "MSGE0500", false}));
+                                           RefusalCase{"Yx", "MSGE0500 error", false},
+                                           RefusalCase{"N", "MSGE0500 error", false}, RefusalCase{"", "MSGE0500 error", false}));
 
 TEST(AdjustProcedure, FailedLinkStoresNothing)
 {

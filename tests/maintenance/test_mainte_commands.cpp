@@ -85,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainteAdjustError,
                                            ErrorCase{false, "Y2", 502}, ErrorCase{false, "Y3", 503},
                                            ErrorCase{false, "Y02", 502}, ErrorCase{false, "Yx", 500},
                                            ErrorCase{false, "Y", 500}, ErrorCase{false, "", 500},
-                                           ErrorCase{false, "Y7", 500}, ErrorCase{false, "Y0", 500},
+                                           // "Y" and digits, a number outside the table
+                                           ErrorCase{false, "Y7", kAdjustUnknownAnswer},
+                                           ErrorCase{false, "Y0", kAdjustUnknownAnswer},
+                                           ErrorCase{false, "Y99999999999", kAdjustUnknownAnswer},
                                            ErrorCase{false, "N2", 500}, ErrorCase{false, "Y-2", 500},
                                            ErrorCase{false, "Y 2", 500}, ErrorCase{false, "Y2a", 500}));
 

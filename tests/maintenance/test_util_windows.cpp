@@ -174,6 +174,23 @@ private slots:
         QCOMPARE(t.w->GaugeAdjProgBar->maximum(), 16);
     }
 
+    // A refusal number the tool does not know: the message names the range and the unit's answer,
+    // even an answer that holds a place mark of its own.
+    void unknownAnswerIsShownWithRangeAndAnswer()
+    {
+        Tool t("noise=0;timescale=1000");
+        QVERIFY(t.open(false));
+        t.w->ShowMessage({QStringLiteral("MSGE0900"), true, {QStringLiteral("CH1:500mV"), QStringLiteral("Y7")}});
+        t.w->ShowMessage({QStringLiteral("MSGE0900"), true, {QStringLiteral("CH2:1V"), QStringLiteral("Y%1")}});
+        QCOMPARE(t.ui.messageTexts(),
+                 QStringList({QStringLiteral("The offset adjustment ended at CH1:500mV: the unit gave the answer \"Y7\", "
+                                             "which this tool does not know. The ranges adjusted before it were stored"),
+                              QStringLiteral("The offset adjustment ended at CH2:1V: the unit gave the answer \"Y%1\", "
+                                             "which this tool does not know. The ranges adjusted before it were stored")}));
+        QCOMPARE(t.ui.messages[0].icon, MsgIcon::Error);
+        QCOMPARE(t.ui.messages[0].caption, t.text("CAPT0001"));
+    }
+
     void confirmationAnsweredNoSendsNothing()
     {
         Tool t("noise=0;timescale=1000");

@@ -1,5 +1,6 @@
 #include "DialogLANG.h"
 
+#include "locale/LangFile.h"
 #include "locale/TLocale.h"
 
 #include <QApplication>
@@ -62,6 +63,25 @@ TDialogLANG::TDialogLANG(const QString& appPath, SettingsProgram program, TUiSer
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+QString TDialogLANG::tableText(const char* id) const
+{
+    // The program's message table does not exist yet: its built-in texts, replaced from the
+    // chosen language's file when there is one.
+    TProgramKind kind = TProgramKind::Main;
+    switch (m_program) {
+    case SettingsProgram::Main: kind = TProgramKind::Main; break;
+    case SettingsProgram::Analyzer: kind = TProgramKind::Analyzer; break;
+    case SettingsProgram::PointDetector: kind = TProgramKind::PointDetector; break;
+    case SettingsProgram::Maintenance: kind = TProgramKind::Maintenance; break;
+    }
+    TLocale table(kind);
+    table.SetLangTable();
+    const QString langFile = TLocale::LangFilePath(m_AppPath, m_strLang);
+    if (!langFile.isEmpty() && QFileInfo::exists(langFile))
+        table.ReplaceTexts(TLangFile::Load(langFile));
+    return table.LookupMsg(id);
+}
+
 QString TDialogLANG::settingsFilePath() const
 {
     return QDir(m_AppPath).filePath(settingsFileName(m_program));
@@ -98,7 +118,7 @@ void TDialogLANG::btnSelectClick()
     }
     if (m_ui)
         m_ui->message(MsgIcon::Error, windowTitle(),
-                      QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(settingsFilePath()), m_lastError));
+                      tableText("MSGE0914") + QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(settingsFilePath()), m_lastError));
     reject();
 }
 

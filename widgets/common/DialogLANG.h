@@ -47,6 +47,9 @@ protected:
     void showEvent(QShowEvent* e) override;  // FormShow: lists the languages
 
 private:
+    // The text of a message id in the chosen language (built-in English without its file).
+    QString tableText(const char* id) const;
+
     SettingsProgram m_program;
     TUiServices* m_ui;
     QString m_lastError;

@@ -12,6 +12,19 @@ constexpr int kMsgCsvDone = 100;
 constexpr int kMsgSnapshotDone = 101;
 constexpr int kMsgPointDataDone = 105;
 constexpr int kMsgCsvLocked = 103;   // shown as a warning
+constexpr int kMsgKeptNothingWritten = 902;  // MSGI: replacing declined, nothing written
+constexpr int kMsgWriteFailed = 905;
+constexpr int kMsgNoWaveform = 906;
+constexpr int kMsgRefused = 907;
+
+// The file concerned and the reason, each on a line of its own below the message.
+QString fileAndReason(const TOutputResult& r)
+{
+    QString detail = QDir::toNativeSeparators(r.path);
+    if (!r.error.isEmpty())
+        detail += QLatin1Char('\n') + r.error;
+    return detail;
+}
 
 // The save dialog of a kind; nullopt when the user cancels.
 std::optional<QString> askPath(TMessageBoxes& boxes, const MsgLookup& lookup, int kind,
@@ -43,13 +56,17 @@ void reportOutput(TMessageBoxes& boxes, const TOutputResult& r, int completionMs
             boxes.SendErrMsg(r.msgId);
         return;
     case OutputStatus::NoWaveform:
+        boxes.SendErrMsg(kMsgNoWaveform);
+        return;
     case OutputStatus::Refused:
+        boxes.SendErrMsg(kMsgRefused, fileAndReason(r));
+        return;
     case OutputStatus::WriteFailed:
-        boxes.ui().message(MsgIcon::Error, boxes.caption(),
-                           QDir::toNativeSeparators(r.path) + QLatin1Char('\n') + r.error,
-                           MsgButtons::Ok, MsgAnswer::Ok);
+        boxes.SendErrMsg(kMsgWriteFailed, fileAndReason(r));
         return;
     case OutputStatus::Cancelled:
+        // Only a declined replace gets here (a cancelled save dialog reports nothing).
+        boxes.SendInfoMsg(kMsgKeptNothingWritten);
         return;
     }
 }
@@ -73,7 +90,7 @@ TOutputResult SnapshotMain(TMessageBoxes& boxes, const MsgLookup& lookup, const 
     if (!path)
         return cancelled();
     const TOutputResult r =
-        CaptureSnapshot(*path, choice, windows, confirmReplaceBy(boxes.ui(), boxes.caption()));
+        CaptureSnapshot(*path, choice, windows, confirmReplaceBy(boxes));
     reportOutput(boxes, r, kMsgSnapshotDone);
     return r;
 }

@@ -16,8 +16,10 @@ namespace varnelta {
 
 // Shows the outcome of an export: on Written the completion message completionMsgId
 // ("MSGI%.4d"; 0 shows none); Locked shows its msgId, MSGE0103 as a warning and any other as an
-// error; WriteFailed, Refused and NoWaveform show an error with the file and the reason (no
-// completion message follows); Cancelled shows nothing.
+// error; WriteFailed (MSGE0905) and Refused (MSGE0907) show an error with the file and the reason,
+// NoWaveform MSGE0906 (no completion message follows any of them); Cancelled, which only a
+// declined replace of an existing file reaches, shows MSGI0902: nothing was written. A cancelled
+// save dialog is not reported at all (the commands return before reporting).
 void reportOutput(TMessageBoxes& boxes, const TOutputResult& result, int completionMsgId);
 
 // CSVoutMain: the CSV save dialog (kind 2); with a chosen path the screen variant is written and

@@ -52,15 +52,14 @@ TOutputResult CaptureSnapshot(const QString& path, const TtblSubWChk& choice,
     return writeSnapshotFiles(path, choice, capture, statusTop, confirm);
 }
 
-ConfirmReplace confirmReplaceBy(TUiServices& ui, const QString& caption)
+ConfirmReplace confirmReplaceBy(const TMessageBoxes& boxes)
 {
-    return [&ui, caption](const QStringList& existing) {
+    return [boxes](const QStringList& existing) {
         QStringList names;
         for (const QString& p : existing)
             names.append(QFileInfo(p).fileName());
-        const QString text =
-            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(names.join(QStringLiteral(", ")));
-        return ui.message(MsgIcon::Question, caption, text, MsgButtons::YesNo, MsgAnswer::No)
+        const QString text = boxes.text(QStringLiteral("MSGI0901")).arg(names.join(QStringLiteral(", ")));
+        return boxes.ui().message(MsgIcon::Question, boxes.caption(), text, MsgButtons::YesNo, MsgAnswer::No)
                == MsgAnswer::Yes;
     };
 }

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace varnelta {
 
-class TUiServices;
+class TMessageBoxes;
 
 // The client area of a window, rendered by the window itself, as RGB bytes.
 TRgbImage grabWindow(QWidget* window);
@@ -35,8 +35,8 @@ struct TSnapshotWindows {
 TOutputResult CaptureSnapshot(const QString& path, const TtblSubWChk& choice,
                               const TSnapshotWindows& windows, const ConfirmReplace& confirm = {});
 
-// Asks through the UI services (a question with Yes and No, under caption) whether the existing
-// companion pictures may be replaced.
-ConfirmReplace confirmReplaceBy(TUiServices& ui, const QString& caption);
+// Asks through the message boxes (MSGI0901 with the file names, Yes and No, under their caption)
+// whether the existing companion pictures may be replaced.
+ConfirmReplace confirmReplaceBy(const TMessageBoxes& boxes);
 
 } // namespace varnelta

@@ -87,7 +87,7 @@ TfrmPrtPreview::TfrmPrtPreview(TUiServices& ui, MsgLookup lookup, QWidget* paren
     : QDialog(parent), m_ui(ui), m_lookup(std::move(lookup)), m_probe(&TfrmPrtPreview::defaultPrinterName)
 {
     setObjectName(QStringLiteral("frmPrtPreview"));
-    setWindowTitle(QStringLiteral("Print preview"));
+    setWindowTitle(text(QStringLiteral("CAPT0006")));
     setModal(true);
     setFixedSize(1024, 770);
 
@@ -118,7 +118,7 @@ TfrmPrtPreview::TfrmPrtPreview(TUiServices& ui, MsgLookup lookup, QWidget* paren
 
     btnPrint = makeButton(this, "btnPrint", QStringLiteral("PRINT"), 370);
     btnPrint->setDefault(true);
-    btnPdf = makeButton(this, "btnPdf", QStringLiteral("Save as PDF"), 480);
+    btnPdf = makeButton(this, "btnPdf", text(QStringLiteral("MSGI0903")), 480);
     btnBack = makeButton(this, "btnBack", QStringLiteral("BACK"), 600);
     btnNext = makeButton(this, "btnNext", QStringLiteral("NEXT"), 710);
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("CLOSE"), 910);
@@ -252,7 +252,7 @@ void TfrmPrtPreview::btnPrintClick()
     m_pages.setComment(m_pages.page(), m_memo->comment());
     propPrtStat(false);
     QString error;
-    const bool ok = printReport(m_Device, r, &error);
+    const bool ok = printReport(m_Device, r, &error, m_lookup);
     propPrtStat(true);
     if (!ok) {
         TMessageBoxes boxes(m_ui, m_lookup);
@@ -267,8 +267,8 @@ void TfrmPrtPreview::btnPdfClick()
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.configured = true;
-    spec.title = QStringLiteral("Save as PDF");
-    spec.filter = QStringLiteral("PDF file|*.pdf");
+    spec.title = text(QStringLiteral("MSGI0903"));
+    spec.filter = text(QStringLiteral("MSGI0904"));
     spec.defaultExt = QStringLiteral("pdf");
     spec.fileName = proposedFileName() + QStringLiteral(".pdf");
     spec.confirmOverwrite = true;
@@ -279,12 +279,11 @@ void TfrmPrtPreview::btnPdfClick()
     m_pages.setComment(m_pages.page(), m_memo->comment());
     propPrtStat(false);
     QString error;
-    const bool ok = writeReportPdf(*path, r, &error);
+    const bool ok = writeReportPdf(*path, r, &error, m_lookup);
     propPrtStat(true);
     if (!ok) {
         TMessageBoxes boxes(m_ui, m_lookup);
-        m_ui.message(MsgIcon::Error, boxes.caption(), QDir::toNativeSeparators(*path) + QLatin1Char('\n') + error,
-                     MsgButtons::Ok, MsgAnswer::Ok);
+        boxes.SendErrMsg(908, QDir::toNativeSeparators(*path) + QLatin1Char('\n') + error);
     }
 }
 

@@ -80,6 +80,8 @@ protected:
     void showEvent(QShowEvent* e) override;  // FormShow and FormActivate
 
 private:
+    // The message table's text of id (empty without a lookup).
+    QString text(const QString& id) const { return m_lookup ? m_lookup(id) : QString(); }
     void FormShow();
     void FormActivate();
     void propPrtStat(bool idle);

@@ -93,11 +93,22 @@ void paintPage(QPainter& p, const TPrtPageLayout& L, const TPrtReport& report, i
 
 } // namespace
 
-bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* error)
+namespace {
+
+// The reason of a failure: the text of id, the id itself without a lookup.
+QString reason(const PrtLookup& lookup, const char* id)
+{
+    const QString key = QString::fromLatin1(id);
+    return lookup ? lookup(key) : key;
+}
+
+} // namespace
+
+bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* error, const PrtLookup& lookup)
 {
     if (report.pages.isEmpty()) {
         if (error)
-            *error = QStringLiteral("nothing to print");
+            *error = reason(lookup, "MSGE0909");
         return false;
     }
     // The printable area in tenths of a millimetre; the painter's origin is its top left corner.
@@ -107,7 +118,7 @@ bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* e
     QPainter p;
     if (!p.begin(&device)) {
         if (error)
-            *error = QStringLiteral("the device cannot be painted on");
+            *error = reason(lookup, "MSGE0910");
         return false;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -118,7 +129,7 @@ bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* e
         if (i > 0 && !device.newPage()) {
             p.end();
             if (error)
-                *error = QStringLiteral("a new page could not be started");
+                *error = reason(lookup, "MSGE0911");
             return false;
         }
         p.save();
@@ -128,34 +139,34 @@ bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* e
     }
     if (!p.end()) {
         if (error)
-            *error = QStringLiteral("the pages could not be finished");
+            *error = reason(lookup, "MSGE0912");
         return false;
     }
     return true;
 }
 
-bool printReport(const QString& printerName, const TPrtReport& report, QString* error)
+bool printReport(const QString& printerName, const TPrtReport& report, QString* error, const PrtLookup& lookup)
 {
     // QPrinter keeps its previous printer for a name it does not know: ask for the name first.
     if (printerName.isEmpty() || QPrinterInfo::printerInfo(printerName).isNull()) {
         if (error)
-            *error = QStringLiteral("printer \"%1\" is not available").arg(printerName);
+            *error = reason(lookup, "MSGE0913").arg(printerName);
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(printerName);
     if (printer.printerName() != printerName || !printer.isValid()) {
         if (error)
-            *error = QStringLiteral("printer \"%1\" is not available").arg(printerName);
+            *error = reason(lookup, "MSGE0913").arg(printerName);
         return false;
     }
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(prtJobTitle(report.now));
-    return paintReport(printer, report, error);
+    return paintReport(printer, report, error, lookup);
 }
 
-bool writeReportPdf(const QString& path, const TPrtReport& report, QString* error)
+bool writeReportPdf(const QString& path, const TPrtReport& report, QString* error, const PrtLookup& lookup)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -170,7 +181,7 @@ bool writeReportPdf(const QString& path, const TPrtReport& report, QString* erro
         pdf.setCreator(QStringLiteral("VARNELTA"));
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        ok = paintReport(pdf, report, error);
+        ok = paintReport(pdf, report, error, lookup);
     }
     if (!ok) {
         file.cancelWriting();

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPagedPaintDevice;
 
 namespace varnelta {
@@ -42,18 +44,25 @@ QImage prtHeaderImage(const QString& caption);
 // The font of the printed texts: "tahoma", or the system's sans font where it is missing.
 QString prtFontFamily();
 
+// The message table's text of an id ("MSGE0909" ...). The reasons below are its texts; without a
+// lookup a reason is the id itself. A reason from the file system is the system's text.
+using PrtLookup = std::function<QString(const QString& id)>;
+
 // Paints every page onto device (already set up: page size, orientation, margins); false with
-// *error when painting cannot begin or there is no page. The geometry follows the device's
-// printable area.
-bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* error);
+// *error when painting cannot begin or there is no page (MSGE0909 - MSGE0912). The geometry
+// follows the device's printable area.
+bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* error,
+                 const PrtLookup& lookup = {});
 
 // Prints the report on the printer of that name (A4 portrait, job title "yyyyMMddhhmmss"); false
-// with *error when the printer is unknown or refuses the job.
-bool printReport(const QString& printerName, const TPrtReport& report, QString* error);
+// with *error when the printer is unknown (MSGE0913 with its name) or refuses the job.
+bool printReport(const QString& printerName, const TPrtReport& report, QString* error,
+                 const PrtLookup& lookup = {});
 
 // Writes the report as a PDF file (A4 portrait, 10 mm margins, title "yyyyMMddhhmmss") to a
 // temporary file renamed to path only when complete; false with *error otherwise, and then no file
 // of that name has been created or changed.
-bool writeReportPdf(const QString& path, const TPrtReport& report, QString* error);
+bool writeReportPdf(const QString& path, const TPrtReport& report, QString* error,
+                    const PrtLookup& lookup = {});
 
 } // namespace varnelta

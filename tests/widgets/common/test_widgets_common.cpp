@@ -336,7 +336,24 @@ void TestWidgetsCommon::languageDialogWriteFailure()
     QVERIFY(!dlg.lastError().isEmpty());
     QCOMPARE(ui.messages.size(), 1);
     QCOMPARE(ui.messages[0].icon, MsgIcon::Error);
+    QVERIFY(ui.messages[0].text.startsWith("The settings file could not be written\n"));
     QVERIFY(ui.messages[0].text.contains("PRM.vqz"));
+
+    // The text comes in the chosen language when its file is there. (A folder in place of the
+    // settings file cannot be written.)
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkpath("Lang") && QDir(other.path()).mkdir("PRM.vqz"));
+    QFile lang(other.filePath("Lang/Japanese.lang"));
+    QVERIFY(lang.open(QIODevice::WriteOnly));
+    lang.write(QStringLiteral("[MSG]\nMSGE0914=設定ファイルを書き込めませんでした\n").toUtf8());
+    lang.close();
+    TScriptedUiServices jui;
+    TDialogLANG ja(other.path() + "/", SettingsProgram::Main, &jui);
+    ja.show();
+    QCOMPARE(ja.cmbLang->currentText(), QString("Japanese"));
+    QTest::mouseClick(ja.btnSelect, Qt::LeftButton);
+    QCOMPARE(jui.messages.size(), 1);
+    QVERIFY(jui.messages[0].text.startsWith(QStringLiteral("設定ファイルを書き込めませんでした\n")));
 }
 
 void TestWidgetsCommon::mainSplashProgressAndVersion()

@@ -77,6 +77,11 @@ QString lookup(const QString& id)
         {"MSGI0105", "Point detector data was output"},
         {"MSGE0103", "The CSV file output failed because another process already has been using the selected file"},
         {"MSGE0106", "Point detector file output failed because another process already has been using the selected file"},
+        {"MSGI0901", "%1 already exists. Do you want to replace it?"},
+        {"MSGI0902", "The snapshot was not saved and nothing was written: the existing pictures were kept"},
+        {"MSGE0905", "The file could not be written"},
+        {"MSGE0906", "Nothing was written because no waveform has been received yet"},
+        {"MSGE0907", "Nothing was written because the waveform on display cannot make this file"},
     };
     return texts.value(id);
 }
@@ -244,15 +249,16 @@ private slots:
         }
         const TSnapshotWindows windows{&main.window, main.statusBar, fft.get(), nullptr, nullptr};
         TScriptedUiServices ui;
-        TOutputResult r = CaptureSnapshot(path, {true, false, false, false}, windows,
-                                          confirmReplaceBy(ui, "VARNELTA"));
+        const TMessageBoxes boxes(ui, lookup);
+        TOutputResult r = CaptureSnapshot(path, {true, false, false, false}, windows, confirmReplaceBy(boxes));
         QCOMPARE(int(r.status), int(OutputStatus::Cancelled));
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Question));
-        QVERIFY(ui.messages[0].text.contains("fft_shot.jpg"));
+        QCOMPARE(ui.messages[0].caption, QString("VARNELTA"));
+        QCOMPARE(ui.messages[0].text, QString("fft_shot.jpg already exists. Do you want to replace it?"));
         QVERIFY(!QFile::exists(path));
         ui.queueAnswer(MsgAnswer::Yes);
-        r = CaptureSnapshot(path, {true, false, false, false}, windows, confirmReplaceBy(ui, "VARNELTA"));
+        r = CaptureSnapshot(path, {true, false, false, false}, windows, confirmReplaceBy(boxes));
         QCOMPARE(int(r.status), int(OutputStatus::Written));
         QCOMPARE(decodeFile(companion).width, 32);
     }
@@ -323,15 +329,48 @@ private slots:
         QCOMPARE(int(r.status), int(OutputStatus::WriteFailed));
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Error));
+        QVERIFY(ui.messages[0].text.startsWith("The file could not be written\n"));
         QVERIFY(ui.messages[0].text.contains("w.csv"));
 
         ui.messages.clear();
         ui.queueFile(dir.filePath("none.csv"));
         QCOMPARE(int(CSVoutMain(boxes, lookup, f.input(false), false).status),
                  int(OutputStatus::NoWaveform));
-        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messageTexts(), QStringList{"Nothing was written because no waveform has been received yet"});
         QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Error));
         QVERIFY(!QFile::exists(dir.filePath("none.csv")));
+    }
+
+    // Declining to replace an existing companion picture: the question, then the report that
+    // nothing was written (never the completion), and every file as it was.
+    void snapshotCommandDecliningTheReplaceSaysNothingWasWritten()
+    {
+        QTemporaryDir dir;
+        FakeMain main;
+        std::unique_ptr<QWidget> xy(colouredWidget(nullptr, Qt::white, {32, 32}));
+        const QString companion = dir.filePath("xy_kept.jpg");
+        {
+            QFile f(companion);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        TScriptedUiServices ui;
+        TMessageBoxes boxes(ui, lookup);
+        const TSnapshotWindows windows{&main.window, main.statusBar, nullptr, nullptr, xy.get()};
+        ui.queueFile(dir.filePath("kept.jpg"));
+        ui.queueAnswer(MsgAnswer::No);
+        const TOutputResult r = SnapshotMain(boxes, lookup, {false, true, false, false}, windows);
+        QCOMPARE(int(r.status), int(OutputStatus::Cancelled));
+        QCOMPARE(ui.messages.size(), 2);
+        QCOMPARE(int(ui.messages[0].icon), int(MsgIcon::Question));
+        QCOMPARE(ui.messages[1].text,
+                 QString("The snapshot was not saved and nothing was written: the existing pictures were kept"));
+        QCOMPARE(int(ui.messages[1].icon), int(MsgIcon::Information));
+        QVERIFY(!ui.messageTexts().contains("Snapshot completion"));
+        QVERIFY(!QFile::exists(dir.filePath("kept.jpg")));
+        QFile kept(companion);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
     }
 
     void snapshotCommandProposesJpgAndReports()

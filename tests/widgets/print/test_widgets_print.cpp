@@ -166,6 +166,10 @@ void TestWidgetsPrint::saveAsPdfWritesOnePagePerCapture()
         QTest::mouseClick(p.button("btnPdf"), Qt::LeftButton);
         QCOMPARE(p.ui.fileDialogs.size(), 1);
         QCOMPARE(p.ui.fileDialogs[0].mode, FileDialogSpec::Mode::Save);
+        QCOMPARE(p.ui.fileDialogs[0].title, QStringLiteral("<MSGI0903>"));
+        QCOMPARE(p.ui.fileDialogs[0].filter, QStringLiteral("<MSGI0904>"));
+        QCOMPARE(p.button("btnPdf")->text(), QStringLiteral("<MSGI0903>"));
+        QCOMPARE(p.w.windowTitle(), QStringLiteral("<CAPT0006>"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -196,7 +200,8 @@ void TestWidgetsPrint::failedPdfWriteLeavesNoFileAndNoSuccess()
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(p.ui.messages[0].icon, MsgIcon::Error);
     QCOMPARE(p.ui.messages[0].caption, QStringLiteral("<CAPT0001>"));
-    QVERIFY(p.ui.messages[0].text.startsWith(QDir::toNativeSeparators(path) + QLatin1Char('\n')));
+    QVERIFY(p.ui.messages[0].text.startsWith(QStringLiteral("<MSGE0908>\n") + QDir::toNativeSeparators(path) +
+                                             QLatin1Char('\n')));
     QVERIFY(p.button("btnPdf")->isEnabled());
     QVERIFY(p.button("btnNext")->isEnabled());
 }
@@ -209,7 +214,8 @@ void TestWidgetsPrint::failedPrintShowsMsge0400()
     QCOMPARE(p.ui.messages.size(), 1);
     QCOMPARE(p.ui.messages[0].icon, MsgIcon::Warning);
     QCOMPARE(p.ui.messages[0].caption, QStringLiteral("<CAPT0001>"));
-    QVERIFY(p.ui.messages[0].text.startsWith(QStringLiteral("<MSGE0400>")));
+    // The reason from the message table: the printer is not available.
+    QCOMPARE(p.ui.messages[0].text, QStringLiteral("<MSGE0400>\n<MSGE0913>"));
     QVERIFY(p.button("btnPrint")->isEnabled());
     QVERIFY(p.button("btnCancel")->isEnabled());
 }
