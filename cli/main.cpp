@@ -5,6 +5,7 @@
 #include "LogCommand.h"
 #include "PreTriggerCommand.h"
 #include "SpectrumCommand.h"
+#include "SystemInfo.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +29,10 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
+    if (varnelta::asksForVersion(argc, argv)) {
+        std::printf("%s\n", qPrintable(varnelta::versionLine(QStringLiteral("varnelta"))));
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnelta"));
     QStringList args = QCoreApplication::arguments().mid(1);
