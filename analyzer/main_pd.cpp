@@ -14,5 +14,7 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
+    // The desktop entry this program belongs to (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnelta.ZELK72P_PointDetector"));
     return varnelta::analyzer::runDesktopAnalyzer(varnelta::analyzer::pointDetectorProgram());
 }

@@ -17,6 +17,8 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
+    // The desktop entry this program belongs to (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnelta.ZELK72P"));
     varnelta::TQtUiServices ui;
     varnelta::mainwin::ProgramHooks hooks;
     hooks.makeServices = [](varnelta::TUiServices& u) -> varnelta::mainwin::MainServices* {

@@ -16,6 +16,8 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication app(argc, argv);
+    // The desktop entry this program belongs to (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnelta.ZELK72P_Util"));
     QApplication::setApplicationName(QStringLiteral("VARNELTA"));
     varnelta::TQtUiServices ui;
     varnelta::maintenance::UtilHooks hooks;
