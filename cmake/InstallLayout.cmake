@@ -3,8 +3,14 @@
 include(GNUInstallDirs)
 
 # The device library and the bridge drivers: a folder of the project's own, never the system
-# library path, reached through the programs' $ORIGIN-relative run path.
-set(VARNELTA_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/varnelta)
+# library path, reached through the programs' $ORIGIN-relative run path. On a multiarch system
+# it lies in the architecture's library folder (lib/x86_64-linux-gnu/varnelta) whatever the
+# prefix, as a Debian package puts private libraries.
+if(CMAKE_INSTALL_LIBDIR STREQUAL "lib" AND CMAKE_LIBRARY_ARCHITECTURE)
+  set(VARNELTA_INSTALL_PRIVATE_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/varnelta)
+else()
+  set(VARNELTA_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/varnelta)
+endif()
 # Language files (Lang/) and other read-only data.
 set(VARNELTA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/varnelta)
 
