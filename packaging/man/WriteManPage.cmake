@@ -54,6 +54,11 @@ execute_process(
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "help2man failed (${rc})")
 endif()
+# help2man reads an item whose text starts on the next line as two paragraphs of the item before
+# it ("pretrigger arm|status|read OUTPUT|stop"): make it an item of its own.
+file(READ ${OUTPUT} page)
+string(REGEX REPLACE "\n\\.IP\n([a-z][^\n]*)\n\\.IP\n" "\n.TP\n\\1\n" page "${page}")
+file(WRITE ${OUTPUT} "${page}")
 execute_process(COMMAND gzip -9nf -k ${OUTPUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "gzip of ${OUTPUT} failed (${rc})")
