@@ -122,7 +122,8 @@ TEST_F(InstalledSuite, LaysOutTheInstallation)
                           "/usr/share/icons/hicolor/scalable/apps/org.varnelta.ZELK72P_Analyzer.svg",
                           "/usr/share/icons/hicolor/48x48/apps/org.varnelta.ZELK72P_Analyzer.png",
                           "/usr/share/mime/packages/varnelta.xml", "/usr/share/metainfo/org.varnelta.ZELK72P.metainfo.xml",
-                          "/usr/lib/udev/rules.d/70-varnelta.rules", "/usr/share/man/man1/varnelta.1.gz",
+                          "/usr/lib/udev/rules.d/70-varnelta.rules", "/usr/share/man/man1/varnelta.1.gz", "/usr/share/man/man1/ZELK72P.1.gz",
+                          "/usr/share/man/man1/ZELK72P_Analyzer.1.gz",
                           "/usr/share/bash-completion/completions/varnelta", "/usr/share/doc/varnelta/copyright"})
         EXPECT_TRUE(QFile::exists(staged(QString::fromLatin1(f)))) << f;
     // No library in the system library folder itself, where it could shadow another package's.
