@@ -1,8 +1,10 @@
 #include "AnalyzerEntry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 
 #include "AnalyzerProgram.h"
 #include "AppPath.h"
@@ -18,6 +20,21 @@ namespace varnelta::analyzer {
 void showAnalyzerLanguageDialog(const QString& appPath, SettingsProgram program, TUiServices& ui)
 {
     runLanguageDialogIfNeeded(appPath, program, &ui);
+}
+
+QString commandLineFile(const QStringList& args)
+{
+    const QStringList rest = stripHomeOption(args).mid(1);
+    bool optionsEnded = false;
+    for (const QString& a : rest) {
+        if (!optionsEnded && a == QStringLiteral("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (a.isEmpty() || (!optionsEnded && a.startsWith(QLatin1Char('-')))) continue;
+        return QDir::current().absoluteFilePath(a);
+    }
+    return {};
 }
 
 int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args, TUiServices& ui,
@@ -45,15 +62,21 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
         splash->showSplash();
     }
 
+    const QString file = commandLineFile(args);
     int rc = 1;
     {
         TForm1 form(program, ui);
         form.FormCreate();
         if (form.startSucceeded()) {
             if (splash) {
-                // The splash hands the version text to the caption when its timer ends.
-                QObject::connect(splash, &TfrmSplash::Timer1Fired, &form,
-                                 [&form](const QString& suffix) { form.setVersionText(suffix); });
+                // The splash hands the version text to the caption when its timer ends; a file
+                // from the command line opens once the splash has closed, so that a message about
+                // it is not hidden behind the splash.
+                QObject::connect(splash, &TfrmSplash::Timer1Fired, &form, [&form, file](const QString& suffix) {
+                    form.setVersionText(suffix);
+                    if (!file.isEmpty())
+                        QTimer::singleShot(0, &form, [&form, file] { form.openChosenFile(file); });
+                });
                 splash->startTimer1();
             } else {
                 form.setVersionText(QStringLiteral(" - ") + version);
@@ -62,6 +85,7 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
             form.show();
             // The splash stays in front of the main window until its timer closes it.
             if (splash) splash->raise();
+            else if (!file.isEmpty()) form.openChosenFile(file);
             rc = hooks.exec ? hooks.exec() : QApplication::exec();
         }
     }

@@ -31,6 +31,13 @@ struct AnalyzerHooks {
     bool splash = false;
 };
 
+// The file named on the command line: the first argument after the program name that is not an
+// option ("--home DIR" and arguments starting with '-' are skipped; after "--" every argument
+// counts), made absolute against the current folder. Empty when there is none.
+QString commandLineFile(const QStringList& args);
+
+// A file named on the command line is opened as File > Open opens the name its dialog gives, once
+// the window is up (after the splash, when there is one).
 // Returns the message loop's result; 1 when the main window found the start impossible (its
 // message has been shown); 0 for a second instance.
 int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args, TUiServices& ui,

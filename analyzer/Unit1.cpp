@@ -205,7 +205,13 @@ void TForm1::menuFileOpenClick()
     const FileDialogSpec spec = analyzerOpenDialog(m_prog, [this](const QString& id) { return LookupMsg(id); });
     const std::optional<QString> chosen = m_uiSvc.fileDialog(spec);
     if (!chosen) return;
-    QString path = *chosen;
+    openChosenFile(*chosen);
+}
+
+void TForm1::openChosenFile(const QString& chosen)
+{
+    abortRun();
+    QString path = chosen;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_prog.defaultExt;
     if (!QFileInfo::exists(path)) {
         SendMsgBox(QStringLiteral("MSGE0734"), 1);

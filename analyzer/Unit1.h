@@ -67,6 +67,10 @@ public:
     // --- creation, file, texts (Unit1.cpp)
     void FormCreate();
     void menuFileOpenClick();
+    // What File > Open does with the name the dialog gave: the default extension added to a name
+    // without one, the same checks and messages, the same window state. The program entry opens
+    // a file named on the command line with it.
+    void openChosenFile(const QString& chosen);
     bool OpenRecordedFile(const QString& path, int sensor);
     void ClearFileState();
     void ShowHeaderInfo(int sensor);

@@ -1,12 +1,20 @@
 // The Point Detector: shows one point-data screen (".rep") with the windowed analysis of the
 // stretch between the X cursors and its spectrum.
 #include <QApplication>
+#include <cstdio>
 
 #include "AnalyzerEntry.h"
 #include "AnalyzerProgram.h"
+#include "SystemInfo.h"
 
 int main(int argc, char** argv)
 {
+    if (varnelta::asksForVersion(argc, argv)) {
+        std::printf("%s\n", qPrintable(varnelta::versionLine(QStringLiteral("ZELK72P_PointDetector"))));
+        return 0;
+    }
     QApplication app(argc, argv);
+    // The desktop entry this program belongs to (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnelta.ZELK72P_PointDetector"));
     return varnelta::analyzer::runDesktopAnalyzer(varnelta::analyzer::pointDetectorProgram());
 }

@@ -1,7 +1,7 @@
 #include "AnalyzeCommands.h"
 
 #include "AnalyzerRecording.h"
-#include "CliArgs.h"
+#include "CommandLine.h"
 #include "InfoCommand.h"
 #include "ScreenMeasure.h"
 #include "StopSignals.h"

@@ -4,7 +4,7 @@
 #define VARNELTA_CLI_ANALYZE_COMMANDS_H
 
 #include "AnalyzerRecording.h"
-#include "CliArgs.h"
+#include "CommandLine.h"
 
 #include <QStringList>
 

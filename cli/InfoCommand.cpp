@@ -1,6 +1,6 @@
 #include "InfoCommand.h"
 
-#include "CliArgs.h"
+#include "CommandLine.h"
 #include "DlFile.h"
 #include "LoggerSettings.h"
 #include "OsFile.h"

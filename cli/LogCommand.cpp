@@ -1,7 +1,7 @@
 #include "LogCommand.h"
 
 #include "AcquisitionCycle.h"
-#include "CliArgs.h"
+#include "CommandLine.h"
 #include "CliSession.h"
 #include "LoggerRun.h"
 #include "LoggerSettings.h"

@@ -1,7 +1,7 @@
 #include "PreTriggerCommand.h"
 
 #include "AcquisitionCycle.h"
-#include "CliArgs.h"
+#include "CommandLine.h"
 #include "CliSession.h"
 #include "PreTrigPolling.h"
 #include "PreTrigReadout.h"

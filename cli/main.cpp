@@ -1,10 +1,12 @@
 // The command-line tool: logger measurements on a machine without a desktop, and the headers of
 // recorded files, through the programs' own engines.
 #include "AnalyzeCommands.h"
+#include "CommandLine.h"
 #include "InfoCommand.h"
 #include "LogCommand.h"
 #include "PreTriggerCommand.h"
 #include "SpectrumCommand.h"
+#include "SystemInfo.h"
 
 #include <QCoreApplication>
 
@@ -23,19 +25,31 @@ const char* const kUsage =
     "  measure FILE   the measurements of one screen of a recorded file\n"
     "  spectrum FILE  the windowed spectrum of a point-data file between two columns\n"
     "\n"
-    "'varnelta COMMAND --help' tells more.\n";
+    "'varnelta COMMAND --help' tells more; 'varnelta --version' prints the version.\n";
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnelta"));
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h")) {
-        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
-        return args.isEmpty() ? 2 : 0;
+    const varnelta::cli::TProgramLine line = varnelta::cli::parseProgramLine(QCoreApplication::arguments());
+    using Action = varnelta::cli::TProgramLine::Action;
+    switch (line.action) {
+    case Action::Usage:
+        std::fputs(kUsage, stderr);
+        return 2;
+    case Action::Help:
+        std::fputs(kUsage, stdout);
+        return 0;
+    case Action::Version:
+        std::printf("%s\n", qPrintable(varnelta::versionLine(QStringLiteral("varnelta"))));
+        return 0;
+    case Action::Unknown:
+    case Action::Command:
+        break;
     }
-    const QString command = args.takeFirst();
+    const QString& command = line.command;
+    const QStringList& args = line.args;
     if (command == QStringLiteral("log"))
         return varnelta::cli::runLogCommand(args);
     if (command == QStringLiteral("pretrigger"))

@@ -6,7 +6,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libinih-dev libftdi1-dev libjpeg62-turbo-dev
       libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
       clang libclang-rt-14-dev
-      xvfb xauth fonts-dejavu-core fonts-noto-cjk)
+      xvfb xauth fonts-dejavu-core fonts-noto-cjk
+      help2man desktop-file-utils appstream shared-mime-info)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

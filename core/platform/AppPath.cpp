@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#ifndef VARNELTA_BIN_TO_DATADIR
+#define VARNELTA_BIN_TO_DATADIR "../share/varnelta"
+#endif
 
 namespace varnelta {
 
@@ -54,6 +59,20 @@ QString executableDir()
     return withTrailingSlash(QString::fromStdString(exe.parent_path().string()));
 }
 
+QString installedDataDir(const QString& exeDir)
+{
+    const QString dir = QDir::cleanPath(withTrailingSlash(exeDir) + QStringLiteral(VARNELTA_BIN_TO_DATADIR));
+    return QFileInfo(dir).isDir() ? withTrailingSlash(dir) : QString();
+}
+
+QString userProgramDir()
+{
+    QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return withTrailingSlash(QDir::cleanPath(config + QStringLiteral("/varnelta")));
+}
+
 QString resolveAppPath(const QStringList& args, const QString& exeDir)
 {
     QString dir = homeOptionValue(args);
@@ -63,7 +82,7 @@ QString resolveAppPath(const QStringList& args, const QString& exeDir)
             dir = QString::fromLocal8Bit(env);
     }
     if (dir.isEmpty())
-        dir = exeDir;
+        dir = installedDataDir(exeDir).isEmpty() ? exeDir : userProgramDir();
     return withTrailingSlash(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(dir)));
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Program folder (gAppPath) and the writability test of that folder.
 //
-// The program folder is where every settings and language file of a program lives. It is the
-// folder of the executable, unless the command line carries "--home DIR" (or "--home=DIR") or the
-// environment variable VARNELTA_HOME names another folder (the command line wins). Tests and
-// installed copies use this to get a writable folder of their own.
+// The program folder is where every settings file of a program lives (and its own language
+// files, if it has a Lang folder). The command line's "--home DIR" (or "--home=DIR") names it, else
+// the environment variable VARNELTA_HOME. Without either, a program run from the build tree uses
+// the folder of its executable; an installed program, whose executable's folder is not the user's
+// to write, uses the per-user folder $XDG_CONFIG_HOME/varnelta (~/.config/varnelta). A program
+// counts as installed when the data folder of its installation (share/varnelta beside its bin
+// folder) exists.
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +23,18 @@ extern QString gAppPath;
 QString initAppPath(const QStringList& args);
 
 // The same resolution without side effects on gAppPath or the file system.
-// exeDir: folder of the executable (used when neither option nor environment names one).
+// exeDir: folder of the executable (used, or its installation's data folder looked for, when
+// neither option nor environment names one).
 QString resolveAppPath(const QStringList& args, const QString& exeDir);
+
+// The data folder of the installation an executable in exeDir belongs to (share/varnelta, found
+// from exeDir by the install layout), ending in '/'; empty when it does not exist, as for a program
+// in the build tree.
+QString installedDataDir(const QString& exeDir);
+
+// The per-user program folder of an installed program: $XDG_CONFIG_HOME/varnelta/, or
+// ~/.config/varnelta/ when that variable is unset or not an absolute path.
+QString userProgramDir();
 
 // The arguments with "--home DIR" / "--home=DIR" removed, so that the first remaining argument
 // after the program name is the one the super-user switch is compared with.

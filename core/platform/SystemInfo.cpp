@@ -1,6 +1,7 @@
 #include "SystemInfo.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -60,5 +61,18 @@ QString versionText(const QString& numbers)
 }
 
 QString versionText() { return versionText(versionNumberText()); }
+
+bool asksForVersion(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "--version") == 0)
+            return true;
+    return false;
+}
+
+QString versionLine(const QString& program)
+{
+    return program + QLatin1Char(' ') + versionNumberText();
+}
 
 } // namespace varnelta

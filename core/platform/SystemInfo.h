@@ -34,4 +34,11 @@ QString versionNumberText();
 QString versionText();
 QString versionText(const QString& numbers);
 
+// True when an argument after the program name is "--version": the program then prints its
+// version line and ends before it opens a window (also on a machine without a display).
+bool asksForVersion(int argc, const char* const* argv);
+
+// "<program> <major.minor.release>", the line "--version" prints.
+QString versionLine(const QString& program);
+
 } // namespace varnelta

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "ft_driver.h"
@@ -21,6 +22,9 @@ namespace {
 
 // Name under which the bridge vendor's own Linux driver installs.
 constexpr const char* kDefaultDriver = "libftd2xx.so";
+// The project's bridge driver over libftdi1, beside the device library (build tree and
+// installation alike): the default when the vendor's driver is not installed.
+constexpr const char* kBridgeDriver = "libftd2xx_ftdi.so";
 constexpr const char* kDriverEnv = "VARNELTA_FTD2XX";
 
 constexpr uint32_t kPurgeBoth = FT_PURGE_RX | FT_PURGE_TX;
@@ -75,13 +79,41 @@ bool resolve(Fn& slot, const char* name) {
   return slot != nullptr;
 }
 
-// Loads the driver named by VARNELTA_FTD2XX (a path or a library name), else the vendor's name,
-// and resolves the twelve calls in a fixed order, stopping at the first one the driver lacks.
+// The folder this library was loaded from, ending in '/'; empty when it cannot be told.
+std::string ownFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&ownFolder), &info) == 0 || info.dli_fname == nullptr) return {};
+  const std::string path = info.dli_fname;
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void* openBeside(const char* fileName) {
+  const std::string folder = ownFolder();
+  return folder.empty() ? nullptr : dlopen((folder + fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// A path is loaded as it stands; a bare library name is looked for beside this library first
+// (where the project's drivers lie), then where dlopen looks.
+void* openNamedDriver(const char* name) {
+  if (std::strchr(name, '/') == nullptr) {
+    if (void* module = openBeside(name)) return module;
+  }
+  return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
+// Loads the driver named by VARNELTA_FTD2XX (a path or a library name), else the vendor's driver,
+// else the project's libftdi1 bridge beside this library, and resolves the twelve calls in a fixed
+// order, stopping at the first one the driver lacks.
 void loadDriver() {
   clearEntryPoints();
   const char* name = std::getenv(kDriverEnv);
-  if (name == nullptr || *name == '\0') name = kDefaultDriver;
-  g_link.module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (name != nullptr && *name != '\0') {
+    g_link.module = openNamedDriver(name);
+  } else {
+    g_link.module = dlopen(kDefaultDriver, RTLD_NOW | RTLD_LOCAL);
+    if (g_link.module == nullptr) g_link.module = openBeside(kBridgeDriver);
+  }
   if (g_link.module != nullptr) {
     resolve(g_link.fn.write, "FT_Write") && resolve(g_link.fn.read, "FT_Read") &&
         resolve(g_link.fn.open, "FT_Open") && resolve(g_link.fn.openEx, "FT_OpenEx") &&

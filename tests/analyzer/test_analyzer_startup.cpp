@@ -24,6 +24,7 @@
 #include "AnalyzerProgram.h"
 #include "AppPath.h"
 #include "SingleInstance.h"
+#include "SystemInfo.h"
 #include "Splash.h"
 #include "Unit1.h"
 
@@ -164,6 +165,10 @@ private slots:
     void languageFileRelabelsTheWindow();
     void menuSectionWithoutPrintShiftsCaptions();
     void languageMenuStoresTheChoiceForTheNextStart();
+    void fileOnTheCommandLineOpensAsFileOpen_data();
+    void fileOnTheCommandLineOpensAsFileOpen();
+    void fileOnTheCommandLineOpensAfterTheSplash();
+    void commandLineFileSkipsOptions();
 
 private:
     QTemporaryDir m_runtime;
@@ -553,4 +558,156 @@ void TestAnalyzerStartup::languageMenuStoresTheChoiceForTheNextStart()
 }
 
 QTEST_MAIN(TestAnalyzerStartup)
+
+namespace {
+
+// What the window shows after a file was opened, the program entry's way or the dialog's.
+struct OpenOutcome {
+    bool loaded = false;
+    QString caption;
+    QList<TScriptedUiServices::ShownMessage> messages;
+};
+
+// Files of the command-line cases, written into folder: a logger and a pre-trigger recording that
+// open, and files that File > Open refuses.
+QString writeCase(const QString& folder, const QString& kind)
+{
+    const QString p = folder + QStringLiteral("/") + kind;
+    if (kind == QStringLiteral("rec.dat")) {
+        if (!writeDlFile(p, loggerHeader(0, "TR"), makeSamples(4096, [](int64_t i) { return uint8_t(i % 200); },
+                                                                 [](int64_t) { return uint8_t(100); })).ok)
+            return {};
+    } else if (kind == QStringLiteral("capture.ptr")) {
+        TPreTPARAM rec;
+        rec.SampleTime = 5;
+        if (!writePtFile(p, rec, makeSamples(524288, [](int64_t i) { return uint8_t(i % 256); },
+                                             [](int64_t) { return uint8_t(128); })).ok)
+            return {};
+    } else if (kind != QStringLiteral("missing.dat")) {
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        // notes.dat: not a recording (kind code "XY"); empty.dat: nothing in it
+        if (kind == QStringLiteral("notes.dat")) f.write(QByteArray("XY") + QByteArray(200, '0'));
+    }
+    return p;
+}
+
+}  // namespace
+
+void TestAnalyzerStartup::fileOnTheCommandLineOpensAsFileOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("logger recording") << QStringLiteral("rec.dat") << true;
+    QTest::newRow("pre-trigger recording") << QStringLiteral("capture.ptr") << true;
+    QTest::newRow("not a recording") << QStringLiteral("notes.dat") << false;
+    QTest::newRow("empty file") << QStringLiteral("empty.dat") << false;
+    QTest::newRow("missing file") << QStringLiteral("missing.dat") << false;
+}
+
+// The program entry given a file opens it as File > Open opens the same name: the same window
+// state, or the same message (text, caption, icon) for a file it refuses.
+void TestAnalyzerStartup::fileOnTheCommandLineOpensAsFileOpen()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, opens);
+    QTemporaryDir data;
+    const QString path = writeCase(data.path(), file);
+    QVERIFY(!path.isEmpty());
+
+    // Through the program entry, with the file named relative to the current folder.
+    OpenOutcome entry;
+    {
+        QTemporaryDir home;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(data.path()));
+        TScriptedUiServices ui;
+        AnalyzerHooks hooks;
+        hooks.exec = [&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TForm1*>(t)) {
+                    entry.loaded = w->fileLoaded();
+                    entry.caption = w->windowTitle();
+                }
+            return 0;
+        };
+        const int rc = runAnalyzerProgram(dataAnalyzerProgram(),
+                                          {QStringLiteral("analyzer"), QStringLiteral("--home"), home.path(), file}, ui, hooks);
+        QDir::setCurrent(before);
+        QCOMPARE(rc, 0);
+        entry.messages = ui.messages;
+        gAppPath.clear();
+    }
+
+    // Through File > Open, the dialog answering the same file.
+    OpenOutcome dialog;
+    {
+        ProgramFolder f;
+        QVERIFY(f.start());
+        f.w().setVersionText(QStringLiteral(" - ") + versionText(versionNumberText()));
+        f.ui().queueFile(path);
+        f.w().menuFileOpenClick();
+        dialog.loaded = f.w().fileLoaded();
+        dialog.caption = f.w().windowTitle();
+        dialog.messages = f.ui().messages;
+    }
+
+    QCOMPARE(entry.loaded, opens);
+    QCOMPARE(dialog.loaded, opens);
+    if (opens) {
+        QVERIFY2(entry.caption.endsWith(QStringLiteral(" - ") + file), qPrintable(entry.caption));
+        QCOMPARE(entry.caption, dialog.caption);
+        QVERIFY(entry.messages.isEmpty());
+    } else {
+        QCOMPARE(entry.messages.size(), 1);
+        QCOMPARE(dialog.messages.size(), 1);
+        QVERIFY(!entry.messages[0].text.isEmpty());
+        QCOMPARE(entry.messages[0].text, dialog.messages[0].text);
+        QCOMPARE(entry.messages[0].caption, dialog.messages[0].caption);
+        QCOMPARE(entry.messages[0].icon, dialog.messages[0].icon);
+    }
+}
+
+// With the splash, the file opens once the splash has closed, so that a message about it is not
+// hidden behind the splash.
+void TestAnalyzerStartup::fileOnTheCommandLineOpensAfterTheSplash()
+{
+    QTemporaryDir data, home;
+    const QString path = writeCase(data.path(), QStringLiteral("rec.dat"));
+    QVERIFY(!path.isEmpty());
+    TScriptedUiServices ui;
+    AnalyzerHooks hooks;
+    hooks.splash = true;
+    bool loadedWithSplash = true, loadedAfter = false, splashGone = false;
+    hooks.onWindow = [&](TForm1& w) { loadedWithSplash = w.fileLoaded(); };
+    hooks.exec = [&] {
+        TForm1* w = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TForm1*>(t)) w = f;
+        if (!w) return 2;
+        loadedAfter = QTest::qWaitFor([w] { return w->fileLoaded(); }, 10000);
+        splashGone = !splashShowing();
+        return 0;
+    };
+    const int rc = runAnalyzerProgram(dataAnalyzerProgram(), {QStringLiteral("analyzer"), QStringLiteral("--home"), home.path(), path},
+                                      ui, hooks);
+    QCOMPARE(rc, 0);
+    QVERIFY(!loadedWithSplash);
+    QVERIFY(loadedAfter);
+    QVERIFY(splashGone);
+    QVERIFY(ui.messages.isEmpty());
+    gAppPath.clear();
+}
+
+void TestAnalyzerStartup::commandLineFileSkipsOptions()
+{
+    const QString cwd = QDir::currentPath();
+    QCOMPARE(commandLineFile({QStringLiteral("a")}), QString());
+    QCOMPARE(commandLineFile({QStringLiteral("a"), QStringLiteral("--home"), QStringLiteral("/h"), QStringLiteral("/r/x.dat")}),
+             QStringLiteral("/r/x.dat"));
+    QCOMPARE(commandLineFile({QStringLiteral("a"), QStringLiteral("--home=/h"), QStringLiteral("x.dat")}), cwd + QStringLiteral("/x.dat"));
+    QCOMPARE(commandLineFile({QStringLiteral("a"), QStringLiteral("-style"), QStringLiteral("--"), QStringLiteral("-odd.dat")}),
+             cwd + QStringLiteral("/-odd.dat"));
+}
+
 #include "test_analyzer_startup.moc"

@@ -375,3 +375,27 @@ TEST_F(LocaleLangFile, LangNamesListsOnlyLanguageFiles)
     EXPECT_TRUE(TLocale::LangNames(empty.Path()).isEmpty());
     EXPECT_TRUE(TLocale::LangNames(empty.Path() + "missing/").isEmpty());
 }
+
+TEST(LocaleLangFolder, OwnFolderFirstThenBesideTheProgramThenTheInstallation)
+{
+    // prefix/usr/bin holds the program, prefix/usr/share/varnelta/Lang the installed files; the
+    // build tree's bin folder holds its own Lang; home is a program folder without Lang.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path() + u'/';
+    for (const char* dir : {"usr/bin", "usr/share/varnelta/Lang", "build/bin/Lang", "home", "own/Lang", "bare/bin"})
+        ASSERT_TRUE(QDir().mkpath(root + dir));
+    struct Case {
+        const char* appPath;
+        const char* exeDir;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"own/", "usr/bin/", "own/Lang/"},                            // the program folder's own
+        {"home/", "usr/bin/", "usr/share/varnelta/Lang/"},            // installed
+        {"home/", "build/bin/", "build/bin/Lang/"},                   // build tree
+        {"home/", "bare/bin/", "home/Lang/"},                         // neither: the program folder's
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TLocale::LangFolder(root + c.appPath, root + c.exeDir), root + c.expected) << c.appPath << " " << c.exeDir;
+}

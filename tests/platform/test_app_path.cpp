@@ -83,3 +83,62 @@ TEST(AppPath, WritabilityTest)
     EXPECT_EQ(readOnly, 0) << "a read-only folder must not count as writable";
     EXPECT_EQ(writable, 0) << "the same folder with write permission";
 }
+
+// An installation laid out as `cmake --install` lays it: bin/ and share/varnelta/ under a prefix.
+class InstalledLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        ASSERT_TRUE(QDir().mkpath(bin()));
+        ASSERT_TRUE(QDir().mkpath(m_tmp.path() + "/usr/share/varnelta"));
+    }
+    QString bin() const { return m_tmp.path() + "/usr/bin/"; }
+    QString config() const { return m_tmp.path() + "/home/u/.config"; }
+
+    QTemporaryDir m_tmp;
+};
+
+TEST_F(InstalledLayout, DataFolderIsFoundBesideTheBinFolderOnly)
+{
+    EXPECT_EQ(installedDataDir(bin()), m_tmp.path() + "/usr/share/varnelta/");
+    EXPECT_EQ(installedDataDir(m_tmp.path() + "/usr/bin"), m_tmp.path() + "/usr/share/varnelta/");
+    // A build tree has no share folder beside its bin folder.
+    EXPECT_EQ(installedDataDir(m_tmp.path() + "/build/bin/"), QString());
+    EXPECT_EQ(installedDataDir(executableDir()), QString());
+}
+
+TEST_F(InstalledLayout, InstalledProgramUsesThePerUserFolder)
+{
+    struct Case {
+        QStringList args;
+        const char* home;       // VARNELTA_HOME
+        const char* xdgConfig;  // XDG_CONFIG_HOME; "HOME" stands for the temporary folder's config()
+        QString expected;
+    };
+    const QString tmp = m_tmp.path();
+    const QString homeDir = tmp + "/home/u";
+    const Case cases[] = {
+        {{"prog"}, nullptr, "HOME", tmp + "/home/u/.config/varnelta/"},
+        {{"prog"}, nullptr, nullptr, homeDir + "/.config/varnelta/"},          // unset: ~/.config
+        {{"prog"}, nullptr, "", homeDir + "/.config/varnelta/"},               // empty: ~/.config
+        {{"prog"}, nullptr, "relative/cfg", homeDir + "/.config/varnelta/"},   // not absolute: ignored
+        {{"prog", "--home", "/tmp/h1"}, nullptr, "HOME", "/tmp/h1/"},          // --home still wins
+        {{"prog"}, "/tmp/h3", "HOME", "/tmp/h3/"},                              // and VARNELTA_HOME
+    };
+    ScopedEnv home("HOME", homeDir.toLocal8Bit().constData());
+    for (const Case& c : cases) {
+        const QByteArray xdg = c.xdgConfig && QByteArray(c.xdgConfig) == "HOME" ? config().toLocal8Bit() : QByteArray(c.xdgConfig);
+        ScopedEnv env("VARNELTA_HOME", c.home);
+        ScopedEnv cfg("XDG_CONFIG_HOME", c.xdgConfig ? xdg.constData() : nullptr);
+        EXPECT_EQ(resolveAppPath(c.args, bin()), c.expected)
+            << c.args.join(' ').toStdString() << " XDG_CONFIG_HOME=" << (c.xdgConfig ? c.xdgConfig : "(unset)");
+    }
+}
+
+TEST_F(InstalledLayout, BuildTreeProgramKeepsItsOwnFolder)
+{
+    ScopedEnv env("VARNELTA_HOME", nullptr);
+    ScopedEnv cfg("XDG_CONFIG_HOME", config().toLocal8Bit().constData());
+    EXPECT_EQ(resolveAppPath({"prog"}, m_tmp.path() + "/build/bin/"), m_tmp.path() + "/build/bin/");
+}

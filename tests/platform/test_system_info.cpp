@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace varnelta;
 
@@ -59,4 +60,25 @@ TEST(SystemInfo, VersionText)
     EXPECT_EQ(versionText(), "Version " + versionNumberText());
     EXPECT_EQ(versionNumberText().count('.'), 2);
     EXPECT_EQ(kOsKind, 2);
+}
+
+TEST(SystemInfo, VersionOption)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        bool asks;
+    };
+    const Case cases[] = {
+        {{"ZELK72P"}, false},
+        {{"ZELK72P", "--version"}, true},
+        {{"ZELK72P_Util", "-pkYoz", "--version"}, true},
+        {{"ZELK72P_Analyzer", "--home", "/tmp/h", "--version"}, true},
+        {{"ZELK72P_Analyzer", "rec.dat"}, false},
+        {{"ZELK72P", "--versions"}, false},
+        {{"ZELK72P", "-version"}, false},
+        {{"--version"}, false},  // the program name itself is no option
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(asksForVersion(int(c.argv.size()), c.argv.data()), c.asks) << c.argv.back();
+    EXPECT_EQ(versionLine("ZELK72P"), QStringLiteral("ZELK72P " VARNELTA_PROJECT_VERSION));
 }

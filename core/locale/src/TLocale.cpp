@@ -1,5 +1,6 @@
 #include "locale/TLocale.h"
 
+#include "AppPath.h"
 #include "FileLock.h"
 #include "locale/LangFile.h"
 
@@ -248,13 +249,26 @@ QString TLocale::LangFilePath(const QString& appPath, const QString& name)
 
 QString TLocale::LangFolder(const QString& appPath)
 {
+    if (!QCoreApplication::instance())
+        return WithSeparator(appPath) + QStringLiteral("Lang/");
+    return LangFolder(appPath, QCoreApplication::applicationDirPath());
+}
+
+QString TLocale::LangFolder(const QString& appPath, const QString& exeDir)
+{
     const QString own = WithSeparator(appPath) + QStringLiteral("Lang/");
-    if (QFileInfo(own).isDir() || !QCoreApplication::instance())
+    if (QFileInfo(own).isDir())
         return own;
-    // A program folder given with --home may hold only the settings: the language files
-    // installed next to the program serve it then.
-    const QString beside = WithSeparator(QCoreApplication::applicationDirPath()) + QStringLiteral("Lang/");
-    return QFileInfo(beside).isDir() ? beside : own;
+    // A program folder given with --home, or the per-user folder of an installed program, may
+    // hold only the settings: the language files next to the program (build tree) or those of
+    // its installation serve it then.
+    const QString beside = WithSeparator(exeDir) + QStringLiteral("Lang/");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString data = varnelta::installedDataDir(exeDir);
+    if (!data.isEmpty() && QFileInfo(data + QStringLiteral("Lang/")).isDir())
+        return data + QStringLiteral("Lang/");
+    return own;
 }
 
 QStringList TLocale::LangNames(const QString& appPath)

@@ -84,9 +84,12 @@ public:
 
     // "PRM.vqz", "param.vqz", "paramPD.vqz" or "PRMMainte.vqz".
     static QString SettingsFileName(TProgramKind program);
-    // The folder of the language files, ending in '/': appPath + "Lang/", or, when the program
-    // folder has none, the "Lang/" folder next to the running program.
+    // The folder of the language files, ending in '/': appPath + "Lang/"; when the program
+    // folder has none, the "Lang/" folder next to the running program (the build tree), else the
+    // "Lang/" folder of its installation's data folder (share/varnelta).
     static QString LangFolder(const QString& appPath);
+    // The same for a program whose executable lies in exeDir.
+    static QString LangFolder(const QString& appPath, const QString& exeDir);
     // LangFolder + name + ".lang"; empty when the name cannot be a file name in that folder.
     static QString LangFilePath(const QString& appPath, const QString& name);
     // Names (file names without ".lang") of the language files in LangFolder, sorted.
