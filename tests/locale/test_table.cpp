@@ -49,7 +49,7 @@ struct TProgramCase {
 TEST(LocaleTable, SlotsAndDefinedTextsPerProgram)
 {
     const TProgramCase cases[] = {{TProgramKind::Main, 2060, 135},
-                                  {TProgramKind::Analyzer, 2060, 133},
+                                  {TProgramKind::Analyzer, 2060, 161},
                                   {TProgramKind::PointDetector, 2070, 136},
                                   {TProgramKind::Maintenance, 2060, 132}};
     for (const auto& c : cases) {
