@@ -1,6 +1,7 @@
 // The command-line tool: logger measurements on a machine without a desktop, and the headers of
 // recorded files, through the programs' own engines.
 #include "AnalyzeCommands.h"
+#include "ExportCommand.h"
 #include "InfoCommand.h"
 #include "LogCommand.h"
 #include "PreTriggerCommand.h"
@@ -22,6 +23,8 @@ const char* const kUsage =
     "  search FILE    find trigger crossings in a recorded file\n"
     "  measure FILE   the measurements of one screen of a recorded file\n"
     "  spectrum FILE  the windowed spectrum of a point-data file between two columns\n"
+    "  export FILE OUTPUT\n"
+    "                 a recording into CSV, WAV or a sigrok session\n"
     "\n"
     "'varnelta COMMAND --help' tells more.\n";
 }
@@ -48,6 +51,8 @@ int main(int argc, char** argv)
         return varnelta::cli::runMeasureCommand(args);
     if (command == QStringLiteral("spectrum"))
         return varnelta::cli::runSpectrumCommand(args);
+    if (command == QStringLiteral("export"))
+        return varnelta::cli::runExportCommand(args);
     std::fprintf(stderr, "varnelta: unknown command '%s'\n%s", command.toLocal8Bit().constData(), kUsage);
     return 2;
 }
