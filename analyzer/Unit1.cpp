@@ -155,6 +155,7 @@ void TForm1::FormCreate()
     setCaptionNoFile();
     QCoreApplication::setApplicationName(LookupMsg(m_prog.captionId));
     buildLanguageMenu();
+    bindExportCommands();
 
     m_bFileLoaded = false;
     m_bDataShort = false;
