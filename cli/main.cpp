@@ -2,6 +2,7 @@
 // recorded files, through the programs' own engines.
 #include "AnalyzeCommands.h"
 #include "ExportCommand.h"
+#include "RecoverCommand.h"
 #include "InfoCommand.h"
 #include "LogCommand.h"
 #include "PreTriggerCommand.h"
@@ -25,6 +26,7 @@ const char* const kUsage =
     "  spectrum FILE  the windowed spectrum of a point-data file between two columns\n"
     "  export FILE OUTPUT\n"
     "                 a recording into CSV, WAV or a sigrok session\n"
+    "  recover FILE   a logger data file left by a run that did not end\n"
     "\n"
     "'varnelta COMMAND --help' tells more.\n";
 }
@@ -53,6 +55,8 @@ int main(int argc, char** argv)
         return varnelta::cli::runSpectrumCommand(args);
     if (command == QStringLiteral("export"))
         return varnelta::cli::runExportCommand(args);
+    if (command == QStringLiteral("recover"))
+        return varnelta::cli::runRecoverCommand(args);
     std::fprintf(stderr, "varnelta: unknown command '%s'\n%s", command.toLocal8Bit().constData(), kUsage);
     return 2;
 }
