@@ -24,6 +24,7 @@
 #include "AnalyzerKnob.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
+#include "RecoveryOffer.h"
 #include "RepaintThrottle.h"
 #include "UiServices.h"
 
@@ -207,7 +208,11 @@ void TForm1::menuFileOpenClick()
     const std::optional<QString> chosen = m_uiSvc.fileDialog(spec);
     if (!chosen) return;
     QString path = *chosen;
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_prog.defaultExt;
+    // A logger file left by a run that did not end: recovered (or opened as it is) on request.
+    const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, gAppPath);
+    if (offer.outcome == RecoveryOutcome::Failed) return;
+    if (offer.outcome != RecoveryOutcome::NotNeeded) path = offer.path;
+    else if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_prog.defaultExt;
     if (!QFileInfo::exists(path)) {
         SendMsgBox(QStringLiteral("MSGE0734"), 1);
         return;
