@@ -24,6 +24,7 @@
 #include "AnalyzerKnob.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
+#include "RecoveryOffer.h"
 #include "RepaintThrottle.h"
 #include "UiServices.h"
 
@@ -155,6 +156,7 @@ void TForm1::FormCreate()
     setCaptionNoFile();
     QCoreApplication::setApplicationName(LookupMsg(m_prog.captionId));
     buildLanguageMenu();
+    bindExportCommands();
 
     m_bFileLoaded = false;
     m_bDataShort = false;
@@ -212,7 +214,11 @@ void TForm1::openChosenFile(const QString& chosen)
 {
     abortRun();
     QString path = chosen;
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_prog.defaultExt;
+    // A logger file left by a run that did not end: recovered (or opened as it is) on request.
+    const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, gAppPath);
+    if (offer.outcome == RecoveryOutcome::Failed) return;
+    if (offer.outcome != RecoveryOutcome::NotNeeded) path = offer.path;
+    else if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_prog.defaultExt;
     if (!QFileInfo::exists(path)) {
         SendMsgBox(QStringLiteral("MSGE0734"), 1);
         return;

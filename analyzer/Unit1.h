@@ -50,6 +50,7 @@ class TfrmXY;
 namespace varnelta::analyzer {
 
 class TfrmFFTViewer;
+class TExportBinder;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -123,6 +124,8 @@ public:
     const TPlaybackPosition& position() const { return m_pos; }
     const TScreenBytes& screenData() const { return zelk72data; }
     const TScreenBytes& screenView() const { return zelk72dataView; }
+    // Data offset of the screen on display (the view buffer).
+    int64_t viewOffset() const { return m_iViewOffset; }
     TAnalyzerCurPos& curPos() { return CurPos; }
     const TTriggerSearch& triggerSearch() const { return m_search; }
     bool trigSearchOn() const { return TrigSerchFg; }
@@ -182,6 +185,8 @@ public:
     using PreviewRunner = std::function<void(TfrmPrtPreview&)>;
     void setPreviewRunner(PreviewRunner runner) { m_previewRunner = std::move(runner); }
     TfrmPrtPreview* printPreview() const { return m_preview; }
+    // File > "Export recording..." (ExportBinder.h); null in the Point Detector.
+    TExportBinder* exportBinder() const { return m_export; }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -272,6 +277,8 @@ private:
     TScreenBytes zelk72data{};
     TScreenBytes zelk72dataView{};
     TScreenBytes zelk72dataifft{};
+    int64_t m_iReadOffset = 0;    // data offset of the screen in zelk72data
+    int64_t m_iViewOffset = 0;    // data offset of the screen in zelk72dataView
 
     // Reader and display state
     int m_iMode = 0;              // 0 logger file, 1 pre-trigger file
@@ -321,6 +328,8 @@ private:
 
     // Start-up, shutdown, settings files, texts, CSV and print (Unit1Files/Lang/Print.cpp)
     void bindFileCommands();
+    void bindExportCommands();     // File > "Export recording...", once the texts are loaded
+    TExportBinder* m_export = nullptr;   // child object of the window
     TfrmPrtPreview& preview();
     QWidget* printWindow(TPrtSource page) const;  // the window captured for a page, null when none
     bool m_bStartOk = true;        // FormCreate found the start possible

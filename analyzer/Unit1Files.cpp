@@ -18,6 +18,7 @@
 #include "AnalyzerCsv.h"
 #include "AnalyzerFFTViewer.h"
 #include "AppPath.h"
+#include "ExportBinder.h"
 #include "FileDialogs.h"
 #include "UiServices.h"
 
@@ -189,6 +190,30 @@ void TForm1::mnuCSVClick()
         // completion message.
         m_msg->SendErrMsg(103, r.error);
     }
+}
+
+// ---- Export of the recording (ExportBinder) -----------------------------------------------------
+
+void TForm1::bindExportCommands()
+{
+    if (isPointDetector() || m_export) return;
+    TExportView v;
+    v.window = this;
+    v.stopPlayback = [this] { abortRun(); };
+    v.recording = [this]() -> const TAnalyzerRecording* { return m_bFileLoaded && m_rec.isOpen() ? &m_rec : nullptr; };
+    v.screenOffset = [this] { return m_iViewOffset; };
+    v.cursorColumns = [this] {
+        const auto& c = CurPos[size_t(std::clamp(CursorCH, 0, 1))];
+        return std::pair<int, int>{c[kCurX1], c[kCurX2]};
+    };
+    v.channels = [this] {
+        if (dispstatus.CH1 && !dispstatus.CH2) return ExportChannels::Ch1;
+        if (dispstatus.CH2 && !dispstatus.CH1) return ExportChannels::Ch2;
+        return ExportChannels::Both;
+    };
+    v.sensor = [this] { return m_iSensor; };
+    m_export = new TExportBinder(std::move(v), m_uiSvc, [this](const QString& id) { return LookupMsg(id); },
+                                 m_prog.captionId, m_c.mnuCSV, this);
 }
 
 void TForm1::bindFileCommands()

@@ -22,6 +22,7 @@ namespace varnelta::analyzer {
 void TForm1::readScreenAt(int64_t offset)
 {
     if (m_rec.readScreen(offset, zelk72data) < 0) zelk72data.fill(0);
+    m_iReadOffset = offset & ~int64_t{1};
 }
 
 void TForm1::moveSliderByProgram(int position)
@@ -234,7 +235,10 @@ void TForm1::cmbSpeedSelect(int index)
 
 void TForm1::Draw(bool update)
 {
-    if (update && !m_bDrawStop) zelk72dataView = zelk72data;
+    if (update && !m_bDrawStop) {
+        zelk72dataView = zelk72data;
+        m_iViewOffset = m_iReadOffset;
+    }
     // The FFT step: spectra, series, strips and the filtered screen (zelk72dataifft).
     if (m_bFFTOn) drawSpectrum(update && !m_bDrawStop);
     // Both raw layers are drawn, displayed or not, so that a channel change only recomposes.

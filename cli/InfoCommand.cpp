@@ -5,6 +5,7 @@
 #include "LoggerSettings.h"
 #include "OsFile.h"
 #include "PtFile.h"
+#include "RecordingExport.h"
 #include "locale/TLocale.h"
 
 #include <QFile>
@@ -91,6 +92,21 @@ void addPreTriggerFields(QStringList& out, const TPreTPARAM& p)
         << QStringLiteral("ch2 probe: %1").arg(named(kProbes, p.ProbeIdx[1]));
 }
 
+// What a count means per channel, as the exported files state it (the probe sensor).
+void addScaleLines(QStringList& out, const QString& path)
+{
+    TAnalyzerRecording rec;
+    if (rec.open(path).msgId != 0)
+        return;
+    for (int ch = 0; ch < 2; ++ch) {
+        const TExportChannelScale s = exportChannelScale(rec, 0, ch);
+        out << QStringLiteral("ch%1 volts per count: %2 %3")
+                   .arg(ch + 1)
+                   .arg(QString::fromLatin1(exportNumberText(s.perCount)), QLatin1String(s.unit))
+            << QStringLiteral("ch%1 zero level: %2").arg(ch + 1).arg(s.zero);
+    }
+}
+
 }  // namespace
 
 // The refusal of a reader as a sentence: the message table's text, the field when one failed.
@@ -127,6 +143,8 @@ TInfoResult describeRecordedFile(const QString& path)
         r.lines << QStringLiteral("kind: PT (pre-trigger data)");
         addPreTriggerFields(r.lines, reader.param());
         r.lines << QStringLiteral("samples per channel: %1").arg(reader.pairCount());
+        reader.close();
+        addScaleLines(r.lines, path);
         return r;
     }
     if (kind == "OS") {
@@ -170,6 +188,8 @@ TInfoResult describeRecordedFile(const QString& path)
             << QStringLiteral("ch2 probe: %1").arg(named(kProbes, p.Probe[1]))
             << QStringLiteral("end status: %1").arg(QString::fromLatin1(p.strMesStop))
             << QStringLiteral("samples per channel: %1").arg(reader.pairCount());
+    reader.close();
+    addScaleLines(r.lines, path);
     return r;
 }
 

@@ -2,6 +2,8 @@
 // recorded files, through the programs' own engines.
 #include "AnalyzeCommands.h"
 #include "CommandLine.h"
+#include "ExportCommand.h"
+#include "RecoverCommand.h"
 #include "InfoCommand.h"
 #include "LogCommand.h"
 #include "PreTriggerCommand.h"
@@ -24,6 +26,9 @@ const char* const kUsage =
     "  search FILE    find trigger crossings in a recorded file\n"
     "  measure FILE   the measurements of one screen of a recorded file\n"
     "  spectrum FILE  the windowed spectrum of a point-data file between two columns\n"
+    "  export FILE OUTPUT\n"
+    "                 a recording into CSV, WAV or a sigrok session\n"
+    "  recover FILE   a logger data file left by a run that did not end\n"
     "\n"
     "'varnelta COMMAND --help' tells more; 'varnelta --version' prints the version.\n";
 }
@@ -62,6 +67,10 @@ int main(int argc, char** argv)
         return varnelta::cli::runMeasureCommand(args);
     if (command == QStringLiteral("spectrum"))
         return varnelta::cli::runSpectrumCommand(args);
+    if (command == QStringLiteral("export"))
+        return varnelta::cli::runExportCommand(args);
+    if (command == QStringLiteral("recover"))
+        return varnelta::cli::runRecoverCommand(args);
     std::fprintf(stderr, "varnelta: unknown command '%s'\n%s", command.toLocal8Bit().constData(), kUsage);
     return 2;
 }

@@ -4,7 +4,7 @@
 # undefined-behaviour sanitizers and the threaded code under the thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh --tests
 jobs=$(nproc)
 
 bash scripts/build.sh build

@@ -138,7 +138,9 @@ DlWriteResult writeDlFile(const QString& path, const ZELK72PARAM& rec, const QBy
 DlWriteResult writeDlRunHeader(QIODevice& dev, const ZELK72PARAM& rec)
 {
     ZELK72PARAM started = rec;
-    started.strMesStop = "OK";
+    // Interrupted until the run ends and writes its real status over it: a file left by a crash
+    // or a power cut reads as interrupted, its time axis from the data it holds.
+    started.strMesStop = "IR";
     QByteArray header;
     const DlWriteResult r = formatDlHeader(started, &header);
     if (!r.ok)

@@ -83,7 +83,8 @@ DlWriteResult formatDlHeader(const ZELK72PARAM& rec, QByteArray* out);
 // renamed into place: a failed write leaves any previous file whole.
 DlWriteResult writeDlFile(const QString& path, const ZELK72PARAM& rec, const QByteArray& samples);
 
-// Writes the header of a new run at the start of an open, writable device (end status "OK").
+// Writes the header of a new run at the start of an open, writable device with the end status
+// "IR" (interrupted), which the end of the run overwrites with its real status.
 DlWriteResult writeDlRunHeader(QIODevice& dev, const ZELK72PARAM& rec);
 
 // At the end of a run: overwrites the two end-status letters of an existing data file in place and

@@ -38,6 +38,8 @@ constexpr int kDrainGarbageLimit = 65535;
 constexpr auto kDrainMaxTime = std::chrono::seconds(3);
 constexpr int64_t kDrainMaxBytes = 16 * 1024 * 1024;
 constexpr int kRepetitionMinMs = 5000;
+// The longest time received data waits in the ring before it is written to the data file.
+constexpr auto kFileFlushInterval = std::chrono::milliseconds(500);
 
 constexpr int kMsgInternal = 91;
 constexpr int kMsgDiskShort = 206;
@@ -147,6 +149,34 @@ public:
             writeFixedBuffer();
     }
 
+    // At most kFileFlushInterval after the last time: the closed buffers and what the buffer being
+    // filled holds go to the file, so that a process killed meanwhile (or a power cut after the
+    // system has written its cache) leaves that data behind, on whole sample pairs.
+    void flushIfDue()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastFileFlush < kFileFlushInterval)
+            return;
+        m_lastFileFlush = now;
+        while (m_iFixedIdx != m_iwpBufIdx)
+            writeFixedBuffer();
+        const int from = m_writtenIdx == m_gRingWr ? m_writtenOfs : 0;
+        if (m_iBufOfs > from) {
+            writePairs(m_ring.data() + static_cast<ptrdiff_t>(m_gRingWr) * kRingSize + from, m_iBufOfs - from);
+            m_writtenIdx = m_gRingWr;
+            m_writtenOfs = m_iBufOfs;
+        }
+    }
+
+    // The end of a run: a last odd byte kept back from the file goes in now, so that the finished
+    // file holds every byte received.
+    void writeCarry()
+    {
+        if (m_hasCarry)
+            writeAll(&m_carry, 1);
+        m_hasCarry = false;
+    }
+
 private:
     void Execute();
     bool runOnce();  // one measurement; false when no further run follows
@@ -162,14 +192,42 @@ private:
     void writeFixedBuffer()
     {
         const int len = m_ringLen[static_cast<size_t>(m_iFixedIdx)];
-        if (len > 0 && m_writeError.isEmpty()) {
-            const char* p = m_ring.data() + static_cast<ptrdiff_t>(m_iFixedIdx) * kRingSize;
-            QFile& f = m_run.gDataFile;
-            if (f.write(p, len) != len)
-                m_writeError = f.errorString().isEmpty() ? QStringLiteral("write failed") : f.errorString();
-        }
+        // A buffer partly written while it was being filled goes on from there.
+        const int from = m_writtenIdx == m_iFixedIdx ? m_writtenOfs : 0;
+        if (len > from)
+            writePairs(m_ring.data() + static_cast<ptrdiff_t>(m_iFixedIdx) * kRingSize + from, len - from);
+        if (m_writtenIdx == m_iFixedIdx)
+            m_writtenIdx = -1;
         m_ringLen[static_cast<size_t>(m_iFixedIdx)] = 0;
         m_iFixedIdx = (m_iFixedIdx + 1) % kRingCount;
+    }
+    // Appends bytes to the file so that its data area ends on a whole sample pair: a last odd byte
+    // waits for the next write (or the end of the run).
+    void writePairs(const char* p, int len)
+    {
+        if (len <= 0)
+            return;
+        if (m_hasCarry) {
+            const char pair[2] = {m_carry, *p};
+            writeAll(pair, 2);
+            ++p;
+            --len;
+            m_hasCarry = false;
+        }
+        if (len % 2 != 0) {
+            m_carry = p[len - 1];
+            m_hasCarry = true;
+            --len;
+        }
+        writeAll(p, len);
+    }
+    void writeAll(const char* p, int len)
+    {
+        if (len <= 0 || !m_writeError.isEmpty())
+            return;
+        QFile& f = m_run.gDataFile;
+        if (f.write(p, len) != len)
+            m_writeError = f.errorString().isEmpty() ? QStringLiteral("write failed") : f.errorString();
     }
 
     // The end of the stream thread, on the owner's thread after the join.
@@ -184,6 +242,13 @@ private:
     int m_iBufOfs = 0;
     int m_iFixedIdx = 0;
     int m_iwpBufIdx = 0;
+    // The buffer already partly in the file (-1: none) and how much of it.
+    int m_writtenIdx = -1;
+    int m_writtenOfs = 0;
+    // A last odd byte kept back from the file.
+    bool m_hasCarry = false;
+    char m_carry = 0;
+    std::chrono::steady_clock::time_point m_lastFileFlush;
 };
 
 void TDataGetThread::resetRun()
@@ -199,6 +264,9 @@ void TDataGetThread::resetRun()
     m_iwpBufIdx = 0;
     m_gRingWr = 0;
     m_ringLen.fill(0);
+    m_writtenIdx = -1;
+    m_writtenOfs = 0;
+    m_hasCarry = false;
     LBuffer = "OK";
     m_run.gbLogDataNow = false;
 }
@@ -223,6 +291,7 @@ bool TDataGetThread::runOnce()
     m_iTimeovPat = 0;
     m_bCollapse = false;
     m_writeError.clear();
+    m_lastFileFlush = std::chrono::steady_clock::now();
 
     // History of earlier runs; a file that exists but cannot be read is left as it is.
     THistoryFile history(QDir(r.m_appPath).filePath(QStringLiteral("DLSYS.log")));
@@ -247,6 +316,7 @@ bool TDataGetThread::runOnce()
             if (r.gbMeasEnd)
                 break;
             DATA_GET();
+            flushIfDue();
             if (m_st.gbReadErr) {
                 LBuffer = "CR";
                 m_bCollapse = true;
@@ -288,6 +358,7 @@ bool TDataGetThread::runOnce()
     }
     // Whatever the ring still holds belongs in the file, however the loop ended.
     FlushRing();
+    writeCarry();
 
     // The end status, then the file is closed.
     TLoggerFileResult res;
@@ -456,7 +527,10 @@ int TLoggerRun::prepareFile(const QString& chosenPath)
     if (QFileInfo::exists(m_sDLFName) && !QFile::remove(m_sDLFName))
         return kMsgLocked;
     gDataFile.setFileName(m_sDLNonExtFName);
-    if (!gDataFile.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    // Unbuffered: every write reaches the system at once, whole sample pairs only (the stream
+    // thread keeps a last odd byte back), so a process killed during the run leaves a data area
+    // of whole pairs behind.
+    if (!gDataFile.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
         return kMsgInternal;
     }
     const DlWriteResult w = writeDlRunHeader(gDataFile, m_plan.header);

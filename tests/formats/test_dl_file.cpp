@@ -193,14 +193,19 @@ TEST(DlHeader, WriterTakesTheEdgesOfEveryRange)
     EXPECT_EQ(out.mid(70, 2), "CR");
 }
 
-TEST(DlHeader, RunHeaderAlwaysStartsWithStatusOk)
+TEST(DlHeader, RunHeaderAlwaysStartsWithStatusInterrupted)
 {
-    ZELK72PARAM rec = sampleRecord();
-    rec.strMesStop = "TR";
-    QBuffer buf;
-    ASSERT_TRUE(buf.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(writeDlRunHeader(buf, rec).ok);
-    EXPECT_EQ(buf.data(), expectedHeader());
+    // A run's file reads as interrupted until its end writes the real status.
+    for (const char* status : {"TR", "OK"}) {
+        ZELK72PARAM rec = sampleRecord();
+        rec.strMesStop = status;
+        QBuffer buf;
+        ASSERT_TRUE(buf.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeDlRunHeader(buf, rec).ok);
+        QByteArray expected = expectedHeader();
+        expected.replace(70, 2, "IR");
+        EXPECT_EQ(buf.data(), expected);
+    }
 }
 
 TEST(DlHeader, TextLongerThanItsFieldIsCut)

@@ -138,9 +138,13 @@ TEST(ShippedLanguageFiles, ProjectIdsAreInBothFiles)
         ASSERT_TRUE(j.has_value());
         EXPECT_EQ(LangText(*e), text);
         const QString jText = LangText(*j);
-        EXPECT_NE(jText, text);
-        EXPECT_TRUE(std::any_of(jText.begin(), jText.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
-            << jText.toStdString();
+        // A button caption that Japanese programs write in Latin letters too.
+        const bool sameInBoth = text == QStringLiteral("OK");
+        if (!sameInBoth) {
+            EXPECT_NE(jText, text);
+            EXPECT_TRUE(std::any_of(jText.begin(), jText.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+                << jText.toStdString();
+        }
         EXPECT_EQ(places(jText), places(text)) << jText.toStdString();
     }
     // The block holds the texts that this system adds: messages of the data logger and the

@@ -11,8 +11,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -314,6 +316,46 @@ TEST_F(LoggerRunTest, InterruptWritesIrAndKeepsNoLeftoverFile)
     EXPECT_EQ(view.status.back(), kStatReady);
     EXPECT_EQ(view.looks.back(), 1);
     EXPECT_EQ(lines(sim().log()).back(), "LS");
+}
+
+// A run that a crash could end at any moment: its file reads as interrupted from the start, the
+// data reaches it long before a ring buffer fills (64 KiB here take over a minute) and its data area
+// always ends on a whole sample pair; the end writes the real status over "IR".
+TEST_F(LoggerRunTest, WhileItRunsTheFileReadsInterruptedAndHoldsItsDataOnWholePairs)
+{
+    const QString bare = home.filePath(QStringLiteral("live"));
+    ASSERT_EQ(run->startSingle(plan(kRate10, 0, kMeasPatTime, 3600000, 36000), bare), 0);
+    {
+        QFile f(bare);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(72);
+        ASSERT_EQ(head.size(), 72);
+        EXPECT_EQ(head.mid(70, 2), "IR");
+    }
+    // 10 Sa/s at 50 times the unit's speed: 1,000 bytes a second.
+    ASSERT_TRUE(waitFor([&] { return run->progress().bytes >= 400; }));
+    const int64_t received = run->progress().bytes;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<int64_t> sizes;
+    ASSERT_TRUE(waitFor([&] {
+        sizes.push_back(QFileInfo(bare).size() - 72);
+        return sizes.back() >= received - 1;
+    }));
+    EXPECT_LT(clock.elapsed(), 5000) << "the data waited far longer than a second";
+    for (const int64_t n : sizes)
+        EXPECT_EQ(n % 2, 0) << n;
+    const QByteArray live = readAll(bare);
+    EXPECT_EQ(live.mid(70, 2), "IR");
+    expectDcPairs(live.mid(72));
+
+    run->btnLogStopClick();
+    ASSERT_TRUE(waitEnded());
+    ASSERT_EQ(view.files.size(), 1u);
+    const QByteArray done = readAll(home.filePath(QStringLiteral("live.dat")));
+    EXPECT_EQ(done.size(), 72 + view.files[0].bytes);
+    EXPECT_TRUE(done.startsWith(live.left(70)));
+    EXPECT_EQ(done.mid(70, 2), "IR");
 }
 
 // The interrupt button is live from the moment it is enabled, the real one-second pause before LT

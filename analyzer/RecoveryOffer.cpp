@@ -1,0 +1,34 @@
+#include "RecoveryOffer.h"
+
+#include <QFileInfo>
+
+#include "LoggerRecover.h"
+
+namespace varnelta::analyzer {
+
+TRecoveryOffer offerRecovery(const QString& chosen, TMessageBoxes& msg, const QString& appPath)
+{
+    TRecoveryOffer o;
+    if (chosen.isEmpty() || !isUnfinishedRecording(chosen))
+        return o;
+    if (msg.ask(QStringLiteral("MSGI0966"), MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes) {
+        o.outcome = RecoveryOutcome::Declined;
+        o.path = chosen;
+        return o;
+    }
+    const TRecoverResult r = recoverRecording(chosen, appPath);
+    if (r.msgId != 0) {
+        msg.SendErrMsg(r.msgId, r.detail);
+        o.outcome = RecoveryOutcome::Failed;
+        return o;
+    }
+    msg.SendInfoMsg(967, QStringLiteral("%1: %2 x 2 samples, %3 s")
+                             .arg(QFileInfo(r.path).fileName())
+                             .arg(r.samples)
+                             .arg(r.durationSeconds, 0, 'g', 12));
+    o.outcome = RecoveryOutcome::Recovered;
+    o.path = r.path;
+    return o;
+}
+
+}  // namespace varnelta::analyzer

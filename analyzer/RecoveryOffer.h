@@ -1,0 +1,28 @@
+// The Data Analyzer's File > Open meeting a logger file left by a run that did not end (core/logger
+// LoggerRecover.h): it asks whether to recover it (MSGI0966), recovers it as `varnelta recover`
+// does and says so (MSGI0967 with the file, its samples and duration), or opens the file as it is
+// when the user declines.
+#pragma once
+
+#include <QString>
+
+#include "UiServices.h"
+
+namespace varnelta::analyzer {
+
+enum class RecoveryOutcome {
+    NotNeeded,   // not such a file: the open goes on as usual
+    Recovered,   // recovered: open `path`, the recovered file
+    Declined,    // the user declined: open `path`, the file as chosen
+    Failed,      // the recovery failed and its error was shown: the open ends
+};
+
+struct TRecoveryOffer {
+    RecoveryOutcome outcome = RecoveryOutcome::NotNeeded;
+    QString path;
+};
+
+// chosen: the name from the open dialog, as given; appPath: the program folder (history file).
+TRecoveryOffer offerRecovery(const QString& chosen, TMessageBoxes& msg, const QString& appPath);
+
+}  // namespace varnelta::analyzer
