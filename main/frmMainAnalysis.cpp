@@ -112,12 +112,15 @@ void TMainAnalysis::showWaveView()
     rdb[m_iWaveView]->setChecked(true);
 }
 
-// The secondary windows take their texts from the language file once, before they first show
-// (the file is known only after the main window's creation has read the settings file).
+// The secondary windows take their captions from the message table and their texts from the
+// language file once, before they first show (the language is known only after the main
+// window's creation has read the settings file).
 void TMainAnalysis::relabelOnce()
 {
     if (m_bRelabelled) return;
     m_bRelabelled = true;
+    m_spec->setWindowTitle(m_svc.lookupMsg(QStringLiteral("CAPT0004")));
+    m_xy->setWindowTitle(m_svc.lookupMsg(QStringLiteral("CAPT0005")));
     if (m_svc.langFilePath().isEmpty()) return;
     const TLangFile file = TLangFile::Load(m_svc.langFilePath());
     if (file.IsEmpty()) return;
@@ -165,7 +168,7 @@ void TMainAnalysis::applyMenus()
     if (!m_calc.spectro && m_spec->isVisible()) m_spec->close();
     if (!m_calc.xy && m_xy->isVisible()) m_xy->close();
     m_bApplying = false;
-    if (m_calc.fft || m_calc.spectro) relabelOnce();
+    if (!m_calc.calcNone()) relabelOnce();
     if (m_calc.fft && !m_fft->isVisible()) m_fft->show();
     if (m_calc.spectro && !m_spec->isVisible()) {
         m_spec->Spectrograminit();

@@ -48,6 +48,7 @@ private slots:
     void fftSettingsSurviveARestart();
     void fftKnobsCannotBeGrippedWhileASingleShotIsAwaited();
     void spectrumWindowsTakeTheLanguageFilesTexts();
+    void captionsFromTheMessageTableInJapanese();
 };
 
 namespace {
@@ -569,6 +570,23 @@ void TestMainWinAnalysis::spectrumWindowsTakeTheLanguageFilesTexts()
     auto* names = a.spectro().findChild<QComboBox*>(QStringLiteral("cmbWndFunc"));
     QCOMPARE(names->itemText(0), QStringLiteral("Rectangle"));
     QCOMPARE(names->itemText(5), QStringLiteral("Flat top"));
+}
+
+void TestMainWinAnalysis::captionsFromTheMessageTableInJapanese()
+{
+    MainWinFixture f(false);
+    QVERIFY(QDir(f.home()).mkpath(QStringLiteral("Lang")));
+    QVERIFY(QFile::copy(QStringLiteral(VARNELTA_LANG_DIR "/Japanese.lang"), f.home() + QStringLiteral("Lang/Japanese.lang")));
+    TPrmRecord rec;
+    rec.m_LocaleKind = QStringLiteral("Japanese");
+    QVERIFY(WritePrmFile(f.prmPath(), rec));
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    w.ui().mnuSpectro->trigger();
+    w.ui().mnuXY->trigger();
+    QCOMPARE(a.spectro().windowTitle(), QStringLiteral("スペクトログラム"));
+    QCOMPARE(a.xy().windowTitle(), QStringLiteral("X-Yビューア"));
 }
 
 QTEST_MAIN(TestMainWinAnalysis)
