@@ -134,6 +134,11 @@ void TMainAnalysis::closeAll()
     applyMenus();
 }
 
+void TMainAnalysis::setDispWave(int dispWave)
+{
+    m_fft->setDispWave(dispWave);
+}
+
 void TMainAnalysis::mnuFFTClick()
 {
     // A refused click still re-applies: the check mark the click toggled is put back.

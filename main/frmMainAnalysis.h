@@ -46,6 +46,9 @@ public:
     void saveState(TPrmRecord& r) const;
     // The unit went offline or the mode changed: every analysis window closed.
     void closeAll();
+    // The displayed waveforms (0 CH1, 1 CH2, 2 both) chosen in the Waveform menu: the FFT
+    // trigger watches only channels on the screen.
+    void setDispWave(int dispWave);
 
     void mnuFFTClick();
     void mnuSpectroClick();

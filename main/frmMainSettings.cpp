@@ -149,6 +149,7 @@ void TfrmMain::propDispWave(int n)
     m_ui.lblOfsCH1_PreT->setVisible(show1);
     m_ui.lblOfsCH2->setVisible(show2);
     m_ui.lblOfsCH2_PreT->setVisible(show2);
+    if (auto* a = findChild<TMainAnalysis*>()) a->setDispWave(n);
     if (fx.recompute || fx.trigKnobMoved) {
         SetTrigInfo();
         DispLCurLabel();

@@ -3,13 +3,15 @@
 // spectrogram exclude each other while the X-Y view opens on its own, the CSV button writes the
 // screen's waveform through the save dialog, the snapshot button captures the chosen windows,
 // the point-data command writes its ".rep" file, the band filter's waveform selector draws the
-// filtered traces and the FFT viewer's settings lines come back after a restart.
+// filtered traces and the FFT viewer's settings lines come back after a restart; the FFT trigger
+// watches only the channels on the screen.
 #include <cmath>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -49,6 +51,8 @@ private slots:
     void fftKnobsCannotBeGrippedWhileASingleShotIsAwaited();
     void spectrumWindowsTakeTheLanguageFilesTexts();
     void captionsFromTheMessageTableInJapanese();
+    void fftTriggerWatchesOnlyDisplayedChannels_data();
+    void fftTriggerWatchesOnlyDisplayedChannels();
 };
 
 namespace {
@@ -587,6 +591,80 @@ void TestMainWinAnalysis::captionsFromTheMessageTableInJapanese()
     w.ui().mnuXY->trigger();
     QCOMPARE(a.spectro().windowTitle(), QStringLiteral("スペクトログラム"));
     QCOMPARE(a.xy().windowTitle(), QStringLiteral("X-Yビューア"));
+}
+
+void TestMainWinAnalysis::fftTriggerWatchesOnlyDisplayedChannels_data()
+{
+    QTest::addColumn<bool>("fromSettingsFile");  // CH2 only: from the settings file, else by the menu
+    QTest::addColumn<bool>("repeat");
+    QTest::newRow("Waveform menu, single capture") << false << false;
+    QTest::newRow("settings file, repeat capture") << true << true;
+}
+
+void TestMainWinAnalysis::fftTriggerWatchesOnlyDisplayedChannels()
+{
+    QFETCH(bool, fromSettingsFile);
+    QFETCH(bool, repeat);
+    MainWinFixture f(false);
+    TPrmRecord rec;
+    rec.m_LocaleKind = QStringLiteral("English");
+    rec.cmbSamp = kTimeBase1ms;
+    rec.m_fftInfo.iTrigON = 1;
+    rec.m_fftInfo.iTrigCH = kFFTTrigBoth;
+    if (fromSettingsFile) rec.m_iDispWave = 1;  // CH2 only
+    QVERIFY(WritePrmFile(f.prmPath(), rec));
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    // A strong 1 kHz line on CH1, nothing on CH2 (a little noise, so that every record differs).
+    Sim::get().configure("ch1=sine:1000:1.0;ch2=dc:0;noise=0.02");
+    w.ui().mnuFFT->trigger();
+    TfrmFFTViewer& v = a.fft();
+    QVERIFY(QTest::qWaitFor([&] { return v.chart()->knobsPlaced(); }, 2000));
+    // Trigger level -20 dB over the whole band.
+    TFFTKnobPos k = v.chart()->knobs();
+    k.trigTop = int(v.chart()->yAxis->coordToPixel(-20)) - 6;
+    k.x1Left = v.chart()->plotRect().left - 6;
+    k.x2Left = v.chart()->plotRect().right - 5;
+    v.chart()->setKnobs(k);
+    QVERIFY(v.triggerOn());
+    if (!fromSettingsFile) {
+        QCOMPARE(v.propFFTTrig(), int(kFFTTrigBoth));
+        w.ui().mnuDispCh2->trigger();
+    }
+    QCOMPARE(v.propFFTTrig(), int(kFFTTrigCH2));
+    QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblTrig"))->text(), QStringLiteral("CH2"));
+    const QString folder = f.home() + QStringLiteral("captures");
+    QVERIFY(QDir().mkpath(folder));
+    if (repeat) {
+        f.ui().queueFolder(folder);
+        v.spdFFTTrigRepClick();
+        QCOMPARE(v.triggerKind(), int(kFFTTrigRepeat));
+    }
+    const auto csvFiles = [&] {
+        int n = 0;
+        QDirIterator it(folder, {QStringLiteral("*.csv")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++n;
+        }
+        return n;
+    };
+
+    // Twenty spectra with the line on the hidden CH1: no capture, no file.
+    const uint64_t seq = w.cycle().lastFrame().seq;
+    QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().seq > seq + 20; }));
+    QVERIFY(w.cycle().lastFrame().bSpectrum);
+    QVERIFY(w.lastStatusValue() != kStatCapture);
+    QCOMPARE(w.WaveState(), 0);
+    QCOMPARE(csvFiles(), 0);
+
+    // The same line on the displayed CH2 triggers.
+    Sim::get().configure("ch1=sine:1000:1.0;ch2=sine:1000:1.0;noise=0.02");
+    if (repeat)
+        QVERIFY(tickUntil(w, [&] { return csvFiles() > 0; }));
+    else
+        QVERIFY(tickUntil(w, [&] { return w.lastStatusValue() == kStatCapture; }));
 }
 
 QTEST_MAIN(TestMainWinAnalysis)

@@ -53,7 +53,8 @@ public:
     void saveState(TPrmFFTInfo& info) const;
     // propFFTRng: probe (0) or sensor lists, keeping the selected positions.
     void setSensor(int sensor);
-    // Displayed waveforms (0 CH1, 1 CH2, 2 both): the series shown and the trigger channel.
+    // Displayed waveforms (0 CH1, 1 CH2, 2 both), from the main window's Waveform menu: the
+    // trigger channel follows them (CH1 only: CH1; CH2 only: CH2).
     void setDispWave(int dispWave);
 
     // A new frame (DispFFT): the spectra into the chart, readouts, trigger test and captures.
