@@ -60,6 +60,8 @@ TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& u
         m_calc.xyClosed();
         if (!m_bApplying) applyMenus();
     });
+    // The spectrogram's range choice is the shared FFT settings' range.
+    connect(m_spec, &TfrmSpectro::rangeSelected, m_fft, &TfrmFFTViewer::selectRange);
     connect(m_fft, &TfrmFFTViewer::spectrumRequestChanged, this, &TMainAnalysis::pushRequest);
     connect(m_fft, &TfrmFFTViewer::captureRequested, this, &TMainAnalysis::onCapture);
     connect(m_fft, &TfrmFFTViewer::runRequested, this, &TMainAnalysis::onRun);
@@ -80,6 +82,8 @@ TMainAnalysis::~TMainAnalysis() = default;
 void TMainAnalysis::RestoreState(const TPrmRecord& r)
 {
     m_fft->RestoreState(r.m_fftInfo);
+    const TFFTRangeState& range = m_fft->rangeState();
+    m_spec->UpdateChartRng(m_fft->windowKind(), range.idBMaxIdx, range.idBMinIdx);
     // The kept choice is shown as it was (the filter it needs may come on later).
     m_iWaveView = r.rdbWaveView == kViewFiltered || r.rdbWaveView == kViewBoth ? r.rdbWaveView : kViewRaw;
     showWaveView();
@@ -175,10 +179,7 @@ void TMainAnalysis::applyMenus()
     m_bApplying = false;
     if (!m_calc.calcNone()) relabelOnce();
     if (m_calc.fft && !m_fft->isVisible()) m_fft->show();
-    if (m_calc.spectro && !m_spec->isVisible()) {
-        m_spec->Spectrograminit();
-        m_spec->show();
-    }
+    if (m_calc.spectro && !m_spec->isVisible()) showSpectrogram();
     if (m_calc.xy && !m_xy->isVisible()) {
         m_xy->XYChartFrameOnly();
         m_xy->show();
@@ -192,6 +193,15 @@ void TMainAnalysis::applyMenus()
     gbXYWnd = m_calc.xy ? 1 : 0;
     m_ui.grpIFFTWctrl->setVisible(m_calc.fft && filterOn());
     pushRequest();
+}
+
+// The spectrogram shows with the FFT settings it shares with the FFT viewer (window kind and dB
+// range) and with the history it has drawn so far in this run.
+void TMainAnalysis::showSpectrogram()
+{
+    const TFFTRangeState& range = m_fft->rangeState();
+    m_spec->UpdateChartRng(m_fft->windowKind(), range.idBMaxIdx, range.idBMinIdx);
+    m_spec->show();
 }
 
 void TMainAnalysis::pushRequest()

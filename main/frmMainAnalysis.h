@@ -74,6 +74,7 @@ private:
     bool filterOn() const;
     void relabelOnce();
     void applyMenus();
+    void showSpectrogram();
     void pushRequest();
     void onFrame(const TScopeFrame& f);
     void onCapture();

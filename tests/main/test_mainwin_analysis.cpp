@@ -3,8 +3,9 @@
 // spectrogram exclude each other while the X-Y view opens on its own, the CSV button writes the
 // screen's waveform through the save dialog, the snapshot button captures the chosen windows,
 // the point-data command writes its ".rep" file, the band filter's waveform selector draws the
-// filtered traces and the FFT viewer's settings lines come back after a restart; the FFT trigger
-// watches only the channels on the screen.
+// filtered traces and the FFT viewer's settings lines come back after a restart; the spectrogram
+// shares the FFT viewer's window kind and range and keeps its history; the FFT trigger watches
+// only the channels on the screen.
 #include <cmath>
 
 #include <QAction>
@@ -51,6 +52,8 @@ private slots:
     void fftKnobsCannotBeGrippedWhileASingleShotIsAwaited();
     void spectrumWindowsTakeTheLanguageFilesTexts();
     void captionsFromTheMessageTableInJapanese();
+    void spectrogramSharesTheFftSettings();
+    void spectrogramHistorySurvivesReopening();
     void fftTriggerWatchesOnlyDisplayedChannels_data();
     void fftTriggerWatchesOnlyDisplayedChannels();
 };
@@ -591,6 +594,77 @@ void TestMainWinAnalysis::captionsFromTheMessageTableInJapanese()
     w.ui().mnuXY->trigger();
     QCOMPARE(a.spectro().windowTitle(), QStringLiteral("スペクトログラム"));
     QCOMPARE(a.xy().windowTitle(), QStringLiteral("X-Yビューア"));
+}
+
+void TestMainWinAnalysis::spectrogramSharesTheFftSettings()
+{
+    QStringList saved;
+    {
+        MainWinFixture f;
+        QVERIFY(f.start());
+        TfrmMain& w = f.w();
+        TMainAnalysis& a = analysis(w);
+        w.ui().mnuFFT->trigger();
+        TfrmFFTViewer& v = a.fft();
+        // Hanning and "20 dB" .. "-100 dB" chosen in the viewer.
+        v.cmbWndFuncSelect(kWndHanning);
+        v.findChild<QComboBox*>(QStringLiteral("cmbFFTRMax"))->setCurrentIndex(4);
+        v.findChild<QComboBox*>(QStringLiteral("cmbFFTRMin"))->setCurrentIndex(2);
+        v.cmbFFTRSelect();
+
+        w.ui().mnuSpectro->trigger();
+        TfrmSpectro& s = a.spectro();
+        QVERIFY(s.isVisible());
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblWndFuncName"))->text(), QStringLiteral("Hanning"));
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblMaxdB"))->text(), QStringLiteral("20 dB"));
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblMindB"))->text(), QStringLiteral("-100 dB"));
+        QCOMPARE(s.chart()->rangeMax(), 20.0);
+        QCOMPARE(s.chart()->rangeMin(), -100.0);
+        QCOMPARE(w.cycle().spectrumRequest().fft.iKind, int(kWndHanning));
+
+        // "0 dB" .. "-120 dB" chosen in the spectrogram: the shared setting, the viewer shows it.
+        auto* max = s.findChild<QComboBox*>(QStringLiteral("cmbFFTRMax"));
+        auto* min = s.findChild<QComboBox*>(QStringLiteral("cmbFFTRMin"));
+        max->setCurrentIndex(2);
+        min->setCurrentIndex(0);
+        emit min->activated(0);
+        QCOMPARE(s.chart()->rangeMax(), 0.0);
+        QCOMPARE(s.chart()->rangeMin(), -120.0);
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblMaxdB"))->text(), QStringLiteral("0 dB"));
+        w.ui().mnuFFT->trigger();
+        QCOMPARE(v.chart()->rangeMax(), 0.0);
+        QCOMPARE(v.chart()->rangeMin(), -120.0);
+        f.closeWindow();
+        saved = prmLines(f.prmPath());
+    }
+    QCOMPARE(saved.size(), 124);
+    QCOMPARE(saved[48], QStringLiteral("1"));   // Hanning
+    QCOMPARE(saved[119], QStringLiteral("2"));  // "0 dB"
+    QCOMPARE(saved[120], QStringLiteral("0"));  // "-120 dB"
+}
+
+void TestMainWinAnalysis::spectrogramHistorySurvivesReopening()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    w.cmbSampSelect(kTimeBase1ms);
+    w.ui().mnuSpectro->trigger();
+    const TSpectroStrips& strips = a.spectro().strips();
+    const auto rowsDrawn = [&] {
+        int n = 0;
+        for (int y = 0; y < kSpectroHeight; ++y) n += strips.pixel(0, 20, y) != kSpectroBackground ? 1 : 0;
+        return n;
+    };
+    // CH1's 1 kHz line (bin 20 at 50 KSa/s) in a few rows of the CH1 strip.
+    QVERIFY(tickUntil(w, [&] { return rowsDrawn() >= 5; }));
+    w.ui().mnuSpectro->trigger();
+    QVERIFY(!a.spectro().isVisible());
+    const int before = rowsDrawn();
+    w.ui().mnuSpectro->trigger();
+    QVERIFY(a.spectro().isVisible());
+    QCOMPARE(rowsDrawn(), before);
 }
 
 void TestMainWinAnalysis::fftTriggerWatchesOnlyDisplayedChannels_data()

@@ -199,6 +199,13 @@ void TfrmFFTViewer::cmbFFTRSelect()
         AdjustRange();
 }
 
+void TfrmFFTViewer::selectRange(int maxIdx, int minIdx)
+{
+    cmbFFTRMax->setCurrentIndex(std::clamp(maxIdx, 0, kFFTRangeCount - 1));
+    cmbFFTRMin->setCurrentIndex(std::clamp(minIdx, 0, kFFTRangeCount - 1));
+    cmbFFTRSelect();
+}
+
 void TfrmFFTViewer::chkFFTZoomClick(bool on)
 {
     chkFFTZoom->setChecked(on);

@@ -67,6 +67,13 @@ public:
     int triggerKind() const { return m_trig.iKind; }
     const TFFTRepeatRing& repeatRing() const { return m_ring; }
     TFFTChart* chart() const { return m_chart; }
+    // The window kind (iFunc) and the dB range (idBMaxIdx, idBMinIdx) of the FFT settings, which
+    // the spectrogram shares.
+    int windowKind() const { return m_filter.iFunc; }
+    const TFFTRangeState& rangeState() const { return m_range; }
+    // A range chosen elsewhere (in the spectrogram) becomes the viewer's: both indexes stored,
+    // applied unless zoom is on.
+    void selectRange(int maxIdx, int minIdx);
 
     // Handlers (also reached by the controls).
     void btnTriggerClick();
