@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "AcquisitionCycle.h"
 #include "FFTViewer.h"
@@ -141,6 +142,49 @@ void TMainAnalysis::closeAll()
 void TMainAnalysis::setDispWave(int dispWave)
 {
     m_fft->setDispWave(dispWave);
+}
+
+namespace {
+
+// Where a window stands and how big it is (a window never shown yet: the size it will take).
+TWindowGeometry geometryOf(const QWidget* w)
+{
+    const QSize size = w->testAttribute(Qt::WA_WState_Created) ? w->frameGeometry().size() : w->sizeHint();
+    return {w->x(), w->y(), size.width(), size.height()};
+}
+
+void placeWindow(QWidget* w, int left, int top, const QSize& screen)
+{
+    const TPoint p = restoredWindowPosition(left, top, geometryOf(w), screen.width(), screen.height());
+    w->move(p.x, p.y);
+}
+
+}  // namespace
+
+void TMainAnalysis::RestoreWindowLayout(TLocationInfo& pos)
+{
+    const QScreen* scr = m_window->screen();
+    const QSize screen = scr ? scr->availableGeometry().size() : QSize(1280, 1024);
+    placeWindow(m_xy, pos.iXYLeft, pos.iXYTop, screen);
+    placeWindow(m_spec, pos.iSpecLeft, pos.iSpecTop, screen);
+    placeWindow(m_fft, pos.iFFTLeft, pos.iFFTTop, screen);
+    const TAuxWindowPlan plan = planAuxWindows(pos, m_fft->isVisible(), m_spec->isVisible());
+    m_calc.fft = plan.showFFT;
+    m_calc.spectro = plan.showSpec;
+    m_calc.xy = plan.showXY;
+    applyMenus();
+}
+
+void TMainAnalysis::StoreWindowLayout(TLocationInfo& pos) const
+{
+    TLocationInfo places = pos;
+    places.iFFTLeft = m_fft->x();
+    places.iFFTTop = m_fft->y();
+    places.iXYLeft = m_xy->x();
+    places.iXYTop = m_xy->y();
+    places.iSpecLeft = m_spec->x();
+    places.iSpecTop = m_spec->y();
+    pos = storeWindowLayout(places, {m_calc.fft ? 1 : 0, m_calc.xy ? 1 : 0, m_calc.spectro ? 1 : 0});
 }
 
 void TMainAnalysis::mnuFFTClick()

@@ -506,9 +506,10 @@ void TestMainWinAnalysis::fftSettingsSurviveARestart()
     TMainAnalysis& a = analysis(w);
     QCOMPARE(a.waveView(), int(kViewBoth));
     QVERIFY(w.ui().rdbBothW->isChecked());
-    QVERIFY(w.ui().grpIFFTWctrl->isHidden());  // the viewer is not open
-    w.ui().mnuFFT->trigger();
+    // The viewer was open at close: it opens again after connecting.
+    QCOMPARE(saved[102], QStringLiteral("1"));
     TfrmFFTViewer& v = a.fft();
+    QVERIFY(v.isVisible());
     QVERIFY(QTest::qWaitFor([&] { return v.chart()->knobsPlaced(); }, 2000));
     QVERIFY(w.ui().grpIFFTWctrl->isVisible());
     QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblIFFT"))->text(), QStringLiteral("IFFT ON (BEF)"));
