@@ -257,7 +257,7 @@ private:
     void applyPrmRecord(const TPrmRecord& r, bool takeLanguage);
     TPrmRecord collectPrmRecord();
     void refreshAfterSettings();
-    void restoreWindowPosition();
+    void RestoreWindowLayout();  // the four windows at their stored places, the analysis windows opened
     void showPrmMessage(const PrmMessage& m);
     void updateMeasurements(const TMeasureLabels& m);
     void buildLanguageMenu();

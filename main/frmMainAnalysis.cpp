@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "AcquisitionCycle.h"
 #include "FFTViewer.h"
@@ -60,6 +61,8 @@ TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& u
         m_calc.xyClosed();
         if (!m_bApplying) applyMenus();
     });
+    // The spectrogram's range choice is the shared FFT settings' range.
+    connect(m_spec, &TfrmSpectro::rangeSelected, m_fft, &TfrmFFTViewer::selectRange);
     connect(m_fft, &TfrmFFTViewer::spectrumRequestChanged, this, &TMainAnalysis::pushRequest);
     connect(m_fft, &TfrmFFTViewer::captureRequested, this, &TMainAnalysis::onCapture);
     connect(m_fft, &TfrmFFTViewer::runRequested, this, &TMainAnalysis::onRun);
@@ -80,6 +83,8 @@ TMainAnalysis::~TMainAnalysis() = default;
 void TMainAnalysis::RestoreState(const TPrmRecord& r)
 {
     m_fft->RestoreState(r.m_fftInfo);
+    const TFFTRangeState& range = m_fft->rangeState();
+    m_spec->UpdateChartRng(m_fft->windowKind(), range.idBMaxIdx, range.idBMinIdx);
     // The kept choice is shown as it was (the filter it needs may come on later).
     m_iWaveView = r.rdbWaveView == kViewFiltered || r.rdbWaveView == kViewBoth ? r.rdbWaveView : kViewRaw;
     showWaveView();
@@ -112,12 +117,15 @@ void TMainAnalysis::showWaveView()
     rdb[m_iWaveView]->setChecked(true);
 }
 
-// The secondary windows take their texts from the language file once, before they first show
-// (the file is known only after the main window's creation has read the settings file).
+// The secondary windows take their captions from the message table and their texts from the
+// language file once, before they first show (the language is known only after the main
+// window's creation has read the settings file).
 void TMainAnalysis::relabelOnce()
 {
     if (m_bRelabelled) return;
     m_bRelabelled = true;
+    m_spec->setWindowTitle(m_svc.lookupMsg(QStringLiteral("CAPT0004")));
+    m_xy->setWindowTitle(m_svc.lookupMsg(QStringLiteral("CAPT0005")));
     if (m_svc.langFilePath().isEmpty()) return;
     const TLangFile file = TLangFile::Load(m_svc.langFilePath());
     if (file.IsEmpty()) return;
@@ -129,6 +137,54 @@ void TMainAnalysis::closeAll()
 {
     m_calc = TAnalysisMenus{};
     applyMenus();
+}
+
+void TMainAnalysis::setDispWave(int dispWave)
+{
+    m_fft->setDispWave(dispWave);
+}
+
+namespace {
+
+// Where a window stands and how big it is (a window never shown yet: the size it will take).
+TWindowGeometry geometryOf(const QWidget* w)
+{
+    const QSize size = w->testAttribute(Qt::WA_WState_Created) ? w->frameGeometry().size() : w->sizeHint();
+    return {w->x(), w->y(), size.width(), size.height()};
+}
+
+void placeWindow(QWidget* w, int left, int top, const QSize& screen)
+{
+    const TPoint p = restoredWindowPosition(left, top, geometryOf(w), screen.width(), screen.height());
+    w->move(p.x, p.y);
+}
+
+}  // namespace
+
+void TMainAnalysis::RestoreWindowLayout(TLocationInfo& pos)
+{
+    const QScreen* scr = m_window->screen();
+    const QSize screen = scr ? scr->availableGeometry().size() : QSize(1280, 1024);
+    placeWindow(m_xy, pos.iXYLeft, pos.iXYTop, screen);
+    placeWindow(m_spec, pos.iSpecLeft, pos.iSpecTop, screen);
+    placeWindow(m_fft, pos.iFFTLeft, pos.iFFTTop, screen);
+    const TAuxWindowPlan plan = planAuxWindows(pos, m_fft->isVisible(), m_spec->isVisible());
+    m_calc.fft = plan.showFFT;
+    m_calc.spectro = plan.showSpec;
+    m_calc.xy = plan.showXY;
+    applyMenus();
+}
+
+void TMainAnalysis::StoreWindowLayout(TLocationInfo& pos) const
+{
+    TLocationInfo places = pos;
+    places.iFFTLeft = m_fft->x();
+    places.iFFTTop = m_fft->y();
+    places.iXYLeft = m_xy->x();
+    places.iXYTop = m_xy->y();
+    places.iSpecLeft = m_spec->x();
+    places.iSpecTop = m_spec->y();
+    pos = storeWindowLayout(places, {m_calc.fft ? 1 : 0, m_calc.xy ? 1 : 0, m_calc.spectro ? 1 : 0});
 }
 
 void TMainAnalysis::mnuFFTClick()
@@ -165,12 +221,9 @@ void TMainAnalysis::applyMenus()
     if (!m_calc.spectro && m_spec->isVisible()) m_spec->close();
     if (!m_calc.xy && m_xy->isVisible()) m_xy->close();
     m_bApplying = false;
-    if (m_calc.fft || m_calc.spectro) relabelOnce();
+    if (!m_calc.calcNone()) relabelOnce();
     if (m_calc.fft && !m_fft->isVisible()) m_fft->show();
-    if (m_calc.spectro && !m_spec->isVisible()) {
-        m_spec->Spectrograminit();
-        m_spec->show();
-    }
+    if (m_calc.spectro && !m_spec->isVisible()) showSpectrogram();
     if (m_calc.xy && !m_xy->isVisible()) {
         m_xy->XYChartFrameOnly();
         m_xy->show();
@@ -184,6 +237,15 @@ void TMainAnalysis::applyMenus()
     gbXYWnd = m_calc.xy ? 1 : 0;
     m_ui.grpIFFTWctrl->setVisible(m_calc.fft && filterOn());
     pushRequest();
+}
+
+// The spectrogram shows with the FFT settings it shares with the FFT viewer (window kind and dB
+// range) and with the history it has drawn so far in this run.
+void TMainAnalysis::showSpectrogram()
+{
+    const TFFTRangeState& range = m_fft->rangeState();
+    m_spec->UpdateChartRng(m_fft->windowKind(), range.idBMaxIdx, range.idBMinIdx);
+    m_spec->show();
 }
 
 void TMainAnalysis::pushRequest()

@@ -11,6 +11,7 @@
 
 #include "AnalysisMenus.h"
 #include "UiServices.h"
+#include "WindowLayout.h"
 
 namespace varnelta {
 class TAcquisitionCycle;
@@ -46,6 +47,17 @@ public:
     void saveState(TPrmRecord& r) const;
     // The unit went offline or the mode changed: every analysis window closed.
     void closeAll();
+    // The displayed waveforms (0 CH1, 1 CH2, 2 both) chosen in the Waveform menu: the FFT
+    // trigger watches only channels on the screen.
+    void setDispWave(int dispWave);
+
+    // RestoreWindowLayout for the analysis windows (after start-up and after an import): each
+    // placed at its stored position by the position rules, then opened or closed as the stored
+    // flags say (the spectrogram wins over the FFT viewer). The flags the rules reset are updated
+    // in pos.
+    void RestoreWindowLayout(TLocationInfo& pos);
+    // StoreWindowLayout for the analysis windows: where each stands and whether it is on.
+    void StoreWindowLayout(TLocationInfo& pos) const;
 
     void mnuFFTClick();
     void mnuSpectroClick();
@@ -71,6 +83,7 @@ private:
     bool filterOn() const;
     void relabelOnce();
     void applyMenus();
+    void showSpectrogram();
     void pushRequest();
     void onFrame(const TScopeFrame& f);
     void onCapture();

@@ -149,6 +149,7 @@ void TfrmMain::propDispWave(int n)
     m_ui.lblOfsCH1_PreT->setVisible(show1);
     m_ui.lblOfsCH2->setVisible(show2);
     m_ui.lblOfsCH2_PreT->setVisible(show2);
+    if (auto* a = findChild<TMainAnalysis*>()) a->setDispWave(n);
     if (fx.recompute || fx.trigKnobMoved) {
         SetTrigInfo();
         DispLCurLabel();
@@ -267,10 +268,14 @@ void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
 
 TPrmRecord TfrmMain::collectPrmRecord()
 {
+    // StoreWindowLayout: where the windows stand and which analysis windows are on.
     m_view.iMainLeft = x();
     m_view.iMainTop = y();
     syncLoggerFromUi();
-    if (auto* a = findChild<TMainAnalysis*>()) a->saveState(m_prm);
+    if (auto* a = findChild<TMainAnalysis*>()) {
+        a->StoreWindowLayout(m_prm.m_PosTbl);
+        a->saveState(m_prm);  // m_fftInfo, with the FFT trigger mode 0
+    }
     return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view, m_log);
 }
 
@@ -308,7 +313,7 @@ void TfrmMain::refreshAfterSettings()
     CALCULATION();
 }
 
-void TfrmMain::restoreWindowPosition()
+void TfrmMain::RestoreWindowLayout()
 {
     // Off-screen positions go to (0, 0).
     const QScreen* scr = QWidget::screen();
@@ -316,6 +321,7 @@ void TfrmMain::restoreWindowPosition()
     const TPoint p = restoredWindowPosition(m_view.iMainLeft, m_view.iMainTop, {x(), y(), width(), height()},
                                             avail.width(), avail.height());
     move(p.x, p.y);
+    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreWindowLayout(m_prm.m_PosTbl);
 }
 
 void TfrmMain::showPrmMessage(const PrmMessage& m)
@@ -370,9 +376,9 @@ void TfrmMain::btnImpClick()
                 m_prm = lines;
                 applyPrmRecord(lines, /*takeLanguage=*/false);
                 refreshAfterSettings();
-                restoreWindowPosition();
             }
             if (result == 0) {
+                RestoreWindowLayout();
                 showPrmMessage(imp.message);
                 m_set.m_iM_ComF = 1;
                 m_set.m_iOTComF = 1;

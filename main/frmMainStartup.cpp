@@ -465,7 +465,7 @@ void TfrmMain::FormShowOnce()
     if (outcome == TAcquisitionCycle::ConnectOutcome::PreTriggerHeld) resumePreTrigMode();
     if (m_bClosing) return;
     m_cycle.startupFinished();
-    restoreWindowPosition();
+    RestoreWindowLayout();
 }
 
 // ---- closing ------------------------------------------------------------------------------------
@@ -490,6 +490,7 @@ void TfrmMain::closeEvent(QCloseEvent* e)
         checkLogTimesAtClose();
         // Held by another program or not written: the user is told; the previous file stays whole.
         showPrmMessage(savePrmFileAtExit(m_strPrmFPath, collectPrmRecord()));
+        if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
     }
     FormDestroy();
     e->accept();

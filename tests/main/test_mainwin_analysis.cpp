@@ -3,13 +3,16 @@
 // spectrogram exclude each other while the X-Y view opens on its own, the CSV button writes the
 // screen's waveform through the save dialog, the snapshot button captures the chosen windows,
 // the point-data command writes its ".rep" file, the band filter's waveform selector draws the
-// filtered traces and the FFT viewer's settings lines come back after a restart.
+// filtered traces and the FFT viewer's settings lines come back after a restart; the spectrogram
+// shares the FFT viewer's window kind and range and keeps its history; the FFT trigger watches
+// only the channels on the screen.
 #include <cmath>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -48,6 +51,11 @@ private slots:
     void fftSettingsSurviveARestart();
     void fftKnobsCannotBeGrippedWhileASingleShotIsAwaited();
     void spectrumWindowsTakeTheLanguageFilesTexts();
+    void captionsFromTheMessageTableInJapanese();
+    void spectrogramSharesTheFftSettings();
+    void spectrogramHistorySurvivesReopening();
+    void fftTriggerWatchesOnlyDisplayedChannels_data();
+    void fftTriggerWatchesOnlyDisplayedChannels();
 };
 
 namespace {
@@ -498,9 +506,10 @@ void TestMainWinAnalysis::fftSettingsSurviveARestart()
     TMainAnalysis& a = analysis(w);
     QCOMPARE(a.waveView(), int(kViewBoth));
     QVERIFY(w.ui().rdbBothW->isChecked());
-    QVERIFY(w.ui().grpIFFTWctrl->isHidden());  // the viewer is not open
-    w.ui().mnuFFT->trigger();
+    // The viewer was open at close: it opens again after connecting.
+    QCOMPARE(saved[102], QStringLiteral("1"));
     TfrmFFTViewer& v = a.fft();
+    QVERIFY(v.isVisible());
     QVERIFY(QTest::qWaitFor([&] { return v.chart()->knobsPlaced(); }, 2000));
     QVERIFY(w.ui().grpIFFTWctrl->isVisible());
     QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblIFFT"))->text(), QStringLiteral("IFFT ON (BEF)"));
@@ -569,6 +578,168 @@ void TestMainWinAnalysis::spectrumWindowsTakeTheLanguageFilesTexts()
     auto* names = a.spectro().findChild<QComboBox*>(QStringLiteral("cmbWndFunc"));
     QCOMPARE(names->itemText(0), QStringLiteral("Rectangle"));
     QCOMPARE(names->itemText(5), QStringLiteral("Flat top"));
+}
+
+void TestMainWinAnalysis::captionsFromTheMessageTableInJapanese()
+{
+    MainWinFixture f(false);
+    QVERIFY(QDir(f.home()).mkpath(QStringLiteral("Lang")));
+    QVERIFY(QFile::copy(QStringLiteral(VARNELTA_LANG_DIR "/Japanese.lang"), f.home() + QStringLiteral("Lang/Japanese.lang")));
+    TPrmRecord rec;
+    rec.m_LocaleKind = QStringLiteral("Japanese");
+    QVERIFY(WritePrmFile(f.prmPath(), rec));
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    w.ui().mnuSpectro->trigger();
+    w.ui().mnuXY->trigger();
+    QCOMPARE(a.spectro().windowTitle(), QStringLiteral("スペクトログラム"));
+    QCOMPARE(a.xy().windowTitle(), QStringLiteral("X-Yビューア"));
+}
+
+void TestMainWinAnalysis::spectrogramSharesTheFftSettings()
+{
+    QStringList saved;
+    {
+        MainWinFixture f;
+        QVERIFY(f.start());
+        TfrmMain& w = f.w();
+        TMainAnalysis& a = analysis(w);
+        w.ui().mnuFFT->trigger();
+        TfrmFFTViewer& v = a.fft();
+        // Hanning and "20 dB" .. "-100 dB" chosen in the viewer.
+        v.cmbWndFuncSelect(kWndHanning);
+        v.findChild<QComboBox*>(QStringLiteral("cmbFFTRMax"))->setCurrentIndex(4);
+        v.findChild<QComboBox*>(QStringLiteral("cmbFFTRMin"))->setCurrentIndex(2);
+        v.cmbFFTRSelect();
+
+        w.ui().mnuSpectro->trigger();
+        TfrmSpectro& s = a.spectro();
+        QVERIFY(s.isVisible());
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblWndFuncName"))->text(), QStringLiteral("Hanning"));
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblMaxdB"))->text(), QStringLiteral("20 dB"));
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblMindB"))->text(), QStringLiteral("-100 dB"));
+        QCOMPARE(s.chart()->rangeMax(), 20.0);
+        QCOMPARE(s.chart()->rangeMin(), -100.0);
+        QCOMPARE(w.cycle().spectrumRequest().fft.iKind, int(kWndHanning));
+
+        // "0 dB" .. "-120 dB" chosen in the spectrogram: the shared setting, the viewer shows it.
+        auto* max = s.findChild<QComboBox*>(QStringLiteral("cmbFFTRMax"));
+        auto* min = s.findChild<QComboBox*>(QStringLiteral("cmbFFTRMin"));
+        max->setCurrentIndex(2);
+        min->setCurrentIndex(0);
+        emit min->activated(0);
+        QCOMPARE(s.chart()->rangeMax(), 0.0);
+        QCOMPARE(s.chart()->rangeMin(), -120.0);
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblMaxdB"))->text(), QStringLiteral("0 dB"));
+        w.ui().mnuFFT->trigger();
+        QCOMPARE(v.chart()->rangeMax(), 0.0);
+        QCOMPARE(v.chart()->rangeMin(), -120.0);
+        f.closeWindow();
+        saved = prmLines(f.prmPath());
+    }
+    QCOMPARE(saved.size(), 124);
+    QCOMPARE(saved[48], QStringLiteral("1"));   // Hanning
+    QCOMPARE(saved[119], QStringLiteral("2"));  // "0 dB"
+    QCOMPARE(saved[120], QStringLiteral("0"));  // "-120 dB"
+}
+
+void TestMainWinAnalysis::spectrogramHistorySurvivesReopening()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    w.cmbSampSelect(kTimeBase1ms);
+    w.ui().mnuSpectro->trigger();
+    const TSpectroStrips& strips = a.spectro().strips();
+    const auto rowsDrawn = [&] {
+        int n = 0;
+        for (int y = 0; y < kSpectroHeight; ++y) n += strips.pixel(0, 20, y) != kSpectroBackground ? 1 : 0;
+        return n;
+    };
+    // CH1's 1 kHz line (bin 20 at 50 KSa/s) in a few rows of the CH1 strip.
+    QVERIFY(tickUntil(w, [&] { return rowsDrawn() >= 5; }));
+    w.ui().mnuSpectro->trigger();
+    QVERIFY(!a.spectro().isVisible());
+    const int before = rowsDrawn();
+    w.ui().mnuSpectro->trigger();
+    QVERIFY(a.spectro().isVisible());
+    QCOMPARE(rowsDrawn(), before);
+}
+
+void TestMainWinAnalysis::fftTriggerWatchesOnlyDisplayedChannels_data()
+{
+    QTest::addColumn<bool>("fromSettingsFile");  // CH2 only: from the settings file, else by the menu
+    QTest::addColumn<bool>("repeat");
+    QTest::newRow("Waveform menu, single capture") << false << false;
+    QTest::newRow("settings file, repeat capture") << true << true;
+}
+
+void TestMainWinAnalysis::fftTriggerWatchesOnlyDisplayedChannels()
+{
+    QFETCH(bool, fromSettingsFile);
+    QFETCH(bool, repeat);
+    MainWinFixture f(false);
+    TPrmRecord rec;
+    rec.m_LocaleKind = QStringLiteral("English");
+    rec.cmbSamp = kTimeBase1ms;
+    rec.m_fftInfo.iTrigON = 1;
+    rec.m_fftInfo.iTrigCH = kFFTTrigBoth;
+    if (fromSettingsFile) rec.m_iDispWave = 1;  // CH2 only
+    QVERIFY(WritePrmFile(f.prmPath(), rec));
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    TMainAnalysis& a = analysis(w);
+    // A strong 1 kHz line on CH1, nothing on CH2 (a little noise, so that every record differs).
+    Sim::get().configure("ch1=sine:1000:1.0;ch2=dc:0;noise=0.02");
+    w.ui().mnuFFT->trigger();
+    TfrmFFTViewer& v = a.fft();
+    QVERIFY(QTest::qWaitFor([&] { return v.chart()->knobsPlaced(); }, 2000));
+    // Trigger level -20 dB over the whole band.
+    TFFTKnobPos k = v.chart()->knobs();
+    k.trigTop = int(v.chart()->yAxis->coordToPixel(-20)) - 6;
+    k.x1Left = v.chart()->plotRect().left - 6;
+    k.x2Left = v.chart()->plotRect().right - 5;
+    v.chart()->setKnobs(k);
+    QVERIFY(v.triggerOn());
+    if (!fromSettingsFile) {
+        QCOMPARE(v.propFFTTrig(), int(kFFTTrigBoth));
+        w.ui().mnuDispCh2->trigger();
+    }
+    QCOMPARE(v.propFFTTrig(), int(kFFTTrigCH2));
+    QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblTrig"))->text(), QStringLiteral("CH2"));
+    const QString folder = f.home() + QStringLiteral("captures");
+    QVERIFY(QDir().mkpath(folder));
+    if (repeat) {
+        f.ui().queueFolder(folder);
+        v.spdFFTTrigRepClick();
+        QCOMPARE(v.triggerKind(), int(kFFTTrigRepeat));
+    }
+    const auto csvFiles = [&] {
+        int n = 0;
+        QDirIterator it(folder, {QStringLiteral("*.csv")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++n;
+        }
+        return n;
+    };
+
+    // Twenty spectra with the line on the hidden CH1: no capture, no file.
+    const uint64_t seq = w.cycle().lastFrame().seq;
+    QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().seq > seq + 20; }));
+    QVERIFY(w.cycle().lastFrame().bSpectrum);
+    QVERIFY(w.lastStatusValue() != kStatCapture);
+    QCOMPARE(w.WaveState(), 0);
+    QCOMPARE(csvFiles(), 0);
+
+    // The same line on the displayed CH2 triggers.
+    Sim::get().configure("ch1=sine:1000:1.0;ch2=sine:1000:1.0;noise=0.02");
+    if (repeat)
+        QVERIFY(tickUntil(w, [&] { return csvFiles() > 0; }));
+    else
+        QVERIFY(tickUntil(w, [&] { return w.lastStatusValue() == kStatCapture; }));
 }
 
 QTEST_MAIN(TestMainWinAnalysis)

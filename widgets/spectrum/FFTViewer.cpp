@@ -199,6 +199,13 @@ void TfrmFFTViewer::cmbFFTRSelect()
         AdjustRange();
 }
 
+void TfrmFFTViewer::selectRange(int maxIdx, int minIdx)
+{
+    cmbFFTRMax->setCurrentIndex(std::clamp(maxIdx, 0, kFFTRangeCount - 1));
+    cmbFFTRMin->setCurrentIndex(std::clamp(minIdx, 0, kFFTRangeCount - 1));
+    cmbFFTRSelect();
+}
+
 void TfrmFFTViewer::chkFFTZoomClick(bool on)
 {
     chkFFTZoom->setChecked(on);
@@ -355,7 +362,9 @@ void TfrmFFTViewer::DispFFT(const TScopeFrame& f)
     m_last1 = f.gRawCH1;
     m_last2 = f.gRawCH2;
     m_bHaveLast = true;
-    const bool hit = FFTTriggerHit(a.gFFTdB1, a.gFFTdB2, m_iFFTTrigCH, f.spectrum.band, m_dFFTTrigVal);
+    // Only a channel on the screen may trigger: the frame's displayed waveforms limit the channel.
+    const int trigCh = FFTLimitTrigChannel(m_iFFTTrigCH, f.settings.m_iDispWave);
+    const bool hit = FFTTriggerHit(a.gFFTdB1, a.gFFTdB2, trigCh, f.spectrum.band, m_dFFTTrigVal);
     const bool busy = m_busy && m_busy->load();
     const TFFTTrigAction act = m_trig.onSpectrum(hit, waveChanged, busy, m_ring.active());
     if (act.capture)
@@ -380,7 +389,7 @@ void TfrmFFTViewer::RestoreState(const TPrmFFTInfo& info)
 {
     m_trig.bOn = info.iTrigON == 1;
     m_trig.setKind(kFFTTrigSingle);  // the trigger mode is always applied as single
-    m_iFFTTrigCH = std::clamp(info.iTrigCH, 0, 2);
+    m_iFFTTrigCH = FFTLimitTrigChannel(info.iTrigCH, m_iDispWave);
     m_chart->setTrigPosFile(info.iTrigPos);
     cmbSaveLogSelect(info.iAgeIdx);
     m_range.idBMaxIdx = std::clamp(info.idBMaxIdx, 0, kFFTRangeCount - 1);

@@ -53,7 +53,8 @@ public:
     void saveState(TPrmFFTInfo& info) const;
     // propFFTRng: probe (0) or sensor lists, keeping the selected positions.
     void setSensor(int sensor);
-    // Displayed waveforms (0 CH1, 1 CH2, 2 both): the series shown and the trigger channel.
+    // Displayed waveforms (0 CH1, 1 CH2, 2 both), from the main window's Waveform menu: the
+    // trigger channel follows them (CH1 only: CH1; CH2 only: CH2).
     void setDispWave(int dispWave);
 
     // A new frame (DispFFT): the spectra into the chart, readouts, trigger test and captures.
@@ -66,6 +67,13 @@ public:
     int triggerKind() const { return m_trig.iKind; }
     const TFFTRepeatRing& repeatRing() const { return m_ring; }
     TFFTChart* chart() const { return m_chart; }
+    // The window kind (iFunc) and the dB range (idBMaxIdx, idBMinIdx) of the FFT settings, which
+    // the spectrogram shares.
+    int windowKind() const { return m_filter.iFunc; }
+    const TFFTRangeState& rangeState() const { return m_range; }
+    // A range chosen elsewhere (in the spectrogram) becomes the viewer's: both indexes stored,
+    // applied unless zoom is on.
+    void selectRange(int maxIdx, int minIdx);
 
     // Handlers (also reached by the controls).
     void btnTriggerClick();

@@ -133,6 +133,7 @@ void TfrmSpectro::cmbFFTRSelect()
 {
     m_range.select(m_iSensor, cmbFFTRMax->currentIndex(), cmbFFTRMin->currentIndex());
     applyRange();
+    emit rangeSelected(m_range.idBMaxIdx, m_range.idBMinIdx);
 }
 
 void TfrmSpectro::setSensor(int sensor)
@@ -149,7 +150,8 @@ void TfrmSpectro::UpdateChartRng(int windowKind, int maxIdx, int minIdx)
     lblWndFuncName->setText(cmbWndFunc->currentText());
     cmbFFTRMax->setCurrentIndex(std::clamp(maxIdx, 0, kFFTRangeCount - 1));
     cmbFFTRMin->setCurrentIndex(std::clamp(minIdx, 0, kFFTRangeCount - 1));
-    cmbFFTRSelect();
+    m_range.select(m_iSensor, cmbFFTRMax->currentIndex(), cmbFFTRMin->currentIndex());
+    applyRange();
 }
 
 void TfrmSpectro::CurPosCalcFFT()

@@ -33,8 +33,10 @@ public:
     void Spectrograminit();
     // propFFTRng: probe (0) or sensor lists, keeping the selected positions.
     void setSensor(int sensor);
-    // The window kind chosen in the FFT viewer (its name is shown) and the stored range.
+    // The window kind chosen in the FFT viewer (its name is shown) and the stored range of the
+    // shared FFT settings.
     void UpdateChartRng(int windowKind, int maxIdx, int minIdx);
+    // A range chosen in the selectors: applied, and rangeSelected() tells the shared settings.
     void cmbFFTRSelect();
     // FormCreate's relabelling from the language file's section "FFT_FORM": only the
     // window-function names (no file: the built-in texts stay).
@@ -48,6 +50,9 @@ public:
     bool isOpen() const { return m_bOpen; }
 
 signals:
+    // The user chose a range (indexes into the MAX and MIN lists): it belongs to the FFT settings
+    // the FFT viewer shares.
+    void rangeSelected(int maxIdx, int minIdx);
     void closed();
 
 protected:

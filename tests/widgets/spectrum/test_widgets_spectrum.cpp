@@ -27,8 +27,8 @@ using namespace varnelta;
 namespace {
 
 // A frame of the oscilloscope at "1ms/div" (50 kSa/s, 48.828125 Hz per bin) with a sine of `hz`
-// on CH1 and a square of hz / 2 on CH2, and its spectrum.
-TScopeFrame makeFrame(double hz, int phase = 0, int dispWave = 2)
+// on CH1 and a square of hz / 2 on CH2 (or CH2 flat on the zero row), and its spectrum.
+TScopeFrame makeFrame(double hz, int phase = 0, int dispWave = 2, bool ch2Flat = false)
 {
     TScopeFrame f;
     f.settings.DoResetAll();
@@ -37,7 +37,7 @@ TScopeFrame makeFrame(double hz, int phase = 0, int dispWave = 2)
     for (int i = 0; i < kSamplesPerBlock; ++i) {
         const double t = double(i + phase) / 50000.0;
         f.gRawCH1[size_t(i)] = uint16_t(std::lround(128 + 60 * std::sin(2 * std::numbers::pi * hz * t)));
-        f.gRawCH2[size_t(i)] = uint16_t(std::fmod(hz / 2 * t, 1.0) < 0.5 ? 158 : 98);
+        f.gRawCH2[size_t(i)] = ch2Flat ? 128 : uint16_t(std::fmod(hz / 2 * t, 1.0) < 0.5 ? 158 : 98);
     }
     f.gDataStat = 1;
     f.bTraces = true;
@@ -227,6 +227,10 @@ private slots:
         k.trigTop = v.chart()->plotRect().bottom - 6;  // level at the axis minimum
         k.x2Left = v.chart()->plotRect().right - 5;
         v.chart()->setKnobs(k);
+        // A frame showing only CH2, which is flat: the sine on the hidden CH1 does not trigger,
+        // although BOTH is chosen.
+        v.DispFFT(makeFrame(1000, 5, 1, true));
+        QCOMPARE(capture.count(), 0);
         v.DispFFT(makeFrame(1000, 7));
         QCOMPARE(capture.count(), 1);
         v.DispFFT(makeFrame(1000, 9));  // caught already
