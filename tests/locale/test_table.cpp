@@ -48,7 +48,7 @@ struct TProgramCase {
 
 TEST(LocaleTable, SlotsAndDefinedTextsPerProgram)
 {
-    const TProgramCase cases[] = {{TProgramKind::Main, 2060, 135},
+    const TProgramCase cases[] = {{TProgramKind::Main, 2060, 141},
                                   {TProgramKind::Analyzer, 2060, 133},
                                   {TProgramKind::PointDetector, 2070, 136},
                                   {TProgramKind::Maintenance, 2060, 132}};
@@ -230,7 +230,7 @@ TEST_F(LocaleLangFile, ReplacesOnlyBuiltinIdsAsWritten)
     EXPECT_EQ(t->LookupMsg("MSGI0252"), "Longest time : ");
     EXPECT_EQ(t->LookupMsg("MSGI0153"), "first");
     EXPECT_EQ(t->LookupMsg("MSGI0154"), "After capture of the screen, the image can be saved");
-    EXPECT_EQ(t->m_iDefNum, 135);
+    EXPECT_EQ(t->m_iDefNum, 141);
 }
 
 TEST_F(LocaleLangFile, AnalyzerProgramsAlsoReadHeaderInfo)
