@@ -10,6 +10,7 @@
 //   frmMainStartup.cpp  creation, showing, modes, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
 //   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
+//   frmMainLoggerLive.* the live view of a logger run (a binder of its own)
 //   frmMainPreTrig.cpp  the pre-trigger mode, its tab, arming, polling, read-out and resume
 #pragma once
 
@@ -31,6 +32,7 @@
 #include "ScopeSettings.h"
 #include "frmMainLayout.h"
 #include "frmMainLogger.h"
+#include "frmMainLoggerLive.h"
 #include "frmMainPreTrig.h"
 
 namespace varnelta {
@@ -133,6 +135,7 @@ public:
     TLoggerSettings& loggerSettings() { return m_log; }
     LoggerControls& lui() { return m_lui; }
     TLoggerRun& loggerRun() { return *m_logRun; }
+    TLoggerLiveBinder& liveView() { return *m_live; }
 
     // --- pre-trigger mode (frmMainPreTrig.cpp)
     void mnuPreTClick();
@@ -277,6 +280,7 @@ private:
     LoggerControls m_lui;
     TLoggerSettings m_log;
     std::unique_ptr<TLoggerRun> m_logRun;
+    std::unique_ptr<TLoggerLiveBinder> m_live;   // the run's live chart and values
     bool m_bEditEnter = false;    // a digit was typed into a time edit and not yet checked
 
     // Pre-trigger mode.

@@ -52,6 +52,9 @@ void TfrmMain::buildLogger()
     m_logRun = std::make_unique<TLoggerRun>(m_cycle.dispatcher(), gAppPath, this);
     m_logRun->setView(this);
     if (m_svc.fastWaits) m_logRun->setStartWait([](int) {});
+    m_live = std::make_unique<TLoggerLiveBinder>(
+        m_ui.client, *m_screen, *m_logRun, m_set, [this](const QString& id) { return m_svc.lookupMsg(id); }, gAppPath,
+        this);
 }
 
 void TfrmMain::applyDAQPatIcons()
@@ -596,6 +599,9 @@ void TfrmMain::MeasCtrlState(int kind)
     if (!idle) {
         m_lui.lblLogProgress->clear();
         m_lui.GaugeLog->setValue(0);
+        m_live->runStarted();
+    } else {
+        m_live->runEnded();
     }
     if (idle) {
         m_ui.btnRec->repaint();

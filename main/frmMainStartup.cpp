@@ -238,6 +238,7 @@ void TfrmMain::propBtnVisible(int v)
         w->setVisible(scope);
     m_ui.btnRec->setVisible(logger);
     m_ui.btnLogStop->setVisible(logger);
+    if (m_live) m_live->setVisible(logger);
     if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->setVisible(scope);
 }
 
@@ -491,6 +492,11 @@ void TfrmMain::closeEvent(QCloseEvent* e)
         // Held by another program or not written: the user is told; the previous file stays whole.
         showPrmMessage(savePrmFileAtExit(m_strPrmFPath, collectPrmRecord()));
         if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
+    }
+    // The suite's own settings (the live view's switch and span), connected or not.
+    if (!alreadyClosing && m_live) {
+        QString error;
+        if (!m_live->saveSettings(&error)) showPrmMessage({PrmMessage::Kind::Alert, 980, error});
     }
     FormDestroy();
     e->accept();

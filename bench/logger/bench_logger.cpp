@@ -3,23 +3,34 @@
 //    for 10 s of the unit's time; reports bytes per second and bytes lost (must be 0).
 //  - BM_StreamCpu: the highest rate in real time for a few seconds; reports the process's share of
 //    one core (the simulated unit's own work included). Goal: at most 2 %.
+//  - .../view: the same with the live view on, as the main window runs it: a display-rate timer
+//    taking the feed's columns into a 10 s chart and drawing it into the screen image. Goal: the
+//    view adds at most 2 % of a core, and the fast stream stays lossless with it.
+//  - BM_LiveView24h: a day at 100 KSa/s through the feed and the chart (no unit, no file);
+//    reports the resident memory before and after (goal: flat) and the feed's cost per pair.
 // Run: build/bench/bench_logger
 #include <benchmark/benchmark.h>
 
 #include "AcquisitionCycle.h"
+#include "LoggerLiveView.h"
 #include "LoggerRun.h"
+#include "ScreenRenderer.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdlib>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 #include <dlfcn.h>
 
 using namespace varnelta;
@@ -29,6 +40,52 @@ namespace {
 int gArgc = 1;
 char gArg0[] = "bench_logger";
 char* gArgv[] = {gArg0, nullptr};
+
+// Resident memory of this process in KiB (VmRSS).
+long residentKiB()
+{
+    std::ifstream f("/proc/self/status");
+    std::string key;
+    while (f >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            f >> kib;
+            return kib;
+        }
+        f.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+// The window's side of the live view: every refresh period (40 ms) the columns go into a 10 s chart
+// and the chart into the screen image.
+class ViewConsumer {
+public:
+    explicit ViewConsumer(TLoggerRun& run) : m_run(run)
+    {
+        m_chart.configure(100000.0, 10.0);
+        m_run.liveFeed().setSamplesPerColumn(m_chart.samplesPerColumn());
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_cols.clear();
+            if (m_run.liveFeed().take(m_cols) > 0) {
+                m_chart.append(m_cols);
+                m_chart.envelope(m_env);
+                m_renderer.drawLiveChart(TScreenLines{}, m_env, QString());
+                ++draws;
+            }
+        });
+        m_timer.start(40);
+    }
+    int draws = 0;
+
+private:
+    TLoggerRun& m_run;
+    TLiveChart m_chart;
+    TLiveChart::Envelope m_env;
+    std::vector<TLiveColumn> m_cols;
+    TScreenRenderer m_renderer;
+    QTimer m_timer;
+};
 
 double processCpuSeconds()
 {
@@ -47,7 +104,7 @@ int simTimeScale(double f)
 class EndView : public ILoggerView {
 public:
     void fileFinished(const TLoggerFileResult& r) override { result = r; }
-    void measurementEnded() override { QCoreApplication::quit(); }
+    void measurementEnded() override { QGuiApplication::quit(); }
     TLoggerFileResult result;
 };
 
@@ -74,8 +131,9 @@ struct RunOutcome {
     double cpuWallS = 0;
 };
 
-// One 100 KSa/s measurement of `seconds` of the unit's time with its clock `scale` times faster.
-RunOutcome measure(int seconds, double scale)
+// One 100 KSa/s measurement of `seconds` of the unit's time with its clock `scale` times faster,
+// with the live view on or off.
+RunOutcome measure(int seconds, double scale, bool withView = false)
 {
     RunOutcome o;
     QTemporaryDir home;
@@ -88,6 +146,10 @@ RunOutcome measure(int seconds, double scale)
     run.setStartWait([](int) {});
     EndView view;
     run.setView(&view);
+    run.liveFeed().setEnabled(withView);
+    std::unique_ptr<ViewConsumer> consumer;
+    if (withView)
+        consumer = std::make_unique<ViewConsumer>(run);
     TLoggerPlan plan;
     plan.iLogSampIdx = 0;
     plan.iMeasTimeMs = seconds * 1000;
@@ -121,7 +183,7 @@ RunOutcome measure(int seconds, double scale)
         }
     });
     sampler.start(5);
-    QCoreApplication::exec();
+    QGuiApplication::exec();
     o.wallS = double(wall.nsecsElapsed()) * 1e-9;
     o.streamS = std::max(1e-3, lastByteS - std::max(0.0, firstByteS));
     o.result = view.result;
@@ -139,7 +201,7 @@ static void BM_StreamFast(benchmark::State& state)
     int64_t bytes = 0, lost = 0;
     double stream = 0;
     for (auto _ : state) {
-        const RunOutcome o = measure(kSeconds, 100.0);
+        const RunOutcome o = measure(kSeconds, 100.0, state.range(0) != 0);
         if (!o.ok) {
             state.SkipWithError("no measurement on the simulated unit");
             return;
@@ -154,7 +216,7 @@ static void BM_StreamFast(benchmark::State& state)
     state.counters["bytes_per_s"] = double(bytes) / stream;
     state.counters["bytes_lost"] = double(lost);
 }
-BENCHMARK(BM_StreamFast)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamFast)->ArgName("view")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 static void BM_StreamCpu(benchmark::State& state)
 {
@@ -162,7 +224,7 @@ static void BM_StreamCpu(benchmark::State& state)
     double cpu = 0, wall = 0;
     int64_t lost = 0;
     for (auto _ : state) {
-        const RunOutcome o = measure(kSeconds, 1.0);
+        const RunOutcome o = measure(kSeconds, 1.0, state.range(0) != 0);
         if (!o.ok) {
             state.SkipWithError("no measurement on the simulated unit");
             return;
@@ -175,7 +237,44 @@ static void BM_StreamCpu(benchmark::State& state)
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
     state.counters["bytes_lost"] = double(lost);
 }
-BENCHMARK(BM_StreamCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamCpu)->ArgName("view")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A day at 100 KSa/s per channel through the feed, taken every second into a 10 s chart: the
+// resident memory must not grow with the length of the run.
+static void BM_LiveView24h(benchmark::State& state)
+{
+    constexpr uint64_t kPairsPerSecond = 100000;
+    constexpr uint64_t kSeconds = 86400;
+    std::vector<uint8_t> second(2 * kPairsPerSecond);
+    for (size_t i = 0; i < second.size(); ++i)
+        second[i] = uint8_t(128 + 100 * std::sin(double(i) * 0.001));
+    for (auto _ : state) {
+        TLiveFeed feed;
+        TLiveChart chart;
+        TLiveChart::Envelope env;
+        std::vector<TLiveColumn> cols;
+        chart.configure(double(kPairsPerSecond), 10.0);
+        feed.setSamplesPerColumn(chart.samplesPerColumn());
+        feed.start();
+        const long rssBefore = residentKiB();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (uint64_t s = 0; s < kSeconds; ++s) {
+            // A second in 64 KiB chunks, as the stream reads them; then the window takes.
+            for (size_t off = 0; off < second.size(); off += 65536)
+                feed.feed(second.data() + off, std::min<size_t>(65536, second.size() - off));
+            cols.clear();
+            feed.take(cols);
+            chart.append(cols);
+            chart.envelope(env);
+        }
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(secs);
+        state.counters["rss_growth_KiB"] = double(residentKiB() - rssBefore);
+        state.counters["ns_per_pair"] = secs * 1e9 / double(kPairsPerSecond * kSeconds);
+        state.counters["dropped_columns"] = double(feed.values().droppedColumns);
+    }
+}
+BENCHMARK(BM_LiveView24h)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The simulated unit's own share at the same rate: the same stream read by a bare loop with the
 // logger's pause between empty polls, nothing kept. BM_StreamCpu minus this is the logger's work.
@@ -221,7 +320,9 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("VARNELTA_FTD2XX"))
         setenv("VARNELTA_FTD2XX", VARNELTA_SIM_PATH, 1);
-    QCoreApplication app(gArgc, gArgv);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(gArgc, gArgv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

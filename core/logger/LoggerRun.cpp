@@ -423,6 +423,7 @@ void TDataGetThread::DATA_GET()
 {
     TLoggerRun& r = m_run;
     uint32_t n = 0;
+    const char* got = nullptr;  // where the bytes read went in the ring
     {
         RcvQueueLock lk(m_st.rcvQueueMutex);
         if (m_usb.QueryRcvQueue() != 0) {
@@ -440,7 +441,9 @@ void TDataGetThread::DATA_GET()
             // Only what was actually read counts and is kept.
             if (m_iBufOfs + static_cast<int>(n) > kRingSize)
                 closeCurrentBuffer();
-            std::memcpy(m_ring.data() + static_cast<ptrdiff_t>(m_gRingWr) * kRingSize + m_iBufOfs, m_st.gRcvBuf, n);
+            char* dst = m_ring.data() + static_cast<ptrdiff_t>(m_gRingWr) * kRingSize + m_iBufOfs;
+            std::memcpy(dst, m_st.gRcvBuf, n);
+            got = dst;
             m_iBufOfs += static_cast<int>(n);
         }
     }
@@ -448,6 +451,7 @@ void TDataGetThread::DATA_GET()
         std::this_thread::sleep_for(kEmptyPollPause);
         return;
     }
+    r.m_live.feed(reinterpret_cast<const uint8_t*>(got), n);
     m_uiTotal += n;
     if (m_iFixedIdx != m_iwpBufIdx)
         writeFixedBuffer();
@@ -612,6 +616,9 @@ void TLoggerRun::ExeMeasNext()
     // below), so its flag is never cleared after the wait, which would drop an interrupt given
     // during the wait.
     gbLogInterrupt = false;
+    // The live view starts afresh with the run (the stream is not feeding it now: before the first
+    // run it has not begun, between two runs it waits for this thread).
+    m_live.start();
     const bool waits = !(m_plan.iMeasPat == kMeasPatTime || m_plan.iMeasPat == kMeasPatStop);
     view().UpDateDisp(waits ? kStatWaiting : kStatRec);
     view().MeasCtrlState(0);

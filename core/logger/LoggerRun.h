@@ -14,6 +14,7 @@
 #include "CommandDispatcher.h"
 #include "DlFile.h"
 #include "FileLock.h"
+#include "LoggerLiveView.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -162,6 +163,10 @@ public:
     // The end status of the last finished file (empty before the first).
     QByteArray lastEndStatus() const { return m_lastResult.endStatus; }
     const TLoggerFileResult& lastResult() const { return m_lastResult; }
+    // The plan of the run under way (or of the last one).
+    const TLoggerPlan& plan() const { return m_plan; }
+    // What the stream writes, summarised for a live view (started afresh with every run).
+    TLiveFeed& liveFeed() { return m_live; }
 
 private:
     friend class TDataGetThread;
@@ -212,6 +217,7 @@ private:
     bool m_bThreadEnded = false;  // the stream thread has ended; the object goes next
     bool m_bInStartWait = false;  // inside the pause before LT (owner's thread only)
     QFile gDataFile;              // the data file being written (by the stream thread while it runs)
+    TLiveFeed m_live;
     HeldFile m_held;              // keeps other programs from reading a file still being written
 
     std::unique_ptr<TDataGetThread> m_thread;

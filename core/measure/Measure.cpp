@@ -48,6 +48,16 @@ TUnitScale unitScaleFor(double fullScale, int sensor)
     return {1.0, QLatin1String(e.unitSmall)};
 }
 
+QString countValueText(const TScopeSettings& s, int ch, int count)
+{
+    const int c = std::clamp(ch, 0, 1);
+    const int sensor = sensorForMode(s);
+    const double fs = fullScaleOfLabel(sensor, c == 0 ? s.m_strcmbCh1Vtxt : s.m_strcmbCh2Vtxt);
+    const TUnitScale u = unitScaleFor(fs, sensor);
+    const double step = fs / 256.0;
+    return formatFixed((step * count - step * (255 - s.m_iOfsPos[size_t(c)])) / u.divisor, 2) + u.unit;
+}
+
 void CALC_VOLTAGE(const TScopeSettings& s, std::span<const uint16_t> raw1,
                   std::span<const uint16_t> raw2, TFFTArrays& arrays)
 {
@@ -105,15 +115,7 @@ TDerivedLabels CALCULATION(const TScopeSettings& s, const TCursorState& cursor,
     out.dDeltaXUs = std::fabs(dx);
     out.dFreqHz = std::fabs(f);
 
-    // Value of a height in counts above the bottom, relative to the channel's zero line.
-    auto level = [&](int ch, double height, const TUnitScale& u) {
-        const double count = fs[ch] / 256.0;
-        return (count * height - count * (255 - s.m_iOfsPos[ch])) / u.divisor;
-    };
-    auto levelText = [&](int ch, int height) {
-        const TUnitScale u = unitScaleFor(fs[ch], sensor);
-        return formatFixed(level(ch, height, u), 2) + u.unit;
-    };
+    auto levelText = [&](int ch, int height) { return countValueText(s, ch, height); };
 
     // Cursor channel values.
     const int cc = std::clamp(cursor.iCursorCH, 0, 1);

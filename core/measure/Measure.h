@@ -44,6 +44,11 @@ struct TUnitScale {
 };
 TUnitScale unitScaleFor(double fullScale, int sensor);
 
+// A height in counts (0..255; the channel's zero line lies at 255 - its offset position) as the
+// channel's value with two decimals and its unit ("-0.50V", "120.00mV"), as the level labels and
+// the logger's live values show it.
+QString countValueText(const TScopeSettings& s, int ch, int count);
+
 // ---------------------------------------------------------------------------------------------
 // Spectrum input and filter back-conversion
 

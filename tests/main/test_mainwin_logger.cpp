@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QImage>
 #include <QProgressBar>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,9 @@
 #include "DlFile.h"
 #include "MainWinFixture.h"
 #include "ScopeScreen.h"
+#include "frmMainLoggerLive.h"
+
+#include <cmath>
 
 using namespace varnelta;
 using namespace varnelta::mainwin;
@@ -35,6 +39,8 @@ private slots:
     void recordOneSecondAtOneKiloSample();
     void interruptAndCloseDuringRun();
     void closeDuringTheStartWait();
+    void liveViewShowsTheStream();
+    void liveViewSwitchedOffIsRemembered();
     void repetitionModeFolderAndFiveSeconds();
     void settingsFileKeepsTheTab();
 };
@@ -355,6 +361,116 @@ void TestMainWinLogger::closeDuringTheStartWait()
     QCOMPARE(log.value(lt + 1), QStringLiteral("LR"));
     QVERIFY2(log.indexOf(QStringLiteral("LS")) > lt, qPrintable(log.join(u' ')));
     QCOMPARE(log.last(), QStringLiteral("MW"));
+}
+
+namespace {
+
+// The screen columns (image x 1..500) in which some pixel has the colour.
+int columnsWithColour(const QImage& img, QRgb colour)
+{
+    int n = 0;
+    for (int x = 1; x <= 500; ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixel(x, y) == colour) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// The number in a value text such as "-1.00V".
+double voltsOf(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1String("mV"))) return t.chopped(2).toDouble() / 1000.0;
+    return t.chopped(1).toDouble();
+}
+
+}  // namespace
+
+// A 10 Hz sine of 1 V peak on CH2 at 1 KSa/s, the span one second: the chart fills the screen
+// with CH2's colour from edge to edge, and the values read the sine's extremes (2 V/div: 16
+// counts of 62.5 mV, so +-1.00 V exactly). CH1 stands at 3 V.
+void TestMainWinLogger::liveViewShowsTheStream()
+{
+    MainWinFixture f;
+    Sim::get().configure("ch1=dc:3.0;ch2=sine:10:1.0;noise=0");
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    enterLogger(w);
+    setTimed(w, QStringLiteral("60"));
+    TLoggerLiveBinder& live = w.liveView();
+    QVERIFY(live.controls().chkLiveView->isVisible());
+    QVERIFY(live.controls().chkLiveView->isChecked());
+    live.controls().cmbLiveSpan->setCurrentIndex(0);  // 1 s
+    f.ui().queueFile(f.home() + QStringLiteral("live.dat"));
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerRun().running());
+    QVERIFY(live.controls().cmbLiveSpan->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return live.chart().count() == live.chart().capacity(); }, 20000));
+    live.refresh();
+    const QImage img = w.screen().image();
+    QCOMPARE(columnsWithColour(img, qRgb(0, 224, 255)), 500);
+    // CH1 at 3 V (48 counts above zero, clear of the sine): its line, drawn too.
+    QCOMPARE(columnsWithColour(img, qRgb(255, 255, 0)), 500);
+
+    const QStringList range = live.controls().lblLiveRange[1]->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(range.size(), 4);  // "min -1.00V  max 1.00V"
+    QCOMPARE(range[0], QStringLiteral("min"));
+    QVERIFY2(std::abs(voltsOf(range[1]) + 1.0) < 0.07, qPrintable(range[1]));
+    QVERIFY2(std::abs(voltsOf(range[3]) - 1.0) < 0.07, qPrintable(range[3]));
+    const QString current = live.controls().lblLiveCH[1]->text();
+    QVERIFY2(current.startsWith(QLatin1String("CH2")), qPrintable(current));
+    QVERIFY(std::abs(voltsOf(current.mid(3))) <= 1.07);
+    QVERIFY(live.controls().lblLiveCH[1]->isVisible());
+
+    QVERIFY(live.notice().isEmpty());
+    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    QVERIFY(!live.running());
+
+    // A start trigger that never comes (CH1 stays at 3 V, the level at 0 V): the screen says so.
+    w.propcmbDAQPat(1);
+    f.ui().queueFile(f.home() + QStringLiteral("waiting.dat"));
+    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerRun().running());
+    QTest::qWait(300);  // the unit's clock runs: still no data
+    live.refresh();
+    QCOMPARE(live.notice(), QStringLiteral("Waiting for the start trigger"));
+    QCOMPARE(columnsWithColour(w.screen().image(), qRgb(0, 224, 255)), 0);
+    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+}
+
+// Switched off, the screen stays empty during a run and the values stay blank; the switch and the
+// span are in the suite's settings file after the close and back at the next start.
+void TestMainWinLogger::liveViewSwitchedOffIsRemembered()
+{
+    QString home;
+    {
+        MainWinFixture f;
+        Sim::get().configure("ch1=dc:0;ch2=sine:10:1.0;noise=0");
+        QVERIFY(f.start());
+        TfrmMain& w = f.w();
+        enterLogger(w);
+        setTimed(w, QStringLiteral("60"));
+        TLoggerLiveBinder& live = w.liveView();
+        live.controls().cmbLiveSpan->setCurrentIndex(2);  // 1 min
+        live.controls().chkLiveView->setChecked(false);
+        f.ui().queueFile(f.home() + QStringLiteral("quiet.dat"));
+        QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return w.loggerRun().progress().bytes > 200; }, 10000));
+        live.refresh();
+        QCOMPARE(columnsWithColour(w.screen().image(), qRgb(0, 224, 255)), 0);
+        QVERIFY(live.controls().lblLiveCH[1]->text().isEmpty());
+        QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+        f.closeWindow();
+        QFile ini(f.home() + QStringLiteral("varnelta.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY2(text.contains("Enabled=0") && text.contains("SpanSeconds=60"), text.constData());
+    }
 }
 
 void TestMainWinLogger::repetitionModeFolderAndFiveSeconds()

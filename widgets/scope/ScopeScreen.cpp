@@ -254,6 +254,12 @@ void TScopeScreen::DrawEmptyScreen()
     update();
 }
 
+void TScopeScreen::drawLiveChart(const TLiveChart::Envelope& env, const QString& notice)
+{
+    m_renderer.drawLiveChart(currentLines(), env, notice);
+    update();
+}
+
 void TScopeScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -91,6 +91,8 @@ public:
                    bool repaint = true);
     // The empty screen: grid, cursor lines and level lines, no trace.
     void DrawEmptyScreen();
+    // The live chart of a logger run (see TScreenRenderer::drawLiveChart).
+    void drawLiveChart(const TLiveChart::Envelope& env, const QString& notice);
     bool waveDiff() const { return m_bWaveDiff; }
     const int32_t* lDATA1() const { return m_lDATA[0].data(); }
     const int32_t* lDATA2() const { return m_lDATA[1].data(); }

@@ -153,4 +153,42 @@ bool TScreenRenderer::drawWave(const TScreenLines& lines, const TScreenTraces& t
     return true;
 }
 
+void TScreenRenderer::drawLiveChart(const TScreenLines& lines, const TLiveChart::Envelope& env,
+                                    const QString& notice)
+{
+    drawEmpty(lines);
+    const QRgb colour[2] = {screen_colour::kCH1.rgb(), screen_colour::kCH2.rgb()};
+    for (int ch = 0; ch < 2; ++ch) {
+        const size_t c = size_t(ch);
+        int prevLo = -1, prevHi = -1;
+        for (int x = 0; x < TLiveChart::kWidth; ++x) {
+            if (!env.valid[size_t(x)]) {
+                prevLo = prevHi = -1;
+                continue;
+            }
+            int lo = env.cols[size_t(x)].min[c], hi = env.cols[size_t(x)].max[c];
+            if (lo > hi)
+                continue;  // a column without samples
+            const int ownLo = lo, ownHi = hi;
+            // Joined to the previous column: the gap between the two spans is drawn too.
+            if (prevLo >= 0) {
+                if (prevHi < lo)
+                    lo = prevHi;
+                else if (prevLo > hi)
+                    hi = prevLo;
+            }
+            prevLo = ownLo;
+            prevHi = ownHi;
+            // Height h at row 256 - h, column x at x + 1 (as the traces).
+            for (int h = lo; h <= hi; ++h)
+                reinterpret_cast<QRgb*>(m_img.scanLine(256 - h))[x + 1] = colour[ch];
+        }
+    }
+    if (!notice.isEmpty()) {
+        QPainter p(&m_img);
+        p.setPen(screen_colour::kGridAxis.lighter(150));
+        p.drawText(QRect(0, 0, kGraphWidth, kGraphHeight), Qt::AlignCenter, notice);
+    }
+}
+
 }  // namespace varnelta

@@ -4,6 +4,7 @@
 #ifndef VARNELTA_SCREEN_RENDERER_H
 #define VARNELTA_SCREEN_RENDERER_H
 
+#include "LoggerLiveView.h"
 #include "ScreenGeometry.h"
 
 #include <QColor>
@@ -80,6 +81,11 @@ public:
     // Background, lines and traces. Returns true when the raw traces were drawn (the extremes
     // are then valid for the drawn channels).
     bool drawWave(const TScreenLines& lines, const TScreenTraces& traces, TScreenExtremes* ext);
+
+    // The live chart of a logger run: background and lines, then each screen column's envelope
+    // of both channels (CH2 over CH1), joined to the column before it so that the trace is
+    // unbroken. `notice`, when not empty, is written across the middle (no data yet).
+    void drawLiveChart(const TScreenLines& lines, const TLiveChart::Envelope& env, const QString& notice);
 
     // The finished picture (Format_RGB32, kGraphWidth x kGraphHeight).
     const QImage& image() const { return m_img; }

@@ -115,6 +115,12 @@ constexpr TBuiltinMsg kBuiltin[] = {
     {"MSGI0965", kA, "sigrok session|*.sr"},
     {"MSGI0966", kA, "This recording did not end (the program or the computer stopped while it was being written). Recover it as a .dat file and open it?"},
     {"MSGI0967", kA, "The recording was recovered"},
+    // The logger's live view and the suite's own settings file (main program).
+    {"MSGI0980", kM, "Live view"},
+    {"MSGI0981", kM, "Waiting for the start trigger"},
+    {"MSGI0982", kM, "Waiting for data"},
+    {"MSGI0983", kM, "min"},
+    {"MSGI0984", kM, "max"},
     {"MSGE0000", kM | kA | kP | kU, "this program has already been started"},
     {"MSGE0001", kM | kA | kP | kU, "Not connected"},
     {"MSGE0002", kM | kA | kP | kU, "USB was disconnected"},
@@ -192,6 +198,8 @@ constexpr TBuiltinMsg kBuiltin[] = {
     {"MSGE0957", kA, "The file could not be recovered because it could not be changed"},
     {"MSGE0958", kA, "The export failed because the recording could not be read"},
     {"MSGE0959", kA, "The export failed because another program is using the selected file"},
+    // The logger's live view and the suite's own settings file (main program).
+    {"MSGE0980", kM, "The settings of the live view could not be saved"},
     {"CAPT0001", kM | kA | kP | kU, "VARNELTA"},
     {"CAPT0002", kM | kA | kP | kU, "VARNELTA (offline)"},
     {"CAPT0003", kM, "FFT viewer"},
