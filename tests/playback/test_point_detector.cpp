@@ -86,6 +86,33 @@ TEST(PointDetectorOpen, PointDataOpensAsOneScreenWithoutTheShortNotice)
     EXPECT_EQ(s[2046], 200);
 }
 
+// A header written out by hand in which the two channels differ in every field and each
+// channel's coupling digit differs from its probe digit: a field read from the wrong place or for
+// the wrong channel shows.
+TEST(PointDetectorOpen, EveryHeaderFieldIsReadFromItsOwnPlace)
+{
+    QTemporaryDir dir;
+    // "OS", time base 0x0C = 12 (100 us), 1,024 samples, ranges 6 and 3, knob tops 0x080 = 128
+    // and 0x0A0 = 160, trigger CH2 (1) falling (1), couplings AC (1) and DC (0), probes 100:1
+    // (2) and 10:1 (1).
+    const QByteArray header = QByteArray("OS" "0C" "00000400" "6" "3" "080" "0A0" "1" "1" "1" "0" "2" "1");
+    ASSERT_EQ(header.size(), 26);
+    writeFile(dir.filePath("fields.rep"), header + QByteArray(2048, '\x40'));
+    TAnalyzerRecording rec;
+    ASSERT_EQ(rec.open(dir.filePath("fields.rep"), RecordingSource::PointData).msgId, 0);
+    const TPreTPARAM& p = rec.preTriggerParam();
+    EXPECT_EQ(p.strCode, "OS");
+    EXPECT_EQ(p.SampleTime, 12);
+    EXPECT_EQ(p.MesTime, 1024);
+    EXPECT_EQ(p.VRangeIdx, (std::array<int32_t, 2>{6, 3}));
+    EXPECT_EQ(p.Offset, (std::array<int32_t, 2>{128 - 12, 160 - 12}));   // knob tops less 12
+    EXPECT_EQ(p.TrigCh, 1);
+    EXPECT_EQ(p.TrigEdge, 1);
+    EXPECT_EQ(p.Ch1Coupling, 1);
+    EXPECT_EQ(p.Ch2Coupling, 0);
+    EXPECT_EQ(p.ProbeIdx, (std::array<int32_t, 2>{2, 1}));
+}
+
 TEST(PointDetectorOpen, RefusalsAreTheAnalyzersWithOnlyTheKindOS)
 {
     QTemporaryDir dir;
