@@ -113,6 +113,49 @@ private slots:
         QVERIFY(child<QLabel>(&v, "lblCurY1Val")->text().endsWith(QStringLiteral(" dB")));
     }
 
+    // Where a line is drawn: the axis runs from bin 0 at the plot's left column to bin 511 one
+    // column right of its right edge, and from 40 dB on the row above the plot to -80 dB on its
+    // bottom row. So bin k lies at x = left + k x (right - left + 1) / 511 and a level L at
+    // y = bottom - (L + 80) / 120 x (bottom - top), top being that row above. Two lines of CH1
+    // (everything else far below the axis): the top of each spike is drawn there.
+    void viewerDrawsEachLineAtItsBinAndLevel()
+    {
+        TfrmFFTViewer v;
+        v.resize(900, 520);
+        showAndPlace(&v, v.chart());
+        TScopeFrame f = makeFrame(1000, 0, 0);
+        f.spectrum.arrays.gFFTdB1.fill(-240.0);
+        struct Line {
+            int bin;
+            double dB;
+        };
+        const Line lines[] = {{100, -20.0}, {300, 10.0}};
+        for (const Line& l : lines)
+            f.spectrum.arrays.gFFTdB1[size_t(l.bin)] = l.dB;
+        v.DispFFT(f);
+        v.chart()->replot();
+        const QImage img = v.chart()->grab().toImage();
+        const TPlotRect p = v.chart()->plotRect();
+        QVERIFY(p.right - p.left > 400);
+        for (const Line& l : lines) {
+            const double x = p.left + l.bin * double(p.right - p.left + 1) / 511.0;
+            const double y = p.bottom - (l.dB + 80.0) / 120.0 * double(p.bottom - p.top);
+            // The highest yellow (CH1) pixel within a few columns of the bin.
+            int bestX = -1, bestY = img.height();
+            for (int cx = int(x) - 3; cx <= int(x) + 3; ++cx)
+                for (int cy = p.top; cy <= p.bottom; ++cy) {
+                    const QColor c = img.pixelColor(cx, cy);
+                    if (c.red() > 200 && c.green() > 200 && c.blue() < 100 && cy < bestY) {
+                        bestY = cy;
+                        bestX = cx;
+                    }
+                }
+            QVERIFY2(bestX >= 0, qPrintable(QStringLiteral("no CH1 line near bin %1").arg(l.bin)));
+            QVERIFY2(std::fabs(bestX - x) <= 1.0, qPrintable(QStringLiteral("bin %1: x %2, expected %3").arg(l.bin).arg(bestX).arg(x)));
+            QVERIFY2(std::fabs(bestY - y) <= 1.0, qPrintable(QStringLiteral("bin %1: y %2, expected %3").arg(l.bin).arg(bestY).arg(y)));
+        }
+    }
+
     // "FFT_FORM": with exactly 5 keys the viewer takes its caption, the "WINDOW" and "ZOOM"
     // labels and the first and last window-function names; the spectrogram only the names. A
     // section of another size changes nothing; an empty value stops the relabelling there.
