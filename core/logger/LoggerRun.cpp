@@ -318,8 +318,13 @@ bool TDataGetThread::runOnce()
             DATA_GET();
             flushIfDue();
             if (m_st.gbReadErr) {
-                LBuffer = "CR";
-                m_bCollapse = true;
+                // A read error in the drain of an end handler comes after the run's data is
+                // whole: the status that end gave stays. Only a read error while the stream runs
+                // cuts the run.
+                if (!r.gbMeasEnd) {
+                    LBuffer = "CR";
+                    m_bCollapse = true;
+                }
                 break;
             }
             if (!m_writeError.isEmpty()) {
@@ -933,8 +938,13 @@ void TLoggerRun::drainLeftovers()
         uint32_t n = 0;
         {
             RcvQueueLock lk(st.rcvQueueMutex);
-            if (usb.QueryRcvQueue() != 0)
+            // A queue that cannot be queried is a lost link, as it is in the stream's polls (a
+            // failed read has set gbReadErr itself): the run ends with the link message instead
+            // of reporting a finish while the unit is gone.
+            if (usb.QueryRcvQueue() != 0) {
+                st.gbReadErr = true;
                 break;
+            }
             if (st.gRcvCount > 0) {
                 n = usb.ReadRcvQueue(std::min<uint32_t>(st.gRcvCount, kRcvBufSize));
                 if (st.gFtStatus != 0)
