@@ -36,6 +36,7 @@ struct SimApi {
   SIM_FN(SimFaultReplyDelay);
   SIM_FN(SimFaultLongReplies);
   SIM_FN(SimFaultGarbledReplies);
+  SIM_FN(SimFaultShortReplies);
   SIM_FN(SimFaultStream);
   SIM_FN(SimFaultPreTrigPage);
   SIM_FN(SimFaultPreTrigStall);
@@ -102,6 +103,7 @@ struct SimApi {
     SIM_RESOLVE(SimFaultReplyDelay);
     SIM_RESOLVE(SimFaultLongReplies);
     SIM_RESOLVE(SimFaultGarbledReplies);
+    SIM_RESOLVE(SimFaultShortReplies);
     SIM_RESOLVE(SimFaultStream);
     SIM_RESOLVE(SimFaultPreTrigPage);
     SIM_RESOLVE(SimFaultPreTrigStall);

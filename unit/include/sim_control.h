@@ -61,6 +61,9 @@ void SimFaultLongReplies(int count);
 /* The next `count` replies are garbled: same length, acknowledge no longer starting with "Y"
  * (carriage return kept), data blocks scrambled. */
 void SimFaultGarbledReplies(int count);
+/* The next `count` replies come one byte short: an acknowledge loses the character before its
+ * carriage return ("Y0" becomes "Y", "Y" becomes empty), a data block its last byte. */
+void SimFaultShortReplies(int count);
 /* With `on` nonzero the unit streams bytes without pause: every queue query or read finds 64
  * more bytes waiting. */
 void SimFaultStream(int on);

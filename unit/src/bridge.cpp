@@ -200,6 +200,7 @@ class SimDevice {
   void replyDelay(unsigned ms) { m_delay = std::chrono::milliseconds(ms); }
   void longReplies(int n) { m_long = n; }
   void garbledReplies(int n) { m_garble = n; }
+  void shortReplies(int n) { m_short = n; }
   void stream(bool on) { m_stream = on; }
   void loggerExtraBytes(uint32_t n) { m_firmware.logger().setExtraBytes(n); }
   void loggerGap(double seconds) {
@@ -224,7 +225,7 @@ class SimDevice {
     m_log.clear();
     m_unplugAfter = -1;
     m_delay = {};
-    m_long = m_garble = 0;
+    m_long = m_garble = m_short = 0;
     m_stream = false;
     m_pageFault = {};
     m_progressFault = m_settingsFault = 0;
@@ -250,6 +251,14 @@ class SimDevice {
     if (consume(m_long)) {
       if (dataBlock) reply.bytes.append(kLongExtraData, '\x55');
       else reply.bytes.insert(reply.bytes.size() - 1, kLongExtraAck, '#');
+    }
+    if (consume(m_short)) {
+      // One byte short: an acknowledge loses the character before its carriage return.
+      if (dataBlock) {
+        if (!reply.bytes.empty()) reply.bytes.pop_back();
+      } else if (reply.bytes.size() >= 2) {
+        reply.bytes.erase(reply.bytes.size() - 2, 1);
+      }
     }
     Clock::duration delay = m_delay;
     // The firmware's own work takes unit time; at a crawling time scale it still answers
@@ -321,6 +330,7 @@ class SimDevice {
   Clock::duration m_delay{};
   int m_long = 0;
   int m_garble = 0;
+  int m_short = 0;
   bool m_stream = false;
   uint8_t m_latencyMs = kDefaultLatencyMs;
   struct PageFault {
@@ -524,6 +534,10 @@ SIM_EXPORT void SimFaultLongReplies(int count) {
 
 SIM_EXPORT void SimFaultGarbledReplies(int count) {
   withDevice([&](SimDevice& d) { d.garbledReplies(count); });
+}
+
+SIM_EXPORT void SimFaultShortReplies(int count) {
+  withDevice([&](SimDevice& d) { d.shortReplies(count); });
 }
 
 SIM_EXPORT void SimFaultStream(int on) {
