@@ -38,6 +38,7 @@ struct SimApi {
   SIM_FN(SimFaultLongReplies);
   SIM_FN(SimFaultGarbledReplies);
   SIM_FN(SimFaultNthReply);
+  SIM_FN(SimFaultShortReplies);
   SIM_FN(SimFaultStream);
   SIM_FN(SimFaultPreTrigPage);
   SIM_FN(SimFaultPreTrigStall);
@@ -106,6 +107,7 @@ struct SimApi {
     SIM_RESOLVE(SimFaultLongReplies);
     SIM_RESOLVE(SimFaultGarbledReplies);
     SIM_RESOLVE(SimFaultNthReply);
+    SIM_RESOLVE(SimFaultShortReplies);
     SIM_RESOLVE(SimFaultStream);
     SIM_RESOLVE(SimFaultPreTrigPage);
     SIM_RESOLVE(SimFaultPreTrigStall);

@@ -244,6 +244,20 @@ TEST_F(SimBridge, DriverCallsAreCounted) {
   EXPECT_EQ(sim.SimDriverCalls(), 0u);
 }
 
+TEST_F(SimBridge, ShortRepliesLoseTheirLastCharacter) {
+  sim.SimFaultShortReplies(2);
+  EXPECT_EQ(exchange("MR\r"), "Y1\r") << "Y13 one short";
+  EXPECT_EQ(exchange("MV\r"), "\r") << "Y one short: the carriage return alone";
+  EXPECT_EQ(exchange("MR\r"), "Y13\r") << "two replies only";
+
+  sim.SimFaultShortReplies(1);
+  send("OG\r");
+  EXPECT_EQ(queued(), 2048u);
+  readAll();
+  send("OG\r");
+  EXPECT_EQ(queued(), 2049u);
+}
+
 TEST_F(SimBridge, DelayedReplyArrivesWithinTheReadTimeout) {
   sim.SimFaultReplyDelay(100);
   ASSERT_EQ(sim.FT_SetTimeouts(h, 5000, 1000), FT_OK);

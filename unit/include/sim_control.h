@@ -71,6 +71,9 @@ void SimFaultGarbledReplies(int count);
  * and "Y1C8\r" "Y1\r"; a data block or page loses its second half). Kind 0 or a negative skip
  * switches it off. */
 void SimFaultNthReply(int skip, int kind);
+/* The next `count` replies come one byte short: an acknowledge loses the character before its
+ * carriage return ("Y0" becomes "Y", "Y" becomes empty), a data block its last byte. */
+void SimFaultShortReplies(int count);
 /* With `on` nonzero the unit streams bytes without pause: every queue query or read finds 64
  * more bytes waiting. */
 void SimFaultStream(int on);

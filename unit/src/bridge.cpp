@@ -208,6 +208,7 @@ class SimDevice {
     m_nthSkip = skip >= 0 && kind >= kReplyGarbled && kind <= kReplyShort ? skip : -1;
     m_nthKind = kind;
   }
+  void shortReplies(int n) { m_short = n; }
   void stream(bool on) { m_stream = on; }
   void loggerExtraBytes(uint32_t n) { m_firmware.logger().setExtraBytes(n); }
   void loggerGap(double seconds) {
@@ -233,7 +234,7 @@ class SimDevice {
     m_driverCalls = 0;
     m_unplugAfter = -1;
     m_delay = {};
-    m_long = m_garble = 0;
+    m_long = m_garble = m_short = 0;
     m_nthSkip = -1;
     m_stream = false;
     m_pageFault = {};
@@ -267,6 +268,14 @@ class SimDevice {
       // or page loses its second half.
       if (dataBlock) reply.bytes.resize(reply.bytes.size() / 2);
       else reply.bytes.erase((reply.bytes.size() - 1) / 2, reply.bytes.size() / 2);
+    }
+    if (consume(m_short)) {
+      // One byte short: an acknowledge loses the character before its carriage return.
+      if (dataBlock) {
+        if (!reply.bytes.empty()) reply.bytes.pop_back();
+      } else if (reply.bytes.size() >= 2) {
+        reply.bytes.erase(reply.bytes.size() - 2, 1);
+      }
     }
     Clock::duration delay = m_delay;
     // The firmware's own work takes unit time; at a crawling time scale it still answers
@@ -352,6 +361,7 @@ class SimDevice {
   int m_garble = 0;
   int m_nthSkip = -1;  // replies still to pass before the SimFaultNthReply fault, -1 none
   int m_nthKind = 0;
+  int m_short = 0;
   bool m_stream = false;
   uint8_t m_latencyMs = kDefaultLatencyMs;
   struct PageFault {
@@ -563,6 +573,10 @@ SIM_EXPORT void SimFaultGarbledReplies(int count) {
 
 SIM_EXPORT void SimFaultNthReply(int skip, int kind) {
   withDevice([&](SimDevice& d) { d.nthReply(skip, kind); });
+}
+
+SIM_EXPORT void SimFaultShortReplies(int count) {
+  withDevice([&](SimDevice& d) { d.shortReplies(count); });
 }
 
 SIM_EXPORT void SimFaultStream(int on) {
