@@ -44,6 +44,7 @@ private slots:
     void fftViewerDrawsTheSineAtItsBin();
     void spectrogramClosesTheFftViewerXyIsIndependent();
     void csvOfTheStoppedScope();
+    void csvAfterEveryStopOfTheRunningScope();
     void snapshotWritesTheChosenWindows();
     void pointDataOfTheStoppedScope();
     void waveSelectorFallsBackWithoutTheFilter();
@@ -258,6 +259,34 @@ void TestMainWinAnalysis::csvOfTheStoppedScope()
         hi = std::max(hi, col[3].toDouble());
     }
     QVERIFY2(hi > 0.9 && hi < 1.1 && lo < -0.9 && lo > -1.1, qPrintable(QStringLiteral("%1 %2").arg(lo).arg(hi)));
+}
+
+// RUN, then STOP on the buttons, six times over with CH1's 1 kHz sine running at "1ms/div": a
+// record takes 10 ms, so most fetches between two waveforms find no new one, and each STOP here
+// follows such a fetch. The last waveform stays on the screen and CSV is offered at once after
+// every STOP, and still after the next tick.
+void TestMainWinAnalysis::csvAfterEveryStopOfTheRunningScope()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbSampSelect(kTimeBase1ms);
+    QVERIFY(waitForTimeBase(w, kTimeBase1ms));
+    for (int round = 0; round < 6; ++round) {
+        if (round > 0) {
+            QTest::mouseClick(w.ui().btnRun, Qt::LeftButton);
+            QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
+            QVERIFY(!w.ui().btnCSV->isEnabled());
+            QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().bNewWave; }));
+        }
+        QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().gDataStat == 0; }));
+        QVERIFY(w.cycle().lastFrame().bTraces);
+        QTest::mouseClick(w.ui().btnStop, Qt::LeftButton);
+        QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("STOP"));
+        QVERIFY2(w.ui().btnCSV->isEnabled(), qPrintable(QStringLiteral("after STOP number %1").arg(round + 1)));
+        w.TimerGraphTimer();
+        QVERIFY(w.ui().btnCSV->isEnabled());
+    }
 }
 
 void TestMainWinAnalysis::snapshotWritesTheChosenWindows()

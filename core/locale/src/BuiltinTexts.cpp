@@ -115,6 +115,7 @@ constexpr TBuiltinMsg kBuiltin[] = {
     {"MSGI0965", kA, "sigrok session|*.sr"},
     {"MSGI0966", kA, "This recording did not end (the program or the computer stopped while it was being written). Recover it as a .dat file and open it?"},
     {"MSGI0967", kA, "The recording was recovered"},
+    {"MSGI0968", kA, "%1: %2 x 2 samples, %3 s"},
     // The logger's live view and the suite's own settings file (main program).
     {"MSGI0980", kM, "Live view"},
     {"MSGI0981", kM, "Waiting for the start trigger"},
