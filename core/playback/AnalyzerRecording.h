@@ -152,7 +152,7 @@ public:
     // zeros beyond it, which are no samples). A file that grows after the open keeps the length
     // it had then. Cleared by the next open.
     bool cutShort() const { return m_cutShort.load(); }
-    // True once after the file was found cut short (the notice MSGE0958 is due), then false until
+    // True once after the file was found cut short (the notice MSGE0960 is due), then false until
     // the next open finds it cut short again.
     bool takeCutShortNotice();
 
