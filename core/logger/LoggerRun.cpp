@@ -221,13 +221,26 @@ private:
         }
         writeAll(p, len);
     }
+    // A write the system takes only in part (a disk that has just run full) goes on with the
+    // rest, so that the failure comes with its reason. After a failure the data area is cut back
+    // to whole sample pairs: a last odd byte is no sample of both channels.
     void writeAll(const char* p, int len)
     {
         if (len <= 0 || !m_writeError.isEmpty())
             return;
         QFile& f = m_run.gDataFile;
-        if (f.write(p, len) != len)
-            m_writeError = f.errorString().isEmpty() ? QStringLiteral("write failed") : f.errorString();
+        while (len > 0) {
+            const qint64 n = f.write(p, len);
+            if (n <= 0) {
+                m_writeError = f.errorString().isEmpty() ? QStringLiteral("write failed") : f.errorString();
+                const qint64 size = f.size();
+                if (size > kDlHeaderSize && (size - kDlHeaderSize) % kDlPairSize != 0)
+                    f.resize(size - 1);
+                return;
+            }
+            p += n;
+            len -= static_cast<int>(n);
+        }
     }
 
     // The end of the stream thread, on the owner's thread after the join.
@@ -393,6 +406,10 @@ bool TDataGetThread::runOnce()
         res.path = finalName;
         res.renamed = true;
     }
+    if (!res.error.isEmpty())
+        res.msgId = QStringLiteral("MSGE0901");
+    else if (!res.renamed)
+        res.msgId = QStringLiteral("MSGE0902");
 
     runOnOwner([&, res] {
         // The clock is read here, on the owner's thread, like every other reading of local time.

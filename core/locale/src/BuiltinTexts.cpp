@@ -199,6 +199,7 @@ constexpr TBuiltinMsg kBuiltin[] = {
     {"MSGE0957", kA, "The file could not be recovered because it could not be changed"},
     {"MSGE0958", kA, "The export failed because the recording could not be read"},
     {"MSGE0959", kA, "The export failed because another program is using the selected file"},
+    {"MSGE0960", kA | kP, "The file has become shorter since it was opened, so playback stopped. Open it again to see what it holds now"},
     // The logger's live view and the suite's own settings file (main program).
     {"MSGE0980", kM, "The settings of the live view could not be saved"},
     {"CAPT0001", kM | kA | kP | kU, "VARNELTA"},
