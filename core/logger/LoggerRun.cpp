@@ -380,8 +380,11 @@ bool TDataGetThread::runOnce()
 
     // The end status, then the file is closed.
     TLoggerFileResult res;
+    // A file that stopped taking data ends "IR": what it holds is a whole recording of the time
+    // before the failure, whose time axis comes from its length, so the analyzer plays it; the
+    // write-failure message says why it ended. ("CR" would make the analyzer refuse it.)
     if (!m_writeError.isEmpty())
-        LBuffer = "CR";
+        LBuffer = "IR";
     if (!r.gDataFile.flush() && m_writeError.isEmpty())
         m_writeError = r.gDataFile.errorString();
     if (!r.gDataFile.seek(kDlStatusOffset) || r.gDataFile.write(LBuffer.constData(), 2) != 2) {
@@ -862,7 +865,8 @@ void TLoggerRun::MeasInterrpt()
 
 void TLoggerRun::LogEndWriteError()
 {
-    // The file cannot take the stream (disk full, drive removed): stop the unit and end as "CR".
+    // The file cannot take the stream (disk full, drive removed): stop the unit; the file ends "IR"
+    // with the write-failure message.
     setMtimer(false);
     m_disp.sendStreamCommand(kCmdLS);
     gbMeasEnd = true;

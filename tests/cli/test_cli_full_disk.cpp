@@ -1,5 +1,5 @@
 // `varnelta log` on a disk that runs full (a file size limit set for its process only): the
-// measurement ends "CR", the write-failure message is on stderr, the exit status is 1, and the
+// measurement ends "IR", the write-failure message is on stderr, the exit status is 1, and the
 // data written before the disk filled stays in the ".dat" file on whole sample pairs.
 #include "DlFile.h"
 #include "FileSizeLimit.h"
@@ -39,7 +39,7 @@ TEST(CliFullDisk, LogEndsCrWithTheWriteMessageAndANonZeroExit)
     const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1) << stdErr.toStdString();
-    EXPECT_TRUE(stdOut.contains(QStringLiteral("status: CR"))) << stdOut.toStdString();
+    EXPECT_TRUE(stdOut.contains(QStringLiteral("status: IR"))) << stdOut.toStdString();
     EXPECT_TRUE(stdErr.contains(QStringLiteral("The data file could not be written; the measurement was ended")))
         << stdErr.toStdString();
     EXPECT_TRUE(stdErr.contains(QStringLiteral("File too large"))) << "the system's reason: " << stdErr.toStdString();
@@ -48,12 +48,12 @@ TEST(CliFullDisk, LogEndsCrWithTheWriteMessageAndANonZeroExit)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_EQ(bytes.size(), 72 + 2000);
-    EXPECT_EQ(bytes.mid(70, 2), "CR");
+    EXPECT_EQ(bytes.mid(70, 2), "IR");
 
     QFile h(home.filePath(QStringLiteral("DLSYS.log")));
     ASSERT_TRUE(h.open(QIODevice::ReadOnly));
     QStringList lines;
     ASSERT_TRUE(decodeHistory(h.readAll(), &lines));
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("full.dat,CR,"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("full.dat,IR,"))) << lines[0].toStdString();
 }

@@ -1,7 +1,7 @@
 // A logger run on a disk that runs full, made to order with a file size limit (RLIMIT_FSIZE): the
-// run ends "CR" with the write-failure message, the unit is stopped, the data written before
-// stays in the file on whole sample pairs under its ".dat" name, the history line says "CR", and
-// nothing reads as a finished measurement.
+// run ends "IR" with the write-failure message, the unit is stopped, the data written before
+// stays in the file on whole sample pairs under its ".dat" name where the analyzer plays it, the
+// history line says "IR", and nothing reads as a finished measurement.
 #include "AcquisitionCycle.h"
 #include "DlFile.h"
 #include "FileSizeLimit.h"
@@ -180,7 +180,7 @@ TEST_F(LoggerFullDisk, TheRunEndsCrWithTheWriteMessageAndKeepsWhatWasWrittenOnWh
 
         ASSERT_EQ(view.files.size(), 1u);
         const TLoggerFileResult& r = view.files[0];
-        EXPECT_EQ(r.endStatus, "CR");
+        EXPECT_EQ(r.endStatus, "IR");
         EXPECT_EQ(r.msgId, QStringLiteral("MSGE0901"));
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_TRUE(r.renamed);
@@ -192,20 +192,20 @@ TEST_F(LoggerFullDisk, TheRunEndsCrWithTheWriteMessageAndKeepsWhatWasWrittenOnWh
         const QByteArray bytes = readAll(bare + QStringLiteral(".dat"));
         ASSERT_EQ(bytes.size(), 72 + 1000);
         EXPECT_EQ(bytes.left(4), "DL0C");
-        EXPECT_EQ(bytes.mid(70, 2), "CR");
+        EXPECT_EQ(bytes.mid(70, 2), "IR");
         for (qsizetype i = 72; i < bytes.size(); i += 2) {
             ASSERT_EQ(static_cast<uint8_t>(bytes[i]), kDc1) << i;
             ASSERT_EQ(static_cast<uint8_t>(bytes[i + 1]), kDc2) << i + 1;
         }
 
-        // The analyzer's reader: the header passes every field check and says "CR", the data
-        // area is the 500 pairs written; like every "CR" file the analyzer refuses to play it.
+        // The analyzer's reader: the header passes every field check and says "IR", the data
+        // area is the 500 pairs written, and the analyzer opens it with those 500 samples.
         ZELK72PARAM rec;
         EXPECT_EQ(parseDlHeader(bytes.constData(), &rec), DlField::None);
-        EXPECT_EQ(rec.strMesStop, "CR");
+        EXPECT_EQ(rec.strMesStop, "IR");
         EXPECT_EQ(dataAreaLength(bytes.size(), kDlHeaderSize), 1000);
         DlReader reader;
-        EXPECT_EQ(reader.open(bare + QStringLiteral(".dat")).msgId, kDlMsgNotPlayable);
+        EXPECT_EQ(reader.open(bare + QStringLiteral(".dat")).msgId, kDlMsgNone);
 
         // Never a finished measurement: no "measurement finished", no collapse, the unit stopped.
         EXPECT_TRUE(std::find(view.messages.begin(), view.messages.end(), "MSGI0200") == view.messages.end());
@@ -220,7 +220,7 @@ TEST_F(LoggerFullDisk, TheRunEndsCrWithTheWriteMessageAndKeepsWhatWasWrittenOnWh
         const QStringList h = history();
         ASSERT_EQ(h.size(), ++historyLines);
         const QString line = h.back();
-        EXPECT_TRUE(line.startsWith(QStringLiteral("%1.dat,CR,0,3600000,").arg(QString::fromLatin1(c.name))))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("%1.dat,IR,0,3600000,").arg(QString::fromLatin1(c.name))))
             << line.toStdString();
         EXPECT_TRUE(line.contains(QStringLiteral(",%1,72000,0,").arg(r.bytes))) << line.toStdString();
     }
