@@ -49,4 +49,23 @@ TPreTrigRateFit fitPreTriggerRate(bool fromLogger, int timeBase, int logSampIdx)
     return fit;
 }
 
+TModeView modeLookOf(int mode, int previous)
+{
+    TModeView v;
+    v.accepted = true;
+    v.mode = mode;
+    v.previous = previous;
+    v.buttons = v.tabs = v.modeMenu = mode;
+    const bool scope = mode == kModeScope;
+    v.knobPictures = mode != kModePreTrigger;
+    v.maintenanceMenus = scope;
+    v.scopeTimeBaseList = mode != kModeLogger;
+    v.cursors = scope;
+    v.edgeButtonsVisible = mode != kModeLogger;
+    v.edgeButtonsEnabled = scope;  // pre-trigger mode shows the source's edge, not to be changed
+    v.inputSelectors = scope;
+    v.preTrigCaution = mode == kModePreTrigger;
+    return v;
+}
+
 }  // namespace varnelta

@@ -72,6 +72,7 @@ struct TModeView {
     int modeMenu = kModeScope;  // the mode menu item checked
     bool knobPictures = true;   // knob pictures and the selector lists usable
     bool maintenanceMenus = true;  // print, calculation, display, measurement, reset, language, point data
+    bool printMenu = false;     // of those, print: only while the oscilloscope is stopped
     bool scopeTimeBaseList = true; // the time-base list shown (otherwise the logger's interval list)
     bool cursors = true;        // the remembered cursor pattern (otherwise none)
     bool edgeButtonsVisible = true;
@@ -80,7 +81,7 @@ struct TModeView {
     std::optional<bool> sensorList;  // the sensor list shown or hidden; unset: left as it is
     bool closeAnalysisWindows = false;
     bool preTrigCaution = false;
-    bool sensorApplied = false; // the sensor (re)applied: the range lists are rebuilt
+    bool selectorsChanged = false;  // the listed sensor applied again: the range lists are rebuilt
     int dispWave = -1;          // display to apply (0..2, kDispLockedValue), -1: unchanged
     int autoMeasure = -1;       // the automatic measurement now in effect, -1: unchanged
     int autoMeasureBk = kMeasNone;  // the choice kept for the oscilloscope
@@ -88,6 +89,10 @@ struct TModeView {
     PreTrigStatus preTrig;      // pre-trigger mode: the first PL reply (the resumed one at connection)
     RollChange roll = RollChange::None;  // back in the oscilloscope: the trigger-time knob moves
 };
+
+// The controls a mode shows (buttons, tabs, menus, lists, edge buttons, caution), accepted, with
+// mode and previous mode set; the rest of the switch fills in what it did.
+TModeView modeLookOf(int mode, int previous);
 
 }  // namespace varnelta
 
