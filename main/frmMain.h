@@ -7,7 +7,7 @@
 //   frmMainTrigger.cpp  trigger sources and edges, trigger information, auto scale
 //   frmMainSettings.cpp settings selectors, display, cursors, knobs, settings file
 //   frmMainMeasure.cpp  drawing and the value labels
-//   frmMainStartup.cpp  creation, showing, modes, message boxes, hints, close and destroy
+//   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
 //   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
 //   frmMainLoggerLive.* the live view of a logger run (a binder of its own)

@@ -1,6 +1,7 @@
-// The data-logger mode of the main window: the switch into it, the "Data Logger" tab bound to the
-// logger settings model (TLoggerSettings), the record and interrupt buttons bound to the
-// measurement (TLoggerRun), and the window's side of a running measurement (ILoggerView).
+// The data-logger mode of the main window: its tab after the cycle's switch into it, the
+// "Data Logger" tab bound to the logger settings model (TLoggerSettings), the record and
+// interrupt buttons bound to the measurement (TLoggerRun), and the window's side of a running
+// measurement (ILoggerView).
 #include "frmMain.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-// The pre-trigger mode of the main window: the switch into it (with the sampling rate fitted into
-// its range) and out of it, the "Pre-Trigger" tab, arming with the start question, the progress
-// polled from the unit on two gauges and a percentage, the read-out into a "PT" file, the resume at
+// The pre-trigger mode of the main window: its tab after the cycle's switch into it (the rate
+// fit and the commands are the cycle's), arming with the start question, the progress polled
+// from the unit on two gauges and a percentage, the read-out into a "PT" file, the resume at
 // connection when the unit is already in this mode, and the close that leaves the capture running.
 // The exchanges, the polling step, the pollers and the read-out are the engines of core/pretrigger.
 #include "frmMain.h"

@@ -1,4 +1,5 @@
-// Creation, first showing, modes, message boxes, hints, the input filter, close and destroy.
+// Creation, first showing, the mode binder (what the cycle's mode switch decided, on the screen),
+// message boxes, hints, the input filter, close and destroy.
 #include "frmMain.h"
 #include "frmMainAnalysis.h"
 #include "frmMainPrint.h"
