@@ -7,7 +7,7 @@
 //   frmMainTrigger.cpp  trigger sources and edges, trigger information, auto scale
 //   frmMainSettings.cpp settings selectors, display, cursors, knobs, settings file
 //   frmMainMeasure.cpp  drawing and the value labels
-//   frmMainStartup.cpp  creation, showing, modes, message boxes, hints, close and destroy
+//   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
 //   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
 //   frmMainLoggerLive.* the live view of a logger run (a binder of its own)
@@ -69,8 +69,11 @@ public:
     void SetOnlineCaption();
     void SetOfflineCaption();
 
+    // The mode switch of the cycle (not a menu command) and what it decided, on the screen.
     void propMode(int mode);
+    void applyModeView(const TModeView& v);
     void ImgObjEnable(bool b);
+    // The controls of a mode (a ScopeMode value): buttons, tabs, the checked mode menu item.
     void propBtnVisible(int v);
     void propTabs(int v);
     void propChkModeMnu(int v);
@@ -108,6 +111,7 @@ public:
     void propDispWave(int n);
     void dispButtonClick();
     void propAutoMeasure(int n);
+    void showAutoMeasure();  // the cycle's choice on the menu and the labels
     void SetLCursor(int pat);
     void cmbCurDispCHSelect(int ch);
     void offsetReset(int ch);
@@ -195,6 +199,8 @@ private:
     void afterOscilloSetup() override;
     void disconnected(const QString& msgId) override;
     void tickDone() override { emit tickFinished(); }
+    void modeAlert(const QString& msgId) override;
+    TModeRequest modeRequest(int mode, bool menuCommand) const;
 
     // ILoggerView (frmMainLogger.cpp)
     void UpDateDisp(int value) override;
@@ -213,7 +219,6 @@ private:
     void buildLogger();
     void applyDAQPatIcons();
     void connectLoggerSignals();
-    void propModeLogger();
     void placeLevelKnob(int kind);
     void colourLogGroup(int kind, const QColor& c);
     void enableLogGroup(int kind, bool on);
@@ -231,9 +236,7 @@ private:
 
     // Pre-trigger mode (frmMainPreTrig.cpp)
     void buildPreTrig();
-    void propModePreTrig();
     void resumePreTrigMode();
-    void leavePreTrigMode(int nextMode);
     void setPreTStatus(int v);
     void applyPreTrigView(const TPreTrigView& v);
     void applyPreTrigEntry(const TPreTrigEntry& e, bool resumed);

@@ -1,6 +1,7 @@
-// The data-logger mode of the main window: the switch into it, the "Data Logger" tab bound to the
-// logger settings model (TLoggerSettings), the record and interrupt buttons bound to the
-// measurement (TLoggerRun), and the window's side of a running measurement (ILoggerView).
+// The data-logger mode of the main window: its tab after the cycle's switch into it, the
+// "Data Logger" tab bound to the logger settings model (TLoggerSettings), the record and
+// interrupt buttons bound to the measurement (TLoggerRun), and the window's side of a running
+// measurement (ILoggerView).
 #include "frmMain.h"
 
 #include <QAction>
@@ -168,76 +169,27 @@ void TfrmMain::syncLoggerParams()
 
 void TfrmMain::mnuLoggerClick()
 {
-    const TBusyGuard busy(m_cycle.uiBusyFlag());
-    if (!busy.acquired()) return;
-    if (scopeTooFastForLogger(m_set.m_iSampRate)) SendInfoAlertMsg(202);
-    propMode(kModeLogger);
-    m_ui.lblMsgDown->setText(QLatin1String(logSamp(m_log.m_icmbLogSamp).rateText));
+    applyModeView(m_cycle.switchMode(modeRequest(kModeLogger, /*menuCommand=*/true)));
 }
 
-void TfrmMain::propModeLogger()
+// The logger tab after the switch into logger mode (MW and ML sent at the sampling index the
+// switch chose): the interval list, the time check at the new rate, the trigger groups.
+void TfrmMain::GoLoggerMode()
 {
-    const int previous = m_set.m_iMode;
-    m_cycle.TimerGraph().setInterval(kGraphIntervalSlowMs);
-    m_set.m_iMode = kModeLogger;
-    ImgObjEnable(true);
-    propMainteMenu(false);
-    propBtnVisible(3);
-    propTabs(3);
-    propChkModeMnu(3);
-
-    m_screen->setCursorPattern(0);
-    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-        l->clear();
-    m_ui.cmbLogSamp->show();
-    m_ui.cmbSamp->hide();
-    for (int k : {int(kKnobTrigLV), int(kKnobTrigStaLV), int(kKnobTrigStoLV), int(kKnobTrigT)}) m_screen->knob(k)->hide();
     for (const LoggerControls::Group& g : m_lui.grp) {
         g.lblEdge->hide();
         g.lblLevel->hide();
-    }
-    DispLCurLabel();
-    propTEdgeEnable(false);
-    propTEdgeVisible(false);
-    for (const LoggerControls::Group& g : m_lui.grp)
         for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(false);
-
-    waitMs(100);
-    // The logger measures with the voltage probe; the sensor list keeps the attached sensor for
-    // the return to the oscilloscope.
-    m_set.m_iSensor = 0;
-    m_set.applySensor();
-    if (previous == kModeScope) m_view.m_iAutoMeasureBk = m_view.m_iAutoMeasure;
-    propAutoMeasure(kMeasNone);
-    m_ui.cmbAttachSensor->hide();
-    CALCULATION();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbProbeScale1, m_ui.cmbProbeScale2,
-                                                      m_ui.cmbACDC1, m_ui.cmbACDC2})
-        w->setEnabled(false);
-
-    CloseAuxWindows();
-    m_ui.lblPreT_Caution->hide();
-    GoLoggerMode();
-    DrawEmptyScreen();
-    if (m_bClosing) return;
-    SetpropGTimer(true);
-}
-
-void TfrmMain::GoLoggerMode()
-{
+    }
     {
         const QSignalBlocker block(m_ui.cmbLogSamp);
         m_ui.cmbLogSamp->clear();
         m_ui.cmbLogSamp->addItems(logSampIntervals());
     }
-    m_log.m_icmbLogSamp = logSampIdxOfTimeBase(m_set.m_iSampRate);
     setIndexQuiet(m_ui.cmbLogSamp, m_log.m_icmbLogSamp);
     checkLogTime(0, false);
     syncLoggerParams();
-    m_cycle.enterLoggerMode();  // MW and ML when connected
-    if (m_bClosing) return;
     propcmbDAQPat(m_log.m_icmbDAQPat);
-    m_cycle.UpDateDisp(kStatReady);
     propDispWave(kDispLockedValue);
     if (m_log.m_icmbDAQPat <= 2) m_lui.cmbTrigSet->setEnabled(false);
     placeLevelKnob(kLevelStart);
@@ -245,6 +197,7 @@ void TfrmMain::GoLoggerMode()
     m_lui.grp[0].lblEdge->setText(logEdgeText(m_set.m_iTrigStaEdge[m_log.channelAllowed(m_log.m_icmbStartTCH)]));
     m_lui.grp[1].lblEdge->setText(logEdgeText(m_set.m_iTrigStoEdge[m_log.channelAllowed(m_log.m_icmbStopTCH)]));
     CALCULATION();
+    m_ui.lblMsgDown->setText(QLatin1String(logSamp(m_log.m_icmbLogSamp).rateText));
 }
 
 // The start (kind 1) or stop (kind 2) level knob at the remembered place of its channel.

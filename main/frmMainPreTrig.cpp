@@ -1,6 +1,6 @@
-// The pre-trigger mode of the main window: the switch into it (with the sampling rate fitted into
-// its range) and out of it, the "Pre-Trigger" tab, arming with the start question, the progress
-// polled from the unit on two gauges and a percentage, the read-out into a "PT" file, the resume at
+// The pre-trigger mode of the main window: its tab after the cycle's switch into it (the rate
+// fit and the commands are the cycle's), arming with the start question, the progress polled
+// from the unit on two gauges and a percentage, the read-out into a "PT" file, the resume at
 // connection when the unit is already in this mode, and the close that leaves the capture running.
 // The exchanges, the polling step, the pollers and the read-out are the engines of core/pretrigger.
 #include "frmMain.h"
@@ -58,85 +58,17 @@ void TfrmMain::buildPreTrig()
 
 void TfrmMain::mnuPreTClick()
 {
-    const TBusyGuard busy(m_cycle.uiBusyFlag());
-    if (!busy.acquired()) return;
-    // Pre-trigger mode records at 2 MSa/s to 5 Sa/s; from logger mode at the logger's rate.
-    const TPreTrigRateFit fit = fitPreTriggerRate(m_set.m_iMode == kModeLogger, m_set.m_iSampRate, m_log.m_icmbLogSamp);
-    if (!fit.msgId.isEmpty()) SendInfoAlertMsg(fit.msgId.mid(4).toInt());
-    m_log.m_icmbLogSamp = fit.logSampIdx;
-    m_set.setTimeBase(fit.timeBase);
-    propMode(kModePreTrigger);
+    applyModeView(m_cycle.switchMode(modeRequest(kModePreTrigger, /*menuCommand=*/true)));
 }
 
-// Leaving pre-trigger mode, or entering it again: PS, the mode's buttons and notes put away.
-void TfrmMain::leavePreTrigMode(int nextMode)
+// The pre-trigger tab after the switch into pre-trigger mode: the settings are shown as they are
+// recorded with, none can be changed; then the first PL's view.
+void TfrmMain::GoPreTrigMode(const PreTrigStatus& st)
 {
-    if (nextMode == kModeScope) m_bPreTLbl = true;
-    if (m_set.m_iMode != kModePreTrigger) return;
-    m_b1stPreT = false;
-    m_cycle.propSetCom(kCmdPS);
-    m_ui.lblPreTProgess->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pui.btnPreTStart, m_pui.btnPreTInterr, m_pui.btnPreTRead,
-                                                      m_pui.lblPreTMsg1, m_pui.lblPreTMsg2})
-        w->hide();
-    for (int k : {int(kKnobOfsCH1), int(kKnobOfsCH2), int(kKnobTrigLV)}) m_screen->knob(k)->setEnabled(true);
-    m_ui.cmbTrigCH->setEnabled(true);
-}
-
-void TfrmMain::propModePreTrig()
-{
-    const int previous = m_set.m_iMode;
-    m_cycle.TimerGraph().setInterval(kGraphIntervalSlowMs);
-    m_set.m_iMode = kModePreTrigger;
-    propDispWave(kDispLockedValue);
-    ImgObjEnable(false);
-    propBtnVisible(6);
-    propMainteMenu(false);
-    propTEdgeVisible(true);
-    propTabs(6);
-    propChkModeMnu(6);
-
-    m_screen->setCursorPattern(0);
-    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-        l->clear();
-    DispLCurLabel();
-    for (int k : {int(kKnobTrigLV), int(kKnobTrigStaLV), int(kKnobTrigStoLV), int(kKnobTrigT)}) m_screen->knob(k)->hide();
-
     // The notes of the tab in the language of the message table (a language file may give none).
     m_pui.lblPreTMsg1->setText(m_svc.lookupMsg(QStringLiteral("MSGI0355")));
     m_pui.lblPreTMsg2->setText(m_svc.lookupMsg(QStringLiteral("MSGI0356")));
     m_ui.lblPreT_Caution->setText(m_svc.lookupMsg(QStringLiteral("MSGI0357")));
-
-    PreTrigStatus st;
-    if (m_b1stPreT) {
-        st = m_cycle.resumedPreTrigStatus();  // PK, PL and OL were sent by the connect sequence
-    } else {
-        CloseAuxWindows();
-        st = m_cycle.enterPreTriggerMode();  // MW, MP, PT, PL, OL
-        if (m_bClosing) return;
-    }
-    GoPreTrigMode(st);
-
-    waitMs(100);
-    // The record is taken with the voltage probe; the sensor list keeps the attached sensor for
-    // the return to the oscilloscope.
-    m_set.m_iSensor = 0;
-    m_set.applySensor();
-    if (previous == kModeScope || m_b1stPreT) m_view.m_iAutoMeasureBk = m_view.m_iAutoMeasure;
-    propAutoMeasure(kMeasNone);
-    m_ui.cmbAttachSensor->hide();
-    CALCULATION();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbProbeScale1, m_ui.cmbProbeScale2,
-                                                      m_ui.cmbACDC1, m_ui.cmbACDC2})
-        w->setEnabled(false);
-    DrawEmptyScreen();
-    if (m_cycle.startupDone() && !m_bClosing) SetpropGTimer(true);
-}
-
-// The settings are shown as they are recorded with, none can be changed; then the first PL's view.
-void TfrmMain::GoPreTrigMode(const PreTrigStatus& st)
-{
-    m_cycle.UpDateDisp(kStatReady);
     refillTimeBaseList();  // the time base fitted into the mode's range, with its rate text
     m_ui.lblMsgDown->show();
     if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->show();
@@ -163,13 +95,10 @@ void TfrmMain::GoPreTrigMode(const PreTrigStatus& st)
         level->hide();
     }
     level->setEnabled(false);
-    m_ui.cmbSamp->show();
-    m_ui.cmbLogSamp->hide();
     m_pui.GaugePreTrig->setValue(0);
     for (QLabel* l : {m_ui.lblOfsCH1_PreT, m_ui.lblOfsCH2_PreT}) l->setVisible(m_bPreTLbl);
     for (const char* name : {"lblOfsCH1_Name_PreT", "lblOfsCH2_Name_PreT"})
         if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->setVisible(m_bPreTLbl);
-    m_ui.lblPreT_Caution->show();
     applyPreTrigEntry(preTrigEntryOf(st), m_b1stPreT);
 }
 
@@ -178,7 +107,9 @@ void TfrmMain::resumePreTrigMode()
 {
     m_b1stPreT = true;
     m_bPreTLbl = false;
-    propModePreTrig();
+    TModeRequest r = modeRequest(kModePreTrigger, /*menuCommand=*/false);
+    r.resumed = true;
+    applyModeView(m_cycle.switchMode(r));
 }
 
 // ---- the tab's state ---------------------------------------------------------------------------------

@@ -183,9 +183,14 @@ void TfrmMain::dispButtonClick()
 void TfrmMain::propAutoMeasure(int n)
 {
     m_cycle.setAutoMeasure(n);
+    showAutoMeasure();
+}
+
+void TfrmMain::showAutoMeasure()
+{
     const int am = m_cycle.autoMeasure();
     m_view.m_iAutoMeasure = am;
-    if (m_set.m_iMode == kModeScope) m_view.m_iAutoMeasureBk = am;
+    m_view.m_iAutoMeasureBk = m_cycle.autoMeasureBackup();
     QAction* const items[4] = {m_ui.mnuAMCH1, m_ui.mnuAMCH2, m_ui.mnuAMBoth, m_ui.mnuAMNone};
     items[am]->setChecked(true);
     if (am == kMeasCH1 || am == kMeasNone)
@@ -261,6 +266,7 @@ void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
     if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r);
     m_iPresetCurCH = m_screen->knobs().m_iCurCH;
     m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
+    m_cycle.setAutoMeasureBackup(m_view.m_iAutoMeasureBk);
     applyRollToKnob(m_set.m_bRollMode ? RollChange::Enter : RollChange::Leave);
     m_screen->syncKnobs();
     settingsChanged();

@@ -1,4 +1,5 @@
-// Creation, first showing, modes, message boxes, hints, the input filter, close and destroy.
+// Creation, first showing, the mode binder (what the cycle's mode switch decided, on the screen),
+// message boxes, hints, the input filter, close and destroy.
 #include "frmMain.h"
 #include "frmMainAnalysis.h"
 #include "frmMainPrint.h"
@@ -232,7 +233,7 @@ void TfrmMain::ImgObjEnable(bool b)
 
 void TfrmMain::propBtnVisible(int v)
 {
-    const bool scope = v == 2, logger = v == 3;
+    const bool scope = v == kModeScope, logger = v == kModeLogger;
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnRun, m_ui.btnStop, m_ui.btnAutoScale, m_ui.btnCal, m_ui.btnSnap,
                                                       m_ui.btnCSV, m_ui.btnExp, m_ui.btnImp, m_ui.cmbTrigCH, m_ui.cmbTrigKind})
         w->setVisible(scope);
@@ -244,12 +245,12 @@ void TfrmMain::propBtnVisible(int v)
 
 void TfrmMain::propTabs(int v)
 {
-    if (v == 2) {
+    if (v == kModeScope) {
         showTabs(m_ui, {kTabMeasurement, kTabMarkers});
         m_ui.PageControl->setCurrentIndex(std::clamp(m_view.m_ActiveTab, 0, 1));
-    } else if (v == 3) {
+    } else if (v == kModeLogger) {
         showTabs(m_ui, {kTabLogger});
-    } else if (v == 6) {
+    } else if (v == kModePreTrigger) {
         showTabs(m_ui, {kTabPreT});
     } else {
         return;
@@ -259,10 +260,10 @@ void TfrmMain::propTabs(int v)
 
 void TfrmMain::propChkModeMnu(int v)
 {
-    if (v != 2 && v != 3 && v != 6) return;
-    m_ui.mnuOscillo->setChecked(v == 2);
-    m_ui.mnuLogger->setChecked(v == 3);
-    m_ui.mnuPreT->setChecked(v == 6);
+    if (v != kModeScope && v != kModeLogger && v != kModePreTrigger) return;
+    m_ui.mnuOscillo->setChecked(v == kModeScope);
+    m_ui.mnuLogger->setChecked(v == kModeLogger);
+    m_ui.mnuPreT->setChecked(v == kModePreTrigger);
 }
 
 void TfrmMain::propMainteMenu(bool b)
@@ -291,72 +292,103 @@ void TfrmMain::CloseAuxWindows()
 
 // ---- modes --------------------------------------------------------------------------------------
 
+TModeRequest TfrmMain::modeRequest(int mode, bool menuCommand) const
+{
+    TModeRequest r;
+    r.mode = mode;
+    r.menuCommand = menuCommand;
+    r.logSampIdx = m_log.m_icmbLogSamp;
+    r.attachedSensor = m_ui.cmbAttachSensor->currentIndex();
+    return r;
+}
+
 void TfrmMain::propMode(int mode)
 {
-    SetpropGTimer(false);
-    leavePreTrigMode(mode);
-    if (mode == kModeLogger) {
-        propModeLogger();
-        return;
-    }
-    if (mode == kModePreTrigger) {
-        propModePreTrig();
-        return;
-    }
-    if (mode != kModeScope) {
-        // Auto scale is a user command of its own (btnAutoScaleClick).
-        if (m_cycle.startupDone() && !m_bClosing) SetpropGTimer(true);
-        return;
-    }
-    const int previous = m_set.m_iMode;
-    if (m_cycle.startupDone()) m_cycle.TimerGraph().setInterval(kGraphIntervalScopeMs);
-    m_set.m_iMode = kModeScope;
-    ImgObjEnable(true);
-    propMainteMenu(true);
-    propBtnVisible(2);
-    propTabs(2);
-    propChkModeMnu(2);
-    m_ui.cmbSamp->show();
-    m_ui.cmbLogSamp->hide();
-    SetLCursor(m_view.m_iLCursorInfo);
-    SetTrigInfo();
-    m_screen->knob(kKnobTrigStaLV)->hide();
-    m_screen->knob(kKnobTrigStoLV)->hide();
-    m_screen->knob(kKnobTrigT)->show();
-    propTEdgeVisible(true);
-    propTEdgeEnable(true);
-    DispLCurLabel();
-    m_ui.mnuCalcW->setEnabled(true);
-    m_ui.lblPreT_Caution->hide();
-    CALCULATION();
-    m_cycle.enterScopeMode();  // MW when online, the oscilloscope set-up
-    if (m_bClosing) return;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2}) w->setEnabled(true);
-    m_ui.cmbProbeScale1->setEnabled(m_set.m_iSensor == 0);
-    m_ui.cmbProbeScale2->setEnabled(m_set.m_iSensor == 0);
-    if (m_cycle.startupDone()) {
-        waitMs(100);
-        // Back from another mode: the sensor chosen in the sensor list applies again.
-        if (previous != kModeScope) m_set.m_iSensor = std::clamp(m_ui.cmbAttachSensor->currentIndex(), 0, kSensorCount - 1);
-        m_set.applySensor();
-        refreshSelectorsFromSettings();
-        if (previous != kModeScope) propAutoMeasure(m_view.m_iAutoMeasureBk);
-        m_ui.cmbAttachSensor->show();
-        if (m_set.m_iSensor != 0) propDispWave(m_set.m_iSensor >= 5 ? 0 : 2);
-        CALCULATION();
-        SetpropGTimer(true);
-    }
+    applyModeView(m_cycle.switchMode(modeRequest(mode, /*menuCommand=*/false)));
 }
 
 void TfrmMain::mnuOscilloClick()
 {
-    if (m_cycle.connection().gbThreadRun) return;
-    const TBusyGuard busy(m_cycle.uiBusyFlag());
-    if (!busy.acquired()) return;
-    if (m_set.m_iMode == kModeLogger && loggerTooSlowForScope(m_log.m_icmbLogSamp)) SendInfoAlertMsg(106);
-    propMode(kModeScope);
-    applyRollToKnob(m_set.applyRollRule(false));
-    m_set.updateRollF();
+    applyModeView(m_cycle.switchMode(modeRequest(kModeScope, /*menuCommand=*/true)));
+}
+
+void TfrmMain::modeAlert(const QString& msgId)
+{
+    SendInfoAlertMsg(msgId.mid(4).toInt());
+}
+
+// What a mode switch decided, on the screen: the controls of the mode, then the mode's own tab.
+void TfrmMain::applyModeView(const TModeView& v)
+{
+    if (!v.accepted) return;
+    if (v.leftPreTrigger) {
+        m_b1stPreT = false;
+        m_ui.lblPreTProgess->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{m_pui.btnPreTStart, m_pui.btnPreTInterr, m_pui.btnPreTRead,
+                                                          m_pui.lblPreTMsg1, m_pui.lblPreTMsg2})
+            w->hide();
+        for (int k : {int(kKnobOfsCH1), int(kKnobOfsCH2), int(kKnobTrigLV)}) m_screen->knob(k)->setEnabled(true);
+        m_ui.cmbTrigCH->setEnabled(true);
+    }
+    if (v.mode == kModeScope) m_bPreTLbl = true;
+    if (v.logSampIdx >= 0) m_log.m_icmbLogSamp = v.logSampIdx;
+    m_view.m_iAutoMeasureBk = v.autoMeasureBk;
+    if (m_bClosing) return;
+
+    ImgObjEnable(v.knobPictures);
+    propMainteMenu(v.maintenanceMenus);
+    m_ui.mnuPrint->setEnabled(v.printMenu);
+    propBtnVisible(v.buttons);
+    propTabs(v.tabs);
+    propChkModeMnu(v.modeMenu);
+    m_ui.cmbSamp->setVisible(v.scopeTimeBaseList);
+    m_ui.cmbLogSamp->setVisible(!v.scopeTimeBaseList);
+    if (v.cursors) {
+        SetLCursor(m_view.m_iLCursorInfo);
+    } else {
+        m_screen->setCursorPattern(0);
+        for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
+            l->clear();
+    }
+    if (v.mode == kModeScope) {
+        SetTrigInfo();
+        m_screen->knob(kKnobTrigStaLV)->hide();
+        m_screen->knob(kKnobTrigStoLV)->hide();
+        m_screen->knob(kKnobTrigT)->show();
+    } else {
+        for (int k : {int(kKnobTrigLV), int(kKnobTrigStaLV), int(kKnobTrigStoLV), int(kKnobTrigT)}) m_screen->knob(k)->hide();
+    }
+    DispLCurLabel();
+    propTEdgeVisible(v.edgeButtonsVisible);
+    propTEdgeEnable(v.edgeButtonsEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2})
+        w->setEnabled(v.inputSelectors);
+    m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
+    m_ui.cmbProbeScale2->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
+    if (v.selectorsChanged) refreshSelectorsFromSettings();
+    if (v.autoMeasure >= 0) showAutoMeasure();
+    if (v.sensorList) m_ui.cmbAttachSensor->setVisible(*v.sensorList);
+    if (v.closeAnalysisWindows) CloseAuxWindows();
+    m_ui.lblPreT_Caution->setVisible(v.preTrigCaution);
+
+    switch (v.mode) {
+    case kModeScope:
+        if (v.dispWave >= 0) propDispWave(v.dispWave);
+        CALCULATION();
+        applyRollToKnob(v.roll);
+        break;
+    case kModeLogger:
+        GoLoggerMode();
+        DrawEmptyScreen();
+        break;
+    case kModePreTrigger:
+        propDispWave(kDispLockedValue);
+        GoPreTrigMode(v.preTrig);
+        DrawEmptyScreen();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -396,7 +428,7 @@ void TfrmMain::FormCreate()
     propMode(kModeScope);
     CALCULATION();
     applyDAQPatIcons();
-    propTabs(2);
+    propTabs(kModeScope);
 }
 
 void TfrmMain::buildLanguageMenu()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace varnelta {
@@ -303,6 +304,146 @@ PreTrigStatus TAcquisitionCycle::enterPreTriggerMode()
     setControls([](TCycleControls& c) { c.ImgCAL = false; });
     m_timerGraph.setInterval(kGraphIntervalSlowMs);
     return m_disp->enterPreTriggerMode(m_bOnline, /*settingsReadBack=*/false);
+}
+
+// ---- mode switch -----------------------------------------------------------------------------------
+
+TModeView TAcquisitionCycle::switchMode(const TModeRequest& request)
+{
+    const int from = m_set.m_iMode;
+    TModeView v;
+    v.mode = request.mode;
+    v.previous = from;
+    // A menu command waits for nothing: it is ignored while another command runs, and the
+    // oscilloscope also while a logger or pre-trigger thread runs.
+    std::optional<TBusyGuard> busy;
+    if (request.menuCommand) {
+        if (request.mode == kModeScope && m_conn->gbThreadRun)
+            return v;
+        busy.emplace(gbUiBusy);
+        if (!busy->acquired())
+            return v;
+    }
+    if (request.mode != kModeScope && request.mode != kModeLogger && request.mode != kModePreTrigger)
+        return v;  // auto scale is a command of its own (autoScale)
+
+    // The rate rules of the menu commands: told before anything changes.
+    TPreTrigRateFit fit;
+    QString alert;
+    if (request.menuCommand) {
+        if (request.mode == kModeScope && from == kModeLogger && loggerTooSlowForScope(request.logSampIdx))
+            alert = QStringLiteral("MSGI0106");
+        else if (request.mode == kModeLogger && scopeTooFastForLogger(m_set.m_iSampRate))
+            alert = QStringLiteral("MSGI0202");
+        else if (request.mode == kModePreTrigger) {
+            fit = fitPreTriggerRate(from == kModeLogger, m_set.m_iSampRate, request.logSampIdx);
+            alert = fit.msgId;
+        }
+        if (!alert.isEmpty())
+            view().modeAlert(alert);
+    }
+
+    v = modeLookOf(request.mode, from);
+    v.alertMsgId = alert;
+    if (request.menuCommand && request.mode == kModePreTrigger) {
+        v.logSampIdx = fit.logSampIdx;
+        m_set.setTimeBase(fit.timeBase);
+    }
+    SetpropGTimer(false);
+    // Leaving pre-trigger mode (or entering it again): the unit stops its capture set-up.
+    if (from == kModePreTrigger && !request.resumed) {
+        propSetCom(kCmdPS);
+        v.leftPreTrigger = true;
+    }
+    switch (request.mode) {
+    case kModeScope: switchToScope(request, v); break;
+    case kModeLogger: switchToLogger(v); break;
+    default: switchToPreTrigger(request, v); break;
+    }
+    v.intervalMs = m_timerGraph.interval();
+    v.printMenu = v.maintenanceMenus && m_controls.printMenus;
+    v.autoMeasureBk = m_iAutoMeasureBk;
+    return v;
+}
+
+void TAcquisitionCycle::switchToScope(const TModeRequest& request, TModeView& v)
+{
+    if (m_bStartup)
+        m_timerGraph.setInterval(kGraphIntervalScopeMs);
+    enterScopeMode();  // MW when online, the oscilloscope set-up
+    if (m_bClosing)
+        return;
+    if (m_bStartup) {
+        wait(100);
+        // Back from another mode: the sensor chosen in the sensor list applies again.
+        if (v.previous != kModeScope)
+            m_set.m_iSensor = std::clamp(request.attachedSensor, 0, kSensorCount - 1);
+        m_set.applySensor();
+        v.selectorsChanged = true;
+        if (v.previous != kModeScope) {
+            setAutoMeasure(m_iAutoMeasureBk);
+            v.autoMeasure = m_iAutoMeasure;
+        }
+        v.sensorList = true;
+        // A microphone shows CH1 only, an accelerometer both channels.
+        if (m_set.m_iSensor != 0)
+            v.dispWave = m_set.m_iSensor >= 5 ? 0 : 2;
+        SetpropGTimer(true);
+    }
+    if (request.menuCommand) {
+        v.roll = m_set.applyRollRule(false);
+        m_set.updateRollF();
+    }
+}
+
+void TAcquisitionCycle::switchToLogger(TModeView& v)
+{
+    m_timerGraph.setInterval(kGraphIntervalSlowMs);
+    m_set.m_iMode = kModeLogger;
+    measureWithProbe(v, v.previous == kModeScope);
+    v.closeAnalysisWindows = true;
+    // The logger starts at the rate of the oscilloscope's time base.
+    v.logSampIdx = logSampIdxOfTimeBase(m_set.m_iSampRate);
+    m_logger.m_icmbLogSamp = v.logSampIdx;
+    enterLoggerMode();  // MW and ML when online
+    if (m_bClosing)
+        return;
+    UpDateDisp(kStatReady);
+    v.dispWave = kDispLockedValue;
+    SetpropGTimer(true);
+}
+
+void TAcquisitionCycle::switchToPreTrigger(const TModeRequest& request, TModeView& v)
+{
+    m_timerGraph.setInterval(kGraphIntervalSlowMs);
+    m_set.m_iMode = kModePreTrigger;
+    v.dispWave = kDispLockedValue;
+    if (request.resumed) {
+        v.preTrig = m_preTrigResume;  // PK, PL and OL were sent by the connect sequence
+    } else {
+        v.closeAnalysisWindows = true;
+        v.preTrig = enterPreTriggerMode();  // MW, MP, PT, PL, OL
+        if (m_bClosing)
+            return;
+    }
+    UpDateDisp(kStatReady);
+    measureWithProbe(v, v.previous == kModeScope || request.resumed);
+    if (m_bStartup)
+        SetpropGTimer(true);
+}
+
+// Logger and pre-trigger mode record with the voltage probe and measure nothing automatically;
+// the sensor list and the kept choice stay for the return to the oscilloscope.
+void TAcquisitionCycle::measureWithProbe(TModeView& v, bool keepChoice)
+{
+    wait(100);
+    m_set.m_iSensor = 0;
+    m_set.applySensor();
+    if (keepChoice)
+        m_iAutoMeasureBk = m_iAutoMeasure;
+    setAutoMeasure(kMeasNone);
+    v.autoMeasure = m_iAutoMeasure;
+    v.sensorList = false;
 }
 
 void TAcquisitionCycle::startupFinished()

@@ -15,6 +15,7 @@
 #include "FrameSpectrum.h"
 #include "FtdiUSB.h"
 #include "Measure.h"
+#include "ModeSwitch.h"
 #include "ScopeSettings.h"
 
 #include <QString>
@@ -117,6 +118,9 @@ public:
     virtual void usedControlDone(const QString& /*name*/) {}   // re-enable the control named
     virtual void beforeOscilloSetup() {}  // trigger-level knob of the source, time-base list
     virtual void afterOscilloSetup() {}   // lower status line and knobs usable again
+    // A mode menu command's rate rule changed or will change a rate: the message (MSGIxxxx),
+    // shown as an information alert before the switch goes on.
+    virtual void modeAlert(const QString& /*msgId*/) {}
     // The link is gone or was never there: show the message (MSGExxxx as an error, MSGIxxxx as
     // an information) and close. Called once.
     virtual void disconnected(const QString& /*msgId*/) {}
@@ -180,11 +184,17 @@ public:
     int status() const { return m_iUpDateDisp; }
     const TCycleControls& controls() const { return m_controls; }
     int autoMeasure() const { return m_iAutoMeasure; }
+    // The automatic measurement; chosen in the oscilloscope it is also the choice kept for it
+    // while another mode measures nothing.
     void setAutoMeasure(int n)
     {
         m_iAutoMeasure = std::clamp(n, 0, 3);
+        if (m_set.m_iMode == kModeScope)
+            m_iAutoMeasureBk = m_iAutoMeasure;
         m_bRecompute = true;
     }
+    int autoMeasureBackup() const { return m_iAutoMeasureBk; }
+    void setAutoMeasureBackup(int n) { m_iAutoMeasureBk = std::clamp(n, 0, 3); }
     // The offset knobs may be dragged: running and no single capture armed.
     bool offsetDragAllowed() const { return m_RunStop == 0 && m_iQuerySingle == 0; }
     // Flag of a user command in progress (handlers return at once while it is set).
@@ -222,6 +232,16 @@ public:
     void OscilloSetup();
     // Applying the trigger kind (propcmbTrigSet).
     void propcmbTrigSet();
+    // The mode switch (the mode menu, the first oscilloscope mode at creation, the pre-trigger
+    // mode resumed at connection): the graph timer stopped, pre-trigger mode left (PS), the mode
+    // and the timer interval, the mode's commands, then after a pause the sensor (the probe in
+    // logger and pre-trigger mode, the listed one back in the oscilloscope) and the automatic
+    // measurement (kept while another mode measures nothing, restored on return), and the timer
+    // on again. Returns what the window must show.
+    //   oscilloscope: MW and the set-up (MO, OT, OR); interval 1 ms after start-up
+    //   logger:       MW and ML at the sampling index of the time base; interval 50 ms
+    //   pre-trigger:  MW, MP, PT, PL, OL (none when resumed); interval 50 ms
+    TModeView switchMode(const TModeRequest& request);
     // The oscilloscope mode is entered: MW when online, then the set-up.
     void enterScopeMode();
     // The logger mode is entered: calibration output forgotten (no command), MW and ML (with the
@@ -268,6 +288,10 @@ private:
     void emitControls();
     void setControls(const std::function<void(TCycleControls&)>& change);
     void wait(int ms);
+    void switchToScope(const TModeRequest& request, TModeView& v);
+    void switchToLogger(TModeView& v);
+    void switchToPreTrigger(const TModeRequest& request, TModeView& v);
+    void measureWithProbe(TModeView& v, bool keepChoice);
 
     TScopeSettings m_set;
     TLoggerParams m_logger;
@@ -310,6 +334,7 @@ private:
     bool m_bRecompute = true;  // a setting changed what the measurements or spectra show
     int m_iUpDateDisp = -1;
     int m_iAutoMeasure = kMeasNone;
+    int m_iAutoMeasureBk = kMeasNone;
     int m_iCpuCount = 2;
 
     ICycleView& view() { return m_view ? *m_view : m_noView; }

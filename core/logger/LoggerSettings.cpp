@@ -59,11 +59,6 @@ QStringList logSampIntervals()
     return out;
 }
 
-int logSampCode(int idx)
-{
-    return rateCode(std::clamp(idx, 0, kLogSampCount - 1) + 9);
-}
-
 int64_t logSamplesForMs(int idx, int64_t tMs)
 {
     return tMs * 1000 / logSamp(idx).periodUs;
@@ -112,44 +107,6 @@ QString staLimHintSuffix()
 QString stoLimHintSuffix(int idx)
 {
     return limitText(logSamp(idx), 1);
-}
-
-int logSampIdxOfTimeBase(int sampRate)
-{
-    return std::clamp(sampRate - 9, 0, kLogSampCount - 1);
-}
-
-int timeBaseOfLogSampIdx(int logIdx)
-{
-    return std::clamp(logIdx + 9, 0, kTimeBaseCount - 1);
-}
-
-bool scopeTooFastForLogger(int sampRate)
-{
-    return rateCode(std::clamp(sampRate, 0, kTimeBaseCount - 1)) < 0x20;
-}
-
-bool loggerTooSlowForScope(int logIdx)
-{
-    return logSampCode(logIdx) > 0x35;
-}
-
-TPreTrigRateFit fitPreTriggerRate(bool fromLogger, int timeBase, int logSampIdx)
-{
-    TPreTrigRateFit fit;
-    fit.logSampIdx = std::clamp(logSampIdx, 0, kLogSampCount - 1);
-    if (!fromLogger) {
-        fit.timeBase = fitPreTriggerTimeBase(timeBase, &fit.msgId);
-        return fit;
-    }
-    if (loggerTooSlowForScope(fit.logSampIdx)) {
-        fit.msgId = QStringLiteral("MSGI0301");
-        fit.timeBase = kTimeBaseCount - 1;
-        fit.logSampIdx = logSampIdxOfTimeBase(fit.timeBase);
-        return fit;
-    }
-    fit.timeBase = timeBaseOfLogSampIdx(fit.logSampIdx);
-    return fit;
 }
 
 QString logEdgeText(int edge)

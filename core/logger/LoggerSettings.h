@@ -11,6 +11,7 @@
 
 #include "CommandSet.h"
 #include "LoggerRun.h"
+#include "ModeSwitch.h"
 #include "PrmMainMap.h"
 #include "ScopeSettings.h"
 
@@ -24,8 +25,8 @@
 namespace varnelta {
 
 // Sampling table ------------------------------------------------------------------------------
-
-constexpr int kLogSampCount = 18;
+// (the index count, the rate codes and the rules that relate the index to the oscilloscope time
+// base on a mode switch are in ModeSwitch.h, beside the switch that uses them)
 
 struct TLogSampEntry {
     const char* interval;   // item text of cmbLogSamp: "10us"
@@ -38,8 +39,6 @@ extern const std::array<TLogSampEntry, kLogSampCount> kLogSampTable;
 // Entry of a sampling index clamped into 0..17.
 const TLogSampEntry& logSamp(int idx);
 QStringList logSampIntervals();
-// The unit's rate code of a sampling index (the code table of the time bases, index + 9).
-int logSampCode(int idx);
 // Samples per channel for a measurement time of t ms (integer division, truncating).
 int64_t logSamplesForMs(int idx, int64_t tMs);
 // Sample limit of a stop-trigger measurement (86,400 s, at most 2^30 samples).
@@ -53,28 +52,6 @@ uint32_t loggerTimeScaleUs(int idx);
 QString measTimeHintSuffix(int idx);
 QString staLimHintSuffix();
 QString stoLimHintSuffix(int idx);
-
-// Mode switch rules: the logger index chosen on entering logger mode from the oscilloscope time
-// base (index - 9, or 0), and the oscilloscope time base a logger index selects (index + 9, at
-// most 22).
-int logSampIdxOfTimeBase(int sampRate);
-int timeBaseOfLogSampIdx(int logIdx);
-// Oscilloscope to logger with a time base faster than 100 KSa/s (rate code below 0x20): MSGI0202.
-bool scopeTooFastForLogger(int sampRate);
-// Logger to oscilloscope with a logger rate slower than 5 Sa/s (rate code above 0x35): MSGI0106.
-bool loggerTooSlowForScope(int logIdx);
-
-// The sampling rate fitted into the pre-trigger range (rate codes 0x10..0x35, 2 MSa/s to 5 Sa/s)
-// when pre-trigger mode is chosen. From the oscilloscope or pre-trigger mode the time base is
-// fitted (MSGI0300 / MSGI0301). From logger mode the rate is the logger's: the time base with the
-// sampling index's code, or, for a code above 0x35, MSGI0301 with the logger entry and the time
-// base of code 0x35. msgId is empty when nothing had to change.
-struct TPreTrigRateFit {
-    int timeBase = 0;     // m_iSampRate
-    int logSampIdx = 0;   // m_icmbLogSamp
-    QString msgId;
-};
-TPreTrigRateFit fitPreTriggerRate(bool fromLogger, int timeBase, int logSampIdx);
 
 // Edge texts "RISE", "FALL", "BOTH"; "----" for any other value.
 QString logEdgeText(int edge);
