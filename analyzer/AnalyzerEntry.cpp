@@ -75,7 +75,8 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
                 QObject::connect(splash, &TfrmSplash::Timer1Fired, &form, [&form, file](const QString& suffix) {
                     form.setVersionText(suffix);
                     if (!file.isEmpty())
-                        QTimer::singleShot(0, &form, [&form, file] { form.openChosenFile(file); });
+                        QTimer::singleShot(0, &form,
+                                           [&form, file] { form.openChosenFile(file, TForm1::NameSource::CommandLine); });
                 });
                 splash->startTimer1();
             } else {
@@ -85,7 +86,7 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
             form.show();
             // The splash stays in front of the main window until its timer closes it.
             if (splash) splash->raise();
-            else if (!file.isEmpty()) form.openChosenFile(file);
+            else if (!file.isEmpty()) form.openChosenFile(file, TForm1::NameSource::CommandLine);
             rc = hooks.exec ? hooks.exec() : QApplication::exec();
         }
     }

@@ -22,10 +22,10 @@ TRecoveryOffer offerRecovery(const QString& chosen, TMessageBoxes& msg, const QS
         o.outcome = RecoveryOutcome::Failed;
         return o;
     }
-    msg.SendInfoMsg(967, QStringLiteral("%1: %2 x 2 samples, %3 s")
-                             .arg(QFileInfo(r.path).fileName())
-                             .arg(r.samples)
-                             .arg(r.durationSeconds, 0, 'g', 12));
+    // The recovered file, its samples per channel and its length, on the line below the message.
+    msg.SendInfoMsg(967, msg.text(QStringLiteral("MSGI0968"))
+                             .arg(QFileInfo(r.path).fileName(), QString::number(r.samples),
+                                  QString::number(r.durationSeconds, 'g', 12)));
     o.outcome = RecoveryOutcome::Recovered;
     o.path = r.path;
     return o;

@@ -210,7 +210,7 @@ void TForm1::menuFileOpenClick()
     openChosenFile(*chosen);
 }
 
-void TForm1::openChosenFile(const QString& chosen)
+void TForm1::openChosenFile(const QString& chosen, NameSource source)
 {
     abortRun();
     QString path = chosen;
@@ -218,7 +218,8 @@ void TForm1::openChosenFile(const QString& chosen)
     const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, gAppPath);
     if (offer.outcome == RecoveryOutcome::Failed) return;
     if (offer.outcome != RecoveryOutcome::NotNeeded) path = offer.path;
-    else if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_prog.defaultExt;
+    else if (QFileInfo(path).suffix().isEmpty() && !(source == NameSource::CommandLine && QFileInfo(path).isFile()))
+        path += QLatin1Char('.') + m_prog.defaultExt;
     if (!QFileInfo::exists(path)) {
         SendMsgBox(QStringLiteral("MSGE0734"), 1);
         return;

@@ -68,10 +68,14 @@ public:
     // --- creation, file, texts (Unit1.cpp)
     void FormCreate();
     void menuFileOpenClick();
+    // Where the name to open comes from. A name typed into the dialog without an extension gets
+    // the default one; a name from the command line (a file manager's double click) is the file
+    // itself when that file exists, else it gets the default extension too.
+    enum class NameSource { Dialog, CommandLine };
     // What File > Open does with the name the dialog gave: the default extension added to a name
     // without one, the same checks and messages, the same window state. The program entry opens
     // a file named on the command line with it.
-    void openChosenFile(const QString& chosen);
+    void openChosenFile(const QString& chosen, NameSource source = NameSource::Dialog);
     bool OpenRecordedFile(const QString& path, int sensor);
     void ClearFileState();
     void ShowHeaderInfo(int sensor);

@@ -126,10 +126,16 @@ void TForm1::playTick()
     }
     PlaybackStep();
     ++m_iSteps;
-    const bool ending = !m_pos.running() || m_bStopRequested;
+    // A file cut short under the window ends every run at once, with its notice: what is open is
+    // no longer the file (a slider move while stopped tells it once).
+    const bool cut = m_rec.cutShort();
+    if (cut) m_rec.takeCutShortNotice();
+    const bool ending = !m_pos.running() || m_bStopRequested || cut;
     // The timer stops before any message box, so no tick runs inside the box's own event loop.
     if (ending) m_playTimer.stop();
-    if (TrigSerchFg && m_search.searchEnded() && ending) {
+    if (cut) {
+        SendMsgBox(QStringLiteral("MSGE0960"), 1);
+    } else if (TrigSerchFg && m_search.searchEnded() && ending) {
         const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
         m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(QStringLiteral("MSGI0705")));
     }
@@ -225,6 +231,7 @@ void TForm1::TrackBar1Change(int position)
         PlaybackStep();
         m_bSliderStep = false;
         setSliderSelectionEnd(position);
+        if (m_rec.takeCutShortNotice()) SendMsgBox(QStringLiteral("MSGE0960"), 1);
     }
 }
 

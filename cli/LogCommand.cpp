@@ -311,10 +311,9 @@ int runLogCommand(const QStringList& args)
         std::printf("leftover: %s (%lld bytes)\n", r.dmpPath.toLocal8Bit().constData(),
                     static_cast<long long>(r.dmpBytes));
     if (!r.error.isEmpty())
-        err(QStringLiteral("the data file could not be written: %1").arg(r.error));
+        err(QStringLiteral("%1 (%2: %3)").arg(msgText(r.msgId), r.path, r.error));
     if (!r.renamed)
-        err(QStringLiteral("the data stays in %1: %2.dat could not be made (a file of that name exists?)")
-                .arg(r.path, r.path));
+        err(msgText(QStringLiteral("MSGE0902")).arg(r.path));
     const bool good = r.endStatus == "OK" || r.endStatus == "TE" || r.endStatus == "TR";
     if (!good)
         err(QStringLiteral("the measurement ended with status %1: %2")

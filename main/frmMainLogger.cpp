@@ -658,12 +658,12 @@ void TfrmMain::fileFinished(const TLoggerFileResult& r)
     // What the end status cannot say: the file could not be written, or kept its name.
     if (!r.error.isEmpty())
         m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           m_svc.lookupMsg(QStringLiteral("MSGE0901")) + QStringLiteral("\n%1\n%2")
+                           m_svc.lookupMsg(r.msgId) + QStringLiteral("\n%1\n%2")
                                .arg(QDir::toNativeSeparators(r.path), r.error),
                            MsgButtons::Ok, MsgAnswer::Ok);
-    else if (!r.renamed)
+    else if (!r.msgId.isEmpty())
         m_svc.ui().message(MsgIcon::Warning, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           m_svc.lookupMsg(QStringLiteral("MSGE0902")).arg(QDir::toNativeSeparators(r.path)),
+                           m_svc.lookupMsg(r.msgId).arg(QDir::toNativeSeparators(r.path)),
                            MsgButtons::Ok, MsgAnswer::Ok);
 }
 

@@ -383,7 +383,7 @@ void TfrmMain::preTrigReadEnded(const TPreTReadResult& r)
         break;
     case TPreTReadEnd::FileError:
         m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           m_svc.lookupMsg(QStringLiteral("MSGE0904")) + QLatin1Char('\n') + r.detail);
+                           m_svc.lookupMsg(r.msgId) + QLatin1Char('\n') + r.detail);
         break;
     case TPreTReadEnd::FileLocked:
     case TPreTReadEnd::ReadError:

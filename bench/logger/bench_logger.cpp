@@ -6,6 +6,8 @@
 //  - .../view: the same with the live view on, as the main window runs it: a display-rate timer
 //    taking the feed's columns into a 10 s chart and drawing it into the screen image. Goal: the
 //    view adds at most 2 % of a core, and the fast stream stays lossless with it.
+//  - BM_LiveViewRefresh: one refresh of the window's side (40 ms of columns into a 10 s chart, drawn
+//    into the screen image), with the share of a core 25 refreshes a second take.
 //  - BM_LiveView24h: a day at 100 KSa/s through the feed and the chart (no unit, no file);
 //    reports the resident memory before and after (goal: flat) and the feed's cost per pair.
 // Run: build/bench/bench_logger
@@ -275,6 +277,49 @@ static void BM_LiveView24h(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LiveView24h)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One refresh of the window's side at 100 KSa/s with a 10 s span: the columns of 40 ms taken from
+// the feed into the chart and the chart drawn into the screen image (the display timer's work).
+static void BM_LiveViewRefresh(benchmark::State& state)
+{
+    constexpr uint64_t kPairsPerRefresh = 4000;  // 40 ms at 100 KSa/s
+    std::vector<uint8_t> chunk(2 * kPairsPerRefresh);
+    for (size_t i = 0; i < chunk.size(); ++i)
+        chunk[i] = uint8_t(128 + 100 * std::sin(double(i) * 0.01));
+    TLiveFeed feed;
+    TLiveChart chart;
+    TLiveChart::Envelope env;
+    std::vector<TLiveColumn> cols;
+    TScreenRenderer renderer;
+    chart.configure(100000.0, 10.0);
+    feed.setSamplesPerColumn(chart.samplesPerColumn());
+    feed.start();
+    for (int i = 0; i < 300; ++i) {  // a full chart
+        feed.feed(chunk.data(), chunk.size());
+        cols.clear();
+        feed.take(cols);
+        chart.append(cols);
+    }
+    double total = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        feed.feed(chunk.data(), chunk.size());
+        cols.clear();
+        feed.take(cols);
+        chart.append(cols);
+        chart.envelope(env);
+        renderer.drawLiveChart(TScreenLines{}, env, QString());
+        benchmark::DoNotOptimize(renderer.image().constBits());
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(secs);
+        total += secs;
+        ++n;
+    }
+    // At 25 refreshes a second: the share of one core they take.
+    state.counters["percent_of_core_at_25Hz"] = n > 0 ? 25.0 * 100.0 * total / double(n) : 0.0;
+}
+BENCHMARK(BM_LiveViewRefresh)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The simulated unit's own share at the same rate: the same stream read by a bare loop with the
 // logger's pause between empty polls, nothing kept. BM_StreamCpu minus this is the logger's work.

@@ -221,13 +221,26 @@ private:
         }
         writeAll(p, len);
     }
+    // A write the system takes only in part (a disk that has just run full) goes on with the
+    // rest, so that the failure comes with its reason. After a failure the data area is cut back
+    // to whole sample pairs: a last odd byte is no sample of both channels.
     void writeAll(const char* p, int len)
     {
         if (len <= 0 || !m_writeError.isEmpty())
             return;
         QFile& f = m_run.gDataFile;
-        if (f.write(p, len) != len)
-            m_writeError = f.errorString().isEmpty() ? QStringLiteral("write failed") : f.errorString();
+        while (len > 0) {
+            const qint64 n = f.write(p, len);
+            if (n <= 0) {
+                m_writeError = f.errorString().isEmpty() ? QStringLiteral("write failed") : f.errorString();
+                const qint64 size = f.size();
+                if (size > kDlHeaderSize && (size - kDlHeaderSize) % kDlPairSize != 0)
+                    f.resize(size - 1);
+                return;
+            }
+            p += n;
+            len -= static_cast<int>(n);
+        }
     }
 
     // The end of the stream thread, on the owner's thread after the join.
@@ -318,8 +331,13 @@ bool TDataGetThread::runOnce()
             DATA_GET();
             flushIfDue();
             if (m_st.gbReadErr) {
-                LBuffer = "CR";
-                m_bCollapse = true;
+                // A read error in the drain of an end handler comes after the run's data is
+                // whole: the status that end gave stays. Only a read error while the stream runs
+                // cuts the run.
+                if (!r.gbMeasEnd) {
+                    LBuffer = "CR";
+                    m_bCollapse = true;
+                }
                 break;
             }
             if (!m_writeError.isEmpty()) {
@@ -362,8 +380,11 @@ bool TDataGetThread::runOnce()
 
     // The end status, then the file is closed.
     TLoggerFileResult res;
+    // A file that stopped taking data ends "IR": what it holds is a whole recording of the time
+    // before the failure, whose time axis comes from its length, so the analyzer plays it; the
+    // write-failure message says why it ended. ("CR" would make the analyzer refuse it.)
     if (!m_writeError.isEmpty())
-        LBuffer = "CR";
+        LBuffer = "IR";
     if (!r.gDataFile.flush() && m_writeError.isEmpty())
         m_writeError = r.gDataFile.errorString();
     if (!r.gDataFile.seek(kDlStatusOffset) || r.gDataFile.write(LBuffer.constData(), 2) != 2) {
@@ -388,6 +409,10 @@ bool TDataGetThread::runOnce()
         res.path = finalName;
         res.renamed = true;
     }
+    if (!res.error.isEmpty())
+        res.msgId = QStringLiteral("MSGE0901");
+    else if (!res.renamed)
+        res.msgId = QStringLiteral("MSGE0902");
 
     runOnOwner([&, res] {
         // The clock is read here, on the owner's thread, like every other reading of local time.
@@ -840,7 +865,8 @@ void TLoggerRun::MeasInterrpt()
 
 void TLoggerRun::LogEndWriteError()
 {
-    // The file cannot take the stream (disk full, drive removed): stop the unit and end as "CR".
+    // The file cannot take the stream (disk full, drive removed): stop the unit; the file ends "IR"
+    // with the write-failure message.
     setMtimer(false);
     m_disp.sendStreamCommand(kCmdLS);
     gbMeasEnd = true;
@@ -933,8 +959,13 @@ void TLoggerRun::drainLeftovers()
         uint32_t n = 0;
         {
             RcvQueueLock lk(st.rcvQueueMutex);
-            if (usb.QueryRcvQueue() != 0)
+            // A queue that cannot be queried is a lost link, as it is in the stream's polls (a
+            // failed read has set gbReadErr itself): the run ends with the link message instead
+            // of reporting a finish while the unit is gone.
+            if (usb.QueryRcvQueue() != 0) {
+                st.gbReadErr = true;
                 break;
+            }
             if (st.gRcvCount > 0) {
                 n = usb.ReadRcvQueue(std::min<uint32_t>(st.gRcvCount, kRcvBufSize));
                 if (st.gFtStatus != 0)

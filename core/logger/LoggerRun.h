@@ -88,6 +88,10 @@ struct TLoggerFileResult {
     int64_t dmpBytes = 0;      // bytes kept in the leftover file
     QString dmpPath;           // the leftover file when it was kept
     QString error;             // a write error of the data file (the run then ended "CR")
+    // What the end status cannot say, for the user: "MSGE0901" when the data file could not be
+    // written (error says why), else "MSGE0902" when the data stayed under the name without
+    // extension (its argument: path), else empty.
+    QString msgId;
 };
 
 // What the window shows; every call comes on the owner's thread.

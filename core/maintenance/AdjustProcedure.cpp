@@ -21,18 +21,21 @@ QString code(int n)
     return QLatin1String(kUtilCommandTable[static_cast<size_t>(n)]);
 }
 
-// One range (Adjustment). Returns the adjustment order's acknowledgement.
+// One range (Adjustment). Returns the adjustment order's acknowledgement. A failed link ends the
+// range at the failing command: nothing more goes to the unit, which may still be listening
+// (an answer that came garbled or too long fails the link as well).
 QString adjustRange(int rng, bool admin, IUnitPort& port)
 {
     port.sendCommand(commandSelectRange(rng));
     if (port.linkFailed())
         return {};
     port.sendCommand(commandAdjustTrigger(rng));
-    if (!port.linkFailed()) {
-        port.sendCommand(code(kCmdOR));
-        if (!port.linkFailed())
-            port.wait(kAdjustRunWaitMs);
-    }
+    if (port.linkFailed())
+        return {};
+    port.sendCommand(code(kCmdOR));
+    if (port.linkFailed())
+        return {};
+    port.wait(kAdjustRunWaitMs);
     return port.sendCommand(commandAdjustOrder(rng, admin));
 }
 
@@ -82,8 +85,9 @@ TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& po
 
     if (!r.m_bE500) {
         try {
+            // MT only after an MW that went through: the unit stores the trims on MT.
             port.sendCommand(code(kCmdMW));
-            const QString ack = port.sendCommand(code(kCmdMT));
+            const QString ack = port.linkFailed() ? QString() : port.sendCommand(code(kCmdMT));
             r.stored = !port.linkFailed() && ack.startsWith(QLatin1Char('Y'));
             if (!port.linkFailed())
                 port.wait(kAdjustStoreWaitMs);
@@ -91,6 +95,8 @@ TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& po
             r.stored = false;
         }
         if (!r.stored) {
+            r.outcome = TAdjustOutcome::Failed;
+            r.m_bOfsErr = true;
             r.m_bE500 = true;
             r.message = {QStringLiteral("MSGE0500"), true, {}};
         }

@@ -61,6 +61,8 @@ struct TAdjustResult {
 // the run at that range and the ranges before it are stored; an unknown number is reported as
 // MSGE0900 with the range's name and the answer. The store (MW, MT) comes before the report, so
 // that a store the unit did not take is reported as a failure rather than after a finish message.
+// A failed link stops the run at the failing command: no command of the range, no MW, no MT
+// follows it.
 TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& port, IAdjustView& view,
                             const std::atomic<bool>& stopRequest);
 

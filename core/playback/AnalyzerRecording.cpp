@@ -140,6 +140,8 @@ void TAnalyzerRecording::close()
     m_pt = TPreTPARAM();
     m_durationUs = 0;
     m_axisUnit.clear();
+    m_cutShort = false;
+    m_cutShortTold = false;
 }
 
 int TAnalyzerRecording::headerLength() const
@@ -282,7 +284,11 @@ int64_t TAnalyzerRecording::readScreen(int64_t byteOffset, TScreenBytes& out) co
     if (!isOpen())
         return -1;
     const int64_t at = byteOffset < 0 ? 0 : byteOffset & ~int64_t{1};
-    return readData(at, out.data(), kAnalyzerScreenBytes);
+    int64_t got = readData(at, out.data(), kAnalyzerScreenBytes);
+    // A file cut short at an odd byte: half a record is no sample.
+    if (got > 0 && got % 2 != 0)
+        out[static_cast<size_t>(--got)] = 0;
+    return got;
 }
 
 int64_t TAnalyzerRecording::readData(int64_t byteOffset, void* buf, int64_t n) const
@@ -292,7 +298,18 @@ int64_t TAnalyzerRecording::readData(int64_t byteOffset, void* buf, int64_t n) c
     if (byteOffset >= m_dataLength)
         return 0;
     const int64_t want = std::min(n, m_dataLength - byteOffset);
-    return readRaw(headerLength() + byteOffset, buf, want);
+    const int64_t got = readRaw(headerLength() + byteOffset, buf, want);
+    if (got >= 0 && got < want)
+        m_cutShort = true;
+    return got;
+}
+
+bool TAnalyzerRecording::takeCutShortNotice()
+{
+    if (!m_cutShort || m_cutShortTold)
+        return false;
+    m_cutShortTold = true;
+    return true;
 }
 
 int64_t TAnalyzerRecording::readRaw(int64_t fileOffset, void* buf, int64_t n) const

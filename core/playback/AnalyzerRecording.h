@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 class TLocale;
@@ -136,14 +137,24 @@ public:
     THeaderInfo headerInfo(int sensor, const TLocale& locale) const;
 
     // Reads the screen that starts at byteOffset (rounded down to even, so channels never swap)
-    // into out; what lies beyond the data area reads as zeros. Returns the data bytes read
-    // (0 .. 2,048), -1 when no file is open or the read fails.
+    // into out; what lies beyond the data area (or beyond the end of a file cut short since the
+    // open, on whole records) reads as zeros. Returns the data bytes read (0 .. 2,048, even), -1
+    // when no file is open or the read fails.
     int64_t readScreen(int64_t byteOffset, TScreenBytes& out) const;
     // Reads up to n bytes of the data area from byteOffset into buf, never past its end. Returns
     // the bytes read (fewer at the end, 0 at or beyond it), -1 when no file is open, byteOffset or
     // n is negative, or the read fails. Safe to call from another thread while the window reads
     // (positioned reads; nothing here moves), as long as the recording stays open meanwhile.
     int64_t readData(int64_t byteOffset, void* buf, int64_t n) const;
+
+    // The file was cut short under the analyzer: a read inside the data area as it was at the
+    // open found its end earlier. Reads go on giving only what is still there (a screen reads as
+    // zeros beyond it, which are no samples). A file that grows after the open keeps the length
+    // it had then. Cleared by the next open.
+    bool cutShort() const { return m_cutShort.load(); }
+    // True once after the file was found cut short (the notice MSGE0960 is due), then false until
+    // the next open finds it cut short again.
+    bool takeCutShortNotice();
 
 private:
     void deriveTimeAxis();
@@ -159,6 +170,9 @@ private:
     TPreTPARAM m_pt;
     double m_durationUs = 0;
     QString m_axisUnit;
+    // Set by reads, also from a search on another thread.
+    mutable std::atomic<bool> m_cutShort{false};
+    bool m_cutShortTold = false;
 };
 
 } // namespace varnelta

@@ -15,6 +15,7 @@ namespace {
 constexpr int kQueueIdleMs = 1;   // pause while a page's next bytes are on their way
 const QString kMsgLocked = QStringLiteral("MSGE0300");
 const QString kMsgReadOut = QStringLiteral("MSGE0301");
+const QString kMsgFileError = QStringLiteral("MSGE0904");
 } // namespace
 
 TPreTDataGet::TPreTDataGet(TCommandDispatcher& disp, bool superUser, QObject* parent)
@@ -62,6 +63,7 @@ TPreTReadResult TPreTDataGet::start(const QString& path)
     if (!w.ok) {
         dropFile();
         r.end = TPreTReadEnd::FileError;
+        r.msgId = kMsgFileError;
         r.detail = w.error;
         return r;
     }
@@ -71,6 +73,7 @@ TPreTReadResult TPreTDataGet::start(const QString& path)
     if (!startThread([this] { Execute(); })) {
         dropFile();
         r.end = TPreTReadEnd::FileError;
+        r.msgId = kMsgFileError;
         r.detail = QStringLiteral("no thread for the read-out");
         return r;
     }
@@ -193,6 +196,8 @@ void TPreTDataGet::threadFinished()
         dropFile();
     if (r.end == TPreTReadEnd::ReadError)
         r.msgId = kMsgReadOut;   // DisconnectedMsg
+    if (r.end == TPreTReadEnd::FileError)
+        r.msgId = kMsgFileError;
     if (onFinished)
         onFinished(r);
 }

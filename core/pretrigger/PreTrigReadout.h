@@ -20,7 +20,8 @@ enum class TPreTReadEnd {
     Finished,     // the whole record is in the file; PS sent ("FINISH", propPreTStatus 3)
     FileLocked,   // the chosen file is held by another program or cannot be made: MSGE0300
     BadSettings,  // the unit's settings answer (PK) does not parse: nothing read, no file
-    FileError,    // the file could not be written or completed (detail says why); no file
+    FileError,    // the file could not be written or completed (detail says why): MSGE0904,
+                  // no file
     ReadError,    // the receive queue failed, a page did not come in time, or PG could not be
                   // sent: MSGE0301, no file
     Canceled,     // stopped by request (closing the program): no file
@@ -29,7 +30,7 @@ enum class TPreTReadEnd {
 
 struct TPreTReadResult {
     TPreTReadEnd end = TPreTReadEnd::Canceled;
-    QString msgId;       // "MSGE0300", "MSGE0301" or empty
+    QString msgId;       // "MSGE0300", "MSGE0301", "MSGE0904" or empty
     QString path;        // the file chosen (m_sPreTFName)
     QString detail;      // a file error's reason, a time-out's page
     int pagesRead = 0;   // pages in the file when the read-out ended

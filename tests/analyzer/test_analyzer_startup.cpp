@@ -168,6 +168,8 @@ private slots:
     void fileOnTheCommandLineOpensAsFileOpen_data();
     void fileOnTheCommandLineOpensAsFileOpen();
     void fileOnTheCommandLineOpensAfterTheSplash();
+    void nameWithoutExtensionOnTheCommandLine_data();
+    void nameWithoutExtensionOnTheCommandLine();
     void commandLineFileSkipsOptions();
 
 private:
@@ -697,6 +699,58 @@ void TestAnalyzerStartup::fileOnTheCommandLineOpensAfterTheSplash()
     QVERIFY(splashGone);
     QVERIFY(ui.messages.isEmpty());
     gAppPath.clear();
+}
+
+void TestAnalyzerStartup::nameWithoutExtensionOnTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("files");  // written as logger recordings
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("opened");  // the name in the caption, empty when refused
+    QTest::newRow("recording without extension") << QStringList{QStringLiteral("run")} << QStringLiteral("run")
+                                                 << QStringLiteral("run");
+    QTest::newRow("name of a .dat file without it") << QStringList{QStringLiteral("rec.dat")} << QStringLiteral("rec")
+                                                    << QStringLiteral("rec.dat");
+    QTest::newRow("both there: the file named") << QStringList{QStringLiteral("run"), QStringLiteral("run.dat")}
+                                                << QStringLiteral("run") << QStringLiteral("run");
+    QTest::newRow("neither there") << QStringList{} << QStringLiteral("gone") << QString();
+}
+
+// A file manager hands over an existing recording without an extension (the file types know it
+// by its header): it opens as named. A name that does not exist gets ".dat" as in the dialog.
+void TestAnalyzerStartup::nameWithoutExtensionOnTheCommandLine()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, given);
+    QFETCH(QString, opened);
+    QTemporaryDir data, home;
+    for (const QString& f : files)
+        QVERIFY(writeDlFile(data.filePath(f), loggerHeader(0, "TR"),
+                            makeSamples(4096, [](int64_t i) { return uint8_t(i % 200); }, [](int64_t) { return uint8_t(100); }))
+                    .ok);
+    TScriptedUiServices ui;
+    AnalyzerHooks hooks;
+    bool loaded = false;
+    QString caption;
+    hooks.exec = [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TForm1*>(t)) {
+                loaded = w->fileLoaded();
+                caption = w->windowTitle();
+            }
+        return 0;
+    };
+    const int rc = runAnalyzerProgram(dataAnalyzerProgram(),
+                                      {QStringLiteral("analyzer"), QStringLiteral("--home"), home.path(), data.filePath(given)}, ui, hooks);
+    gAppPath.clear();
+    QCOMPARE(rc, 0);
+    QCOMPARE(loaded, !opened.isEmpty());
+    if (opened.isEmpty()) {
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].text, QStringLiteral("The selected file was not found"));
+    } else {
+        QVERIFY2(caption.endsWith(QStringLiteral(" - ") + opened), qPrintable(caption));
+        QVERIFY(ui.messages.isEmpty());
+    }
 }
 
 void TestAnalyzerStartup::commandLineFileSkipsOptions()

@@ -1,5 +1,5 @@
 // `varnelta` as a user runs it, in a process of its own on the simulated unit: a logger run to its
-// exact size, an interrupt by SIGTERM, the refusals of its command line, the lock it shares with
+// exact size, its progress line on a terminal (a pseudo-terminal as stderr), an interrupt by SIGTERM, the refusals of its command line, the lock it shares with
 // the programs, and `info` on good and damaged files.
 #include "DlFile.h"
 #include "SingleInstance.h"
@@ -13,9 +13,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
 using namespace varnelta;
 
@@ -85,6 +94,76 @@ TEST_F(Cli, SixtySecondsAt100kSaWriteExactlyTwelveMillionBytesEndingOk)
     EXPECT_TRUE(info.out.contains(QStringLiteral("end status: OK")));
     EXPECT_TRUE(info.out.contains(QStringLiteral("samples per channel: 6000000")));
     EXPECT_TRUE(QFile::exists(path("DLSYS.log")));
+    // stderr was a pipe: no progress line.
+    EXPECT_FALSE(r.err.contains(QStringLiteral("bytes of"))) << r.err.toStdString();
+}
+
+// The progress line prints only when stderr is a terminal: here the command's stderr is the
+// slave side of a pseudo-terminal and the test reads the master side. Three seconds at
+// 100 KSa/s in real time: 100,000 Sa/s x 3 s x 2 channels x 1 byte = 600,000 bytes expected, and
+// the bytes grow by about 200,000 a second.
+TEST_F(Cli, OnATerminalTheProgressLineShowsTheBytesAgainstTheExpectedAndThePercentage)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    QProcess p;
+    p.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    start(p, QStringList{QStringLiteral("log")} + homeArgs() +
+                 QStringList{QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--time"), QStringLiteral("3s"),
+                             path("tty")},
+          QStringLiteral("timescale=1"));
+    ::close(slave);
+    QByteArray tty;
+    const auto drain = [&](int timeoutMs) {
+        pollfd pfd{master, POLLIN, 0};
+        while (::poll(&pfd, 1, timeoutMs) > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                return;   // EIO: the command has closed its terminal
+            tty.append(buf, n);
+            timeoutMs = 0;
+        }
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!p.waitForFinished(0) && t.elapsed() < 60000)
+        drain(200);
+    drain(0);
+    ::close(master);
+    ASSERT_EQ(p.state(), QProcess::NotRunning);
+    EXPECT_EQ(p.exitCode(), 0) << tty.toStdString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("status: OK"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("expected: 600000"))) << out.toStdString();
+
+    // "REC" padded to 10, the monitor's seconds, the bytes received, the expected bytes and the
+    // percentage of them, each line started with a carriage return.
+    static const QRegularExpression kLine(
+        QStringLiteral("^REC {9}(\\d+) s  (\\d+) bytes of 600000 \\((\\d+) %\\) *$"));
+    int shown = 0;
+    for (const QString& line : QString::fromLocal8Bit(tty).split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+        const QRegularExpressionMatch m = kLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        ++shown;
+        const int seconds = m.captured(1).toInt();
+        const qint64 bytes = m.captured(2).toLongLong();
+        const int percent = m.captured(3).toInt();
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_GE(seconds, 1);
+        EXPECT_LE(bytes, 600000);
+        // 200,000 bytes a second, within the start-up and scheduling slack of a real-time run.
+        EXPECT_GE(bytes, 120000 * seconds);
+        EXPECT_LE(bytes, 280000 * seconds);
+        // The percentage of 600,000, rounded down: 6,000 bytes make one per cent.
+        EXPECT_EQ(percent, int(bytes / 6000));
+    }
+    EXPECT_GE(shown, 1) << tty.toStdString();
+    // The line is wiped before the command ends: the last thing on the terminal is blank.
+    EXPECT_TRUE(tty.endsWith(QByteArray("\r") + QByteArray(70, ' ') + "\r")) << tty.toStdString();
+    EXPECT_EQ(QFileInfo(path("tty.dat")).size(), 72 + 600000);
 }
 
 TEST_F(Cli, SigtermInterruptsAndCompletesTheFile)

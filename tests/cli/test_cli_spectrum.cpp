@@ -1,6 +1,6 @@
 // `varnelta spectrum` as a user runs it, on a point-data file written by the main program's
 // writer: the windowed spectrum of a sampled 1 kHz sine peaks at its bin, the same as the Point
-// Detector's engine computes, with "." as decimal point under any locale; refusals.
+// Detector's engine computes, a sine on an exact bin at the level its amplitude gives, with "." as decimal point under any locale; refusals.
 #include "OsFile.h"
 #include "PointDetector.h"
 
@@ -111,6 +111,37 @@ TEST_F(CliSpectrum, SinePeaksAtItsBinAsTheEngineComputes)
                              QStringLiteral("--window"), QStringLiteral("hanning")});
     ASSERT_EQ(flat.exitCode, 0) << flat.err.toStdString();
     EXPECT_EQ(peakLine(flat.out).second[102], QStringLiteral("996.094 -120.000"));
+}
+
+// The printed level against the signal: 1,250 Hz at 10 kSa/s (eight samples a period) is exactly
+// bin 128 (128 x 9.765625 Hz = 1,250 Hz). The samples 127 + round(100 sin(2 pi n / 8)) hold a
+// fundamental of (2/8)(4 x 71 x sin 45 deg + 2 x 100) = 100.2046 counts, at "1V/div" (8 V over
+// 256 counts) 3.13139 V. Divided by the window's coherent gain (1 rectangular, 0.5 Hanning) and
+// raised by 12.05 dB, both windows read 20 log10(3.13139 / 2) + 12.05 = 15.944 dB there.
+TEST_F(CliSpectrum, ASineOnAnExactBinPrintsItsAmplitudeInDb)
+{
+    TPreTPARAM rec = pointDataRecord();
+    rec.SampleTime = 12;
+    rec.VRangeIdx = {6, 6};
+    rec.Offset = {128, 128};   // zero line at count 127
+    std::array<uint16_t, 1024> ch1{}, ch2{};
+    for (size_t i = 0; i < 1024; ++i) {
+        ch1[i] = 127;
+        ch2[i] = uint16_t(127 + std::lround(100 * std::sin(2 * M_PI * double(i) / 8.0)));
+    }
+    const QString f = dir.filePath(QStringLiteral("exact.rep"));
+    ASSERT_TRUE(writeOsFile(f, rec, ch1, ch2).ok);
+    for (const char* window : {"None", "Hanning"}) {
+        SCOPED_TRACE(window);
+        const Result r = run({QStringLiteral("spectrum"), f, QStringLiteral("--from"), QStringLiteral("0"),
+                              QStringLiteral("--to"), QStringLiteral("1023"), QStringLiteral("--window"),
+                              QLatin1String(window), QStringLiteral("--channel"), QStringLiteral("ch2")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const auto [peak, lines] = peakLine(r.out);
+        ASSERT_EQ(lines.size(), 512);
+        EXPECT_EQ(peak, 128);
+        EXPECT_EQ(lines[128], QStringLiteral("1250.000 15.944"));
+    }
 }
 
 TEST_F(CliSpectrum, RefusesAWrongLineWithTwoAndAFileItCannotShowWithOne)

@@ -149,10 +149,11 @@ TEST(ShippedLanguageFiles, ProjectIdsAreInBothFiles)
     }
     // The block holds the texts that this system adds: messages of the data logger and the
     // pre-trigger read-out, the snapshot, the output and print reports, the PDF file, the
-    // maintenance tool's unknown answer and the language dialog.
+    // maintenance tool's unknown answer, the language dialog and the details of a recovered recording.
     for (const char* id : {"MSGI0900", "MSGI0901", "MSGI0902", "MSGI0903", "MSGI0904", "MSGE0900", "MSGE0901",
                            "MSGE0902", "MSGE0903", "MSGE0904", "MSGE0905", "MSGE0906", "MSGE0907", "MSGE0908",
-                           "MSGE0909", "MSGE0910", "MSGE0911", "MSGE0912", "MSGE0913", "MSGE0914"})
+                           "MSGE0909", "MSGE0910", "MSGE0911", "MSGE0912", "MSGE0913", "MSGE0914",
+                           "MSGI0968"})
         EXPECT_TRUE(own.count(QString::fromLatin1(id))) << id;
 }
 

@@ -49,12 +49,12 @@ struct TProgramCase {
 TEST(LocaleTable, SlotsAndDefinedTextsPerProgram)
 {
     // The message list's texts of each program, then the program's own ids of the 0900 blocks
-    // (main program: 5 MSGI, 14 MSGE; analyzers: 2 MSGI, 7 MSGE; maintenance tool: 2 MSGE; the
-    // Data Analyzer's export and recovery: 18 MSGI, 10 MSGE; the main program's live view of a
+    // (main program: 5 MSGI, 14 MSGE; analyzers: 2 MSGI, 8 MSGE; maintenance tool: 2 MSGE; the
+    // Data Analyzer's export and recovery: 19 MSGI, 10 MSGE; the main program's live view of a
     // logger run: 5 MSGI, 1 MSGE).
     const TProgramCase cases[] = {{TProgramKind::Main, 2060, 135 + 19 + 6},
-                                  {TProgramKind::Analyzer, 2060, 133 + 9 + 28},
-                                  {TProgramKind::PointDetector, 2070, 136 + 9},
+                                  {TProgramKind::Analyzer, 2060, 133 + 10 + 29},
+                                  {TProgramKind::PointDetector, 2070, 136 + 10},
                                   {TProgramKind::Maintenance, 2060, 132 + 2}};
     for (const auto& c : cases) {
         auto t = MakeBuilt(c.program);

@@ -67,7 +67,11 @@ public:
         kinds.push_back(kind);
     }
     void collapseNotice() override { ++collapseNotices; }
-    void progress(const TLoggerProgress& p) override { last = p; }
+    void progress(const TLoggerProgress& p) override
+    {
+        last = p;
+        progressCalls.push_back(p);
+    }
     void fileFinished(const TLoggerFileResult& r) override
     {
         files.push_back(r);
@@ -87,6 +91,7 @@ public:
     std::vector<LogMsgKind> kinds;
     std::vector<TLoggerFileResult> files;
     TLoggerProgress last;
+    std::vector<TLoggerProgress> progressCalls;
     int collapseNotices = 0;
     bool ended = false;
     QEventLoop* loop = nullptr;
@@ -242,7 +247,18 @@ TEST_F(LoggerRunTest, OneSecondAt1kSaEndsOkWithTheExpectedBytesHeaderAndHistory)
     ASSERT_EQ(view.files.size(), 1u);
     EXPECT_EQ(view.files[0].endStatus, "OK");
     EXPECT_EQ(view.files[0].bytes, 2000);
+    // 1,000 Sa/s x 1 s x 2 channels x 1 byte = 2,000 bytes expected.
+    EXPECT_EQ(view.files[0].expectedBytes, 2000);
     EXPECT_EQ(run->lastEndStatus(), "OK");
+    // What the gauge and the command line's percentage are made of: the same 2,000 expected bytes
+    // on every monitor tick, the received bytes never beyond them, no file number in single mode.
+    ASSERT_FALSE(view.progressCalls.empty());
+    for (const TLoggerProgress& p : view.progressCalls) {
+        EXPECT_EQ(p.expectedBytes, 2000);
+        EXPECT_EQ(p.fileNumber, 0);
+        EXPECT_GE(p.bytes, 0);
+        EXPECT_LE(p.bytes, 2000);
+    }
     EXPECT_EQ(view.messages, std::vector<std::string>{"MSGI0200"});
     EXPECT_EQ(view.looks, (std::vector<int>{0, 1}));
     ASSERT_FALSE(view.status.empty());
@@ -585,6 +601,13 @@ TEST_F(LoggerRunTest, RepetitionNumbersFilesOneToEightAndTheNinthReplacesTheFirs
     const QString parent = home.filePath(QStringLiteral("series"));
     ASSERT_TRUE(QDir().mkpath(parent));
     EXPECT_EQ(run->startRepetition(plan(kRate1k, 0, kMeasPatTime, 4999, 4999), parent), 214);
+    // The file number the progress shows when each file is finished (its last monitor tick).
+    std::vector<int> numberShown;
+    std::vector<int64_t> expectedShown;
+    view.onFile = [&] {
+        numberShown.push_back(view.last.fileNumber);
+        expectedShown.push_back(view.last.expectedBytes);
+    };
     ASSERT_EQ(run->startRepetition(plan(kRate1k, 0, kMeasPatTime, 5000, 5000), parent), 0);
     const QString folder = run->selectedFolder();
     EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(parent).absoluteFilePath());
@@ -597,6 +620,13 @@ TEST_F(LoggerRunTest, RepetitionNumbersFilesOneToEightAndTheNinthReplacesTheFirs
         EXPECT_EQ(QFileInfo(view.files[i].path).fileName(), QStringLiteral("%1.dat").arg(i % 8 + 1)) << i;
     }
     EXPECT_EQ(view.files.back().endStatus, "IR");
+    // While file N.dat is written the progress names N: 1 to 8, then 1 again for the ninth run,
+    // which replaces 1.dat. Each run expects 1,000 Sa/s x 5 s x 2 channels = 10,000 bytes.
+    ASSERT_GE(numberShown.size(), 9u);
+    EXPECT_EQ(std::vector<int>(numberShown.begin(), numberShown.begin() + 9),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1}));
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(expectedShown[i], 10000) << i;
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(names, (QStringList{"1.dat", "2.dat", "3.dat", "4.dat", "5.dat", "6.dat", "7.dat", "8.dat"}));
     EXPECT_EQ(history().size(), static_cast<int>(view.files.size()));

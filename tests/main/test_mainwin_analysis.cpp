@@ -44,6 +44,7 @@ private slots:
     void fftViewerDrawsTheSineAtItsBin();
     void spectrogramClosesTheFftViewerXyIsIndependent();
     void csvOfTheStoppedScope();
+    void csvAfterEveryStopOfTheRunningScope();
     void snapshotWritesTheChosenWindows();
     void pointDataOfTheStoppedScope();
     void waveSelectorFallsBackWithoutTheFilter();
@@ -260,6 +261,34 @@ void TestMainWinAnalysis::csvOfTheStoppedScope()
     QVERIFY2(hi > 0.9 && hi < 1.1 && lo < -0.9 && lo > -1.1, qPrintable(QStringLiteral("%1 %2").arg(lo).arg(hi)));
 }
 
+// RUN, then STOP on the buttons, six times over with CH1's 1 kHz sine running at "1ms/div": a
+// record takes 10 ms, so most fetches between two waveforms find no new one, and each STOP here
+// follows such a fetch. The last waveform stays on the screen and CSV is offered at once after
+// every STOP, and still after the next tick.
+void TestMainWinAnalysis::csvAfterEveryStopOfTheRunningScope()
+{
+    MainWinFixture f;
+    QVERIFY(f.start());
+    TfrmMain& w = f.w();
+    w.cmbSampSelect(kTimeBase1ms);
+    QVERIFY(waitForTimeBase(w, kTimeBase1ms));
+    for (int round = 0; round < 6; ++round) {
+        if (round > 0) {
+            QTest::mouseClick(w.ui().btnRun, Qt::LeftButton);
+            QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("RUN"));
+            QVERIFY(!w.ui().btnCSV->isEnabled());
+            QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().bNewWave; }));
+        }
+        QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().gDataStat == 0; }));
+        QVERIFY(w.cycle().lastFrame().bTraces);
+        QTest::mouseClick(w.ui().btnStop, Qt::LeftButton);
+        QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("STOP"));
+        QVERIFY2(w.ui().btnCSV->isEnabled(), qPrintable(QStringLiteral("after STOP number %1").arg(round + 1)));
+        w.TimerGraphTimer();
+        QVERIFY(w.ui().btnCSV->isEnabled());
+    }
+}
+
 void TestMainWinAnalysis::snapshotWritesTheChosenWindows()
 {
     MainWinFixture f;
@@ -318,10 +347,23 @@ void TestMainWinAnalysis::pointDataOfTheStoppedScope()
     // The settings file's ranges: index 7 on both channels.
     QCOMPARE(w.ui().cmbCh1V->currentText(), QStringLiteral("2V/div"));
     QCOMPARE(w.ui().cmbCh2V->currentText(), QStringLiteral("2V/div"));
+    // The two channels made different in every field of the header, and each channel's coupling
+    // digit different from its probe digit: CH1 DC with a 10:1 probe, CH2 at range 6 ("1V/div"),
+    // AC, with a 100:1 probe and its offset knob 20 pixels lower (top 139 + 20 = 159).
+    w.cmbVSelect(1, 6);
+    w.cmbACDCSelect(1, 1);
+    w.cmbProbeScaleSelect(0, 1);
+    w.cmbProbeScaleSelect(1, 2);
+    TScopeScreen& screen = w.screen();
+    QCOMPARE(screen.knobs().knobMovingPos(kKnobOfsCH2), 139);
+    screen.dragKnob(kKnobOfsCH2, 159);
+    screen.releaseKnob(kKnobOfsCH2);
     QVERIFY(waitForTimeBase(w, kTimeBase1ms));
-    // One more capture, so that the record was taken with the new signals.
-    const uint64_t seq = w.cycle().lastFrame().seq;
-    QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().bNewWave && w.cycle().lastFrame().seq > seq; }));
+    // Two more captures, so that the record was taken with the new signals and settings.
+    for (int n = 0; n < 2; ++n) {
+        const uint64_t seq = w.cycle().lastFrame().seq;
+        QVERIFY(tickUntil(w, [&] { return w.cycle().lastFrame().bNewWave && w.cycle().lastFrame().seq > seq; }));
+    }
     w.btnStopClick();
     QVERIFY(tickUntil(w, [&] { return w.ui().mnuPointDetector->isEnabled(); }));
 
@@ -335,14 +377,16 @@ void TestMainWinAnalysis::pointDataOfTheStoppedScope()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray rep = file.readAll();
     QCOMPARE(rep.size(), 26 + 2048);
-    // Upper-case hexadecimal: "OS", time base 10 ("0A"), 1,024 samples, ranges 7 and 7, both
-    // offset knobs at top 139 ("08B"), trigger CH1 rising, DC, probes 1:1.
-    QCOMPARE(rep.left(26), QByteArray("OS0A00000400" "77" "08B08B" "00" "00" "00"));
-    // 2V/div: 16 V over 256 counts, 16 counts a volt, zero at count 255 - 127 = 128: +1 V is
-    // count 144 and -1 V count 112, on every sample of the record, CH1 and CH2 in turn.
+    // Upper-case hexadecimal: "OS", time base 10 ("0A"), 1,024 samples, ranges 7 and 6, offset
+    // knob tops 139 ("08B") and 159 ("09F"), trigger CH1 rising, couplings DC (0) and AC (1),
+    // probes 10:1 (1) and 100:1 (2).
+    QCOMPARE(rep.left(26), QByteArray("OS0A00000400" "76" "08B09F" "00" "01" "12"));
+    // CH1 at 2V/div: 16 V over 256 counts, 16 counts a volt, zero at count 255 - 127 = 128: +1 V
+    // is count 144 (the unit knows nothing of the probe). CH2 is AC coupled: the -1 V DC input
+    // is gone, every sample sits on its zero line, 255 - (159 - 12) = 108.
     for (int i = 0; i < 1024; ++i) {
         QCOMPARE(uint8_t(rep[26 + 2 * i]), uint8_t(144));
-        QCOMPARE(uint8_t(rep[27 + 2 * i]), uint8_t(112));
+        QCOMPARE(uint8_t(rep[27 + 2 * i]), uint8_t(108));
     }
 }
 

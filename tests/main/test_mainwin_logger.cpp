@@ -378,6 +378,19 @@ int columnsWithColour(const QImage& img, QRgb colour)
     return n;
 }
 
+// The image rows (ascending) in which some screen column has the colour.
+QList<int> rowsWithColour(const QImage& img, QRgb colour)
+{
+    QList<int> rows;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 1; x <= 500; ++x)
+            if (img.pixel(x, y) == colour) {
+                rows << y;
+                break;
+            }
+    return rows;
+}
+
 // The number in a value text such as "-1.00V".
 double voltsOf(const QString& text)
 {
@@ -413,6 +426,14 @@ void TestMainWinLogger::liveViewShowsTheStream()
     QCOMPARE(columnsWithColour(img, qRgb(0, 224, 255)), 500);
     // CH1 at 3 V (48 counts above zero, clear of the sine): its line, drawn too.
     QCOMPARE(columnsWithColour(img, qRgb(255, 255, 0)), 500);
+    // The sine's height on the chart: +-1 V is +-16 rows of one count each, 33 rows without a gap;
+    // CH1's line one row, 48 rows above the sine's middle (both channels at the same offset).
+    const QList<int> ch2Rows = rowsWithColour(img, qRgb(0, 224, 255));
+    QCOMPARE(ch2Rows.size(), 33);
+    QCOMPARE(ch2Rows.last() - ch2Rows.first(), 32);
+    const QList<int> ch1Rows = rowsWithColour(img, qRgb(255, 255, 0));
+    QCOMPARE(ch1Rows.size(), 1);
+    QCOMPARE(ch2Rows.first() + 16 - ch1Rows.first(), 48);
 
     const QStringList range = live.controls().lblLiveRange[1]->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QCOMPARE(range.size(), 4);  // "min -1.00V  max 1.00V"

@@ -179,7 +179,8 @@ void TestMainWinPreTrig::enterArmCaptureAndReadOut()
         if (states.isEmpty() || states.last() != w.ui().lblMsgUp->text()) states << w.ui().lblMsgUp->text();
     });
     w.TimerGraph().start();
-    QVERIFY(SimClock::get().timeScale(0.25) == 0);  // the 0.26 s record in about a second
+    // The 0.26 s record in about 2.6 s: each half is polled several times on a loaded machine too.
+    QVERIFY(SimClock::get().timeScale(0.1) == 0);
     f.ui().messages.clear();
     arm(f);
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("May I start Pre-Trigger")});

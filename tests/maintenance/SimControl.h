@@ -18,6 +18,10 @@ struct Sim {
     decltype(&SimReset) reset = nullptr;
     decltype(&SimCommandLog) commandLog = nullptr;
     decltype(&SimAdvanceTime) advance = nullptr;
+    decltype(&SimFaultUnplugAfter) unplugAfter = nullptr;
+    decltype(&SimFaultGarbledReplies) garbledReplies = nullptr;
+    decltype(&SimFaultLongReplies) longReplies = nullptr;
+    decltype(&SimFaultShortReplies) shortReplies = nullptr;
 
     static Sim& get()
     {
@@ -28,6 +32,11 @@ struct Sim {
                 x.reset = reinterpret_cast<decltype(&SimReset)>(dlsym(h, "SimReset"));
                 x.commandLog = reinterpret_cast<decltype(&SimCommandLog)>(dlsym(h, "SimCommandLog"));
                 x.advance = reinterpret_cast<decltype(&SimAdvanceTime)>(dlsym(h, "SimAdvanceTime"));
+                x.unplugAfter = reinterpret_cast<decltype(&SimFaultUnplugAfter)>(dlsym(h, "SimFaultUnplugAfter"));
+                x.garbledReplies =
+                    reinterpret_cast<decltype(&SimFaultGarbledReplies)>(dlsym(h, "SimFaultGarbledReplies"));
+                x.longReplies = reinterpret_cast<decltype(&SimFaultLongReplies)>(dlsym(h, "SimFaultLongReplies"));
+                x.shortReplies = reinterpret_cast<decltype(&SimFaultShortReplies)>(dlsym(h, "SimFaultShortReplies"));
             }
             return x;
         }();

@@ -102,18 +102,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdjustRefusal,
                                            RefusalCase{"Yx", "MSGE0500 error", false},
                                            RefusalCase{"N", "MSGE0500 error", false}, RefusalCase{"", "MSGE0500 error", false}));
 
-TEST(AdjustProcedure, FailedLinkStoresNothing)
+// The link fails at one command (MO, OT, OR, OJ of the first range, OR of the second, the MW
+// after all 16): that command is the last one sent, nothing is stored, one E500 message.
+TEST(AdjustProcedure, FailedLinkStoresNothingAndSendsNothingMore)
 {
-    for (int failAt : {0, 1, 2, 3, 6}) {
+    struct Case {
+        int failAt;
+        const char* last;
+        int finished;
+    };
+    const Case cases[] = {{0, "MO100000000", 0}, {1, "OT200000", 0}, {2, "OR", 0},
+                          {3, "OJ1", 0},        {6, "OR", 1},       {64, "MW", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failAt);
         ScriptedPort port;
-        port.failAt = failAt;
+        port.failAt = c.failAt;
         RecordingView view;
         std::atomic<bool> stop{false};
         const TAdjustResult r = runAdjustment(TAdjustVRng::all(), false, port, view, stop);
-        EXPECT_TRUE(r.m_bE500) << failAt;
-        EXPECT_FALSE(port.sent.contains(QStringLiteral("MT"))) << failAt;
-        EXPECT_EQ(view.calls.last(), QStringLiteral("msg MSGE0500 error")) << failAt;
-        EXPECT_EQ(r.m_iCnt, failAt / 4) << failAt;
+        EXPECT_TRUE(r.m_bE500);
+        EXPECT_FALSE(r.stored);
+        ASSERT_EQ(port.sent.size(), c.failAt + 1) << port.sent.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(port.sent.last(), QLatin1String(c.last));
+        EXPECT_EQ(view.calls.last(), QStringLiteral("msg MSGE0500 error"));
+        EXPECT_EQ(view.calls.filter(QStringLiteral("msg ")).size(), 1);
+        EXPECT_EQ(r.m_iCnt, c.finished);
     }
 }
 
@@ -160,6 +173,8 @@ TEST(AdjustProcedure, StoreRefusedIsReportedNotFinished)
     std::atomic<bool> stop{false};
     const TAdjustResult r = runAdjustment(only({1}), true, port, view, stop);
     EXPECT_FALSE(r.stored);
+    EXPECT_EQ(r.outcome, TAdjustOutcome::Failed) << "a run whose store failed has not finished";
+    EXPECT_TRUE(r.m_bOfsErr);
     EXPECT_TRUE(r.m_bE500);
     EXPECT_EQ(view.calls.last(), QStringLiteral("msg MSGE0500 error"));
     EXPECT_FALSE(view.calls.contains(QStringLiteral("msg MSGI0503")));

@@ -24,10 +24,13 @@ struct Frame {
 
     Frame()
     {
-        // "250us/div" (index 8), CH1 at range 5 with a 10:1 probe and AC, CH2 at range 2, DC;
-        // offsets 127 and 0 (knob tops 139 and 12); trigger on EXT2 with edge "both".
+        // "250us/div" (index 8), CH1 at range 5 with a 100:1 probe and AC, CH2 at range 2 with a
+        // 10:1 probe, DC; offsets 127 and 0 (knob tops 139 and 12); trigger on EXT2 with edge
+        // "both". Every per-channel field differs between the channels, and each channel's
+        // coupling digit differs from its probe digit, so that a swap shows in the bytes.
         s.setTimeBase(8);
-        s.setProbe(0, 1);
+        s.setProbe(0, 2);
+        s.setProbe(1, 1);
         s.setRange(0, 5);
         s.setRange(1, 2);
         s.m_icmbACDC1 = 1;
@@ -56,8 +59,11 @@ TEST(PointData, HeaderFromTheSettingsByteForByte)
     const QByteArray bytes = readAll(path);
     ASSERT_EQ(bytes.size(), 2074);
     // "OS", time base 08, 1,024 samples, ranges 5 and 2, knob tops 08B and 00C, EXT2 (3) edge
-    // both (2), couplings AC and DC, probes 10:1 and 1:1.
-    EXPECT_EQ(bytes.left(26), QByteArray("OS0800000400" "52" "08B00C" "32" "10" "10"));
+    // both (2), couplings AC (1) and DC (0), probes 100:1 (2) and 10:1 (1).
+    EXPECT_EQ(bytes.left(26), QByteArray("OS0800000400" "52" "08B00C" "32" "10" "21"));
+    EXPECT_EQ(bytes.mid(12, 2), "52") << "CH1 range, then CH2 range";
+    EXPECT_EQ(bytes.mid(22, 2), "10") << "CH1 coupling AC, CH2 DC";
+    EXPECT_EQ(bytes.mid(24, 2), "21") << "CH1 probe 100:1, CH2 10:1";
     EXPECT_EQ(static_cast<uint8_t>(bytes[26]), 0);
     EXPECT_EQ(static_cast<uint8_t>(bytes[27]), 200);
     EXPECT_EQ(static_cast<uint8_t>(bytes[26 + 2 * 300]), 300 % 256);

@@ -86,6 +86,33 @@ TEST(PointDetectorOpen, PointDataOpensAsOneScreenWithoutTheShortNotice)
     EXPECT_EQ(s[2046], 200);
 }
 
+// A header written out by hand in which the two channels differ in every field and each
+// channel's coupling digit differs from its probe digit: a field read from the wrong place or for
+// the wrong channel shows.
+TEST(PointDetectorOpen, EveryHeaderFieldIsReadFromItsOwnPlace)
+{
+    QTemporaryDir dir;
+    // "OS", time base 0x0C = 12 (100 us), 1,024 samples, ranges 6 and 3, knob tops 0x080 = 128
+    // and 0x0A0 = 160, trigger CH2 (1) falling (1), couplings AC (1) and DC (0), probes 100:1
+    // (2) and 10:1 (1).
+    const QByteArray header = QByteArray("OS" "0C" "00000400" "6" "3" "080" "0A0" "1" "1" "1" "0" "2" "1");
+    ASSERT_EQ(header.size(), 26);
+    writeFile(dir.filePath("fields.rep"), header + QByteArray(2048, '\x40'));
+    TAnalyzerRecording rec;
+    ASSERT_EQ(rec.open(dir.filePath("fields.rep"), RecordingSource::PointData).msgId, 0);
+    const TPreTPARAM& p = rec.preTriggerParam();
+    EXPECT_EQ(p.strCode, "OS");
+    EXPECT_EQ(p.SampleTime, 12);
+    EXPECT_EQ(p.MesTime, 1024);
+    EXPECT_EQ(p.VRangeIdx, (std::array<int32_t, 2>{6, 3}));
+    EXPECT_EQ(p.Offset, (std::array<int32_t, 2>{128 - 12, 160 - 12}));   // knob tops less 12
+    EXPECT_EQ(p.TrigCh, 1);
+    EXPECT_EQ(p.TrigEdge, 1);
+    EXPECT_EQ(p.Ch1Coupling, 1);
+    EXPECT_EQ(p.Ch2Coupling, 0);
+    EXPECT_EQ(p.ProbeIdx, (std::array<int32_t, 2>{2, 1}));
+}
+
 TEST(PointDetectorOpen, RefusalsAreTheAnalyzersWithOnlyTheKindOS)
 {
     QTemporaryDir dir;
@@ -319,6 +346,42 @@ TEST(PointDetectorSpectrum, OneKilohertzSinePeaksAtItsBin)
         const TScreenMeasureTexts t = a.RefreshMeasurements(in, rec.sampleRateHz());
         EXPECT_EQ(t.ch[0].peakBin, 102);
         EXPECT_EQ(t.ch[0].labels[kAnaLblFpeak], QStringLiteral("996.09Hz"));
+    }
+}
+
+// The absolute level, from the signal and the range alone. 1,250 Hz at 10 kSa/s is eight samples
+// a period and exactly bin 1,250 x 1,024 / 10,000 = 128 of the 1,024-point analysis over all
+// columns. The samples 127 + round(100 sin(2 pi n / 8)) are 0, 71, 100, 71, 0, -71, -100, -71
+// counts from the zero line, whose fundamental is (2/8)(4 x 71 x sin 45 deg + 2 x 100) = 100.2046
+// counts; "1V/div" is 8 V over 256 counts, so 3.13139 V. The engine divides each bin by the
+// window's coherent gain (1 for "None", 0.5 for Hanning, 0.54 Hamming, 0.42323 Blackman, 0.35875
+// Blackman-Harris) and adds 12.05 dB, so on an exact bin every window reads
+// 20 log10(3.13139 / 2) + 12.05 = 3.8942 + 12.05 = 15.9442 dB; a Hanning level without the
+// coherent gain would read 20 log10(0.5) = 6.02 dB less.
+TEST(PointDetectorSpectrum, ASineOnAnExactBinReadsItsAmplitudeThroughEveryWindow)
+{
+    QTemporaryDir dir;
+    RepFile f;
+    for (size_t i = 0; i < 1024; ++i) {
+        f.ch1[i] = uint16_t(127 + std::lround(100 * std::sin(2 * kPi * double(i) / 8.0)));
+        f.ch2[i] = 127;
+    }
+    TAnalyzerRecording rec;
+    ASSERT_EQ(rec.open(f.write(dir), RecordingSource::PointData).msgId, 0);
+    TScreenBytes screen;
+    ASSERT_EQ(rec.readScreen(0, screen), 2048);
+    for (const int kind : {int(kWndNone), int(kWndHanning), int(kWndHamming), int(kWndBlackman), int(kWndBlackmanHarris)}) {
+        SCOPED_TRACE(kind);
+        TPointAnalysis a;
+        a.memuRepeat1024Click();
+        a.selectedMado = kind;
+        a.UpdateAnalysisArea(cursors(0, 1023), 0, screen, rec);
+        ASSERT_TRUE(a.CALC_FFT_LONG(rec, 0, screen, kind));
+        const std::vector<double> s = a.DispFFT_LONG(0, true, 1024);
+        ASSERT_EQ(s.size(), 512u);
+        EXPECT_NEAR(s[128], 15.9442, 0.001);
+        // The mean of the samples is the zero line: the DC bin is empty.
+        EXPECT_EQ(s[0], -120.0);
     }
 }
 

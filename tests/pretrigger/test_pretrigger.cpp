@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,16 @@ TEST_F(PreTrigUnit, FailedPollEndsInTheLinkLostPath)
 
 TEST_F(PreTrigUnit, ReadOutWritesTheRecordWithItsTriggerAtTheCentre)
 {
+    // The channels made different in coupling and probe, each channel's coupling digit
+    // different from its probe digit: CH1 DC with a 10:1 probe, CH2 AC (coupling digit 2; the
+    // square has no DC part to lose) with a 100:1 probe. MP and PT tell the unit.
+    scope.m_icmbACDC2 = 1;
+    scope.setProbe(0, 1);
+    scope.setProbe(1, 2);
+    disp.propSetCom(kCmdMP);
+    ASSERT_EQ(disp.ack(), QStringLiteral("Y"));
+    disp.propSetCom(kCmdPT);
+    ASSERT_EQ(disp.ack(), QStringLiteral("Y"));
     armComplete();
     sim().log(true);
     std::vector<int> progress;
@@ -486,10 +497,17 @@ TEST_F(PreTrigUnit, ReadOutWritesTheRecordWithItsTriggerAtTheCentre)
     const QByteArray file = readAll(target);
     ASSERT_EQ(file.size(), 26 + 1048576);
     // Time base 9, 524,288 samples, ranges 6 and 5, knob tops 17 + 250 - 0x80 = 139 (08B) and
-    // 17 + 250 - 0xA0 = 107 (06B), CH1, rise, DC, DC, probes 1:1.
-    EXPECT_EQ(file.left(26), QByteArray("PT0900080000" "65" "08B06B" "00" "00" "00"));
+    // 17 + 250 - 0xA0 = 107 (06B), CH1, rise, couplings DC (0) and AC (1), probes 10:1 (1) and
+    // 100:1 (2).
+    EXPECT_EQ(file.left(26), QByteArray("PT0900080000" "65" "08B06B" "00" "01" "12"));
     PtReader reader;
     ASSERT_EQ(reader.open(target).msgId, kPtMsgNone);
+    // Decoded, each field for its own channel (offsets are the knob tops less 12).
+    EXPECT_EQ(reader.param().VRangeIdx, (std::array<int32_t, 2>{6, 5}));
+    EXPECT_EQ(reader.param().Offset, (std::array<int32_t, 2>{139 - 12, 107 - 12}));
+    EXPECT_EQ(reader.param().Ch1Coupling, 0);
+    EXPECT_EQ(reader.param().Ch2Coupling, 1);
+    EXPECT_EQ(reader.param().ProbeIdx, (std::array<int32_t, 2>{1, 2}));
     QByteArray around;
     ASSERT_EQ(reader.readPairs(kCentre - 1, 2, &around), 2);
     EXPECT_LT(static_cast<uint8_t>(around[0]), 0x80) << "CH1 below the level before the trigger";

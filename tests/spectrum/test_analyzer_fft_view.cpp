@@ -78,7 +78,7 @@ TEST(AnalyzerFFTView, StripRowLevelsAndTheOtherStripCleared)
     EXPECT_EQ(s.pixel(0, 0, bottom), 0xff000000u);
     EXPECT_EQ(s.pixel(0, 1, bottom), 0xfffff6ffu);
     EXPECT_EQ(s.pixel(0, 3, bottom), 0xfffff6ffu);
-    EXPECT_EQ(s.pixel(0, 2, bottom), SpectroPalette(128));
+    EXPECT_EQ(s.pixel(0, 2, bottom), 0xff7eff00u);   // level 128, segment 3: red 7 x 18 = 126, green 255
     EXPECT_EQ(s.pixel(0, 1, bottom - 1), 0xfffff6ffu);  // the earlier row scrolled up one
     EXPECT_EQ(s.pixel(0, 1, bottom - 2), kSpectroBackground);
     for (uint32_t p : s.strip(1))

@@ -32,10 +32,13 @@ struct SimApi {
   SIM_FN(SimSetTimeScale);
   SIM_FN(SimAdvanceTime);
   SIM_FN(SimCommandLog);
+  SIM_FN(SimDriverCalls);
   SIM_FN(SimFaultUnplugAfter);
   SIM_FN(SimFaultReplyDelay);
   SIM_FN(SimFaultLongReplies);
   SIM_FN(SimFaultGarbledReplies);
+  SIM_FN(SimFaultNthReply);
+  SIM_FN(SimFaultShortReplies);
   SIM_FN(SimFaultStream);
   SIM_FN(SimFaultPreTrigPage);
   SIM_FN(SimFaultPreTrigStall);
@@ -98,10 +101,13 @@ struct SimApi {
     SIM_RESOLVE(SimSetTimeScale);
     SIM_RESOLVE(SimAdvanceTime);
     SIM_RESOLVE(SimCommandLog);
+    SIM_RESOLVE(SimDriverCalls);
     SIM_RESOLVE(SimFaultUnplugAfter);
     SIM_RESOLVE(SimFaultReplyDelay);
     SIM_RESOLVE(SimFaultLongReplies);
     SIM_RESOLVE(SimFaultGarbledReplies);
+    SIM_RESOLVE(SimFaultNthReply);
+    SIM_RESOLVE(SimFaultShortReplies);
     SIM_RESOLVE(SimFaultStream);
     SIM_RESOLVE(SimFaultPreTrigPage);
     SIM_RESOLVE(SimFaultPreTrigStall);

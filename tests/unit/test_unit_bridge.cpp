@@ -203,6 +203,61 @@ TEST_F(SimBridge, LongAndGarbledReplies) {
   EXPECT_EQ(queued(), 2049u);
 }
 
+// One reply picked by its place: commands that answer nothing (LS) are not counted.
+TEST_F(SimBridge, NthReplyFaultHitsThatReplyOnly) {
+  struct Case {
+    int kind;
+    std::string mvReply;  // what the third MV (the fault's reply) answers
+  } cases[] = {{2, "Y" + std::string(48, '#') + "\r"}, {3, "\r"}};
+  for (const Case& c : cases) {
+    sim.SimFaultNthReply(2, c.kind);
+    EXPECT_EQ(exchange("MV\r"), "Y\r") << c.kind;
+    EXPECT_EQ(exchange("LS\r"), "") << c.kind;
+    EXPECT_EQ(exchange("MV\r"), "Y\r") << c.kind;
+    EXPECT_EQ(exchange("MV\r"), c.mvReply) << c.kind;
+    EXPECT_EQ(exchange("MV\r"), "Y\r") << c.kind << ": one reply only";
+  }
+  sim.SimFaultNthReply(0, 1);
+  const std::string garbled = exchange("MV\r");
+  ASSERT_EQ(garbled.size(), 2u);
+  EXPECT_NE(garbled.front(), 'Y');
+  sim.SimFaultNthReply(0, 3);
+  send("OG\r");
+  EXPECT_EQ(queued(), 1024u) << "a short data block: half of 2,049 bytes";
+  readAll();
+  sim.SimFaultNthReply(0, 3);
+  sim.SimFaultNthReply(0, 0);
+  EXPECT_EQ(exchange("MV\r"), "Y\r") << "kind 0 switched it off";
+}
+
+// Every driver call counts, failing ones too; SimReset starts again from 0.
+TEST_F(SimBridge, DriverCallsAreCounted) {
+  const unsigned long before = sim.SimDriverCalls();
+  EXPECT_GE(before, 1u) << "the open in SetUp";
+  EXPECT_EQ(exchange("MV\r"), "Y\r");  // write, queue query, read
+  EXPECT_EQ(sim.SimDriverCalls(), before + 3);
+  sim.SimFaultUnplugAfter(0);
+  uint32_t n = 0;
+  EXPECT_NE(sim.FT_GetQueueStatus(h, &n), FT_OK);
+  EXPECT_EQ(sim.SimDriverCalls(), before + 4);
+  sim.SimReset();
+  EXPECT_EQ(sim.SimDriverCalls(), 0u);
+}
+
+TEST_F(SimBridge, ShortRepliesLoseTheirLastCharacter) {
+  sim.SimFaultShortReplies(2);
+  EXPECT_EQ(exchange("MR\r"), "Y1\r") << "Y13 one short";
+  EXPECT_EQ(exchange("MV\r"), "\r") << "Y one short: the carriage return alone";
+  EXPECT_EQ(exchange("MR\r"), "Y13\r") << "two replies only";
+
+  sim.SimFaultShortReplies(1);
+  send("OG\r");
+  EXPECT_EQ(queued(), 2048u);
+  readAll();
+  send("OG\r");
+  EXPECT_EQ(queued(), 2049u);
+}
+
 TEST_F(SimBridge, DelayedReplyArrivesWithinTheReadTimeout) {
   sim.SimFaultReplyDelay(100);
   ASSERT_EQ(sim.FT_SetTimeouts(h, 5000, 1000), FT_OK);

@@ -48,6 +48,10 @@ void SimAdvanceTime(double seconds);
  * latest 4,096 lines. */
 size_t SimCommandLog(char* buf, size_t size, int clear);
 
+/* The driver calls the unit has counted since power-on or SimReset (FT_Open included, unplugged
+ * ones too): the calls that SimFaultUnplugAfter counts down. */
+unsigned long SimDriverCalls(void);
+
 /* Faults. A count of -1 applies the fault to every reply until SimReset; 0 switches it off. */
 
 /* After `calls` more driver calls the unit is unplugged: every driver call fails with a
@@ -61,6 +65,15 @@ void SimFaultLongReplies(int count);
 /* The next `count` replies are garbled: same length, acknowledge no longer starting with "Y"
  * (carriage return kept), data blocks scrambled. */
 void SimFaultGarbledReplies(int count);
+/* One reply only: after `skip` more replies (commands that answer nothing do not count), the
+ * next one is garbled (kind 1, as above), long (kind 2, as SimFaultLongReplies) or short (kind 3:
+ * an acknowledge keeps the first half of its text and its carriage return, "Y\r" becoming "\r"
+ * and "Y1C8\r" "Y1\r"; a data block or page loses its second half). Kind 0 or a negative skip
+ * switches it off. */
+void SimFaultNthReply(int skip, int kind);
+/* The next `count` replies come one byte short: an acknowledge loses the character before its
+ * carriage return ("Y0" becomes "Y", "Y" becomes empty), a data block its last byte. */
+void SimFaultShortReplies(int count);
 /* With `on` nonzero the unit streams bytes without pause: every queue query or read finds 64
  * more bytes waiting. */
 void SimFaultStream(int on);

@@ -34,6 +34,8 @@ constexpr size_t kMaxLine = 1100;       // longer lines overflow the unit's line
 constexpr size_t kMaxLogLines = 4096;
 constexpr size_t kLongExtraAck = 48;
 constexpr size_t kLongExtraData = 100;
+// Fault kinds of SimFaultNthReply.
+constexpr int kReplyGarbled = 1, kReplyLong = 2, kReplyShort = 3;
 constexpr size_t kStreamChunk = 64;
 constexpr size_t kStreamBufferLimit = 1u << 20;
 constexpr double kMaxFirmwareDelaySeconds = 1.0;
@@ -79,6 +81,7 @@ class SimDevice {
 
   // Counts one driver call; false when the unit is unplugged.
   bool plugged() {
+    ++m_driverCalls;
     if (m_unplugAfter < 0) return true;
     if (m_unplugAfter == 0) return false;
     --m_unplugAfter;
@@ -197,9 +200,15 @@ class SimDevice {
     return text.size();
   }
   void unplugAfter(int calls) { m_unplugAfter = calls < 0 ? -1 : calls; }
+  unsigned long driverCalls() const { return m_driverCalls; }
   void replyDelay(unsigned ms) { m_delay = std::chrono::milliseconds(ms); }
   void longReplies(int n) { m_long = n; }
   void garbledReplies(int n) { m_garble = n; }
+  void nthReply(int skip, int kind) {
+    m_nthSkip = skip >= 0 && kind >= kReplyGarbled && kind <= kReplyShort ? skip : -1;
+    m_nthKind = kind;
+  }
+  void shortReplies(int n) { m_short = n; }
   void stream(bool on) { m_stream = on; }
   void loggerExtraBytes(uint32_t n) { m_firmware.logger().setExtraBytes(n); }
   void loggerGap(double seconds) {
@@ -222,9 +231,11 @@ class SimDevice {
     purgeTx();
     m_pending.clear();
     m_log.clear();
+    m_driverCalls = 0;
     m_unplugAfter = -1;
     m_delay = {};
-    m_long = m_garble = 0;
+    m_long = m_garble = m_short = 0;
+    m_nthSkip = -1;
     m_stream = false;
     m_pageFault = {};
     m_progressFault = m_settingsFault = 0;
@@ -246,10 +257,25 @@ class SimDevice {
     bool dataBlock = reply.dataBlock || reply.bytes.empty() || reply.bytes.back() != '\r';
     std::string stalled;
     preTrigFaults(reply.bytes, stalled);
-    if (consume(m_garble)) garble(reply.bytes, dataBlock);
-    if (consume(m_long)) {
+    const int nth = nthReplyFault();
+    if (consume(m_garble) || nth == kReplyGarbled) garble(reply.bytes, dataBlock);
+    if (consume(m_long) || nth == kReplyLong) {
       if (dataBlock) reply.bytes.append(kLongExtraData, '\x55');
       else reply.bytes.insert(reply.bytes.size() - 1, kLongExtraAck, '#');
+    }
+    if (nth == kReplyShort) {
+      // An acknowledge keeps the first half of its text and its carriage return; a data block
+      // or page loses its second half.
+      if (dataBlock) reply.bytes.resize(reply.bytes.size() / 2);
+      else reply.bytes.erase((reply.bytes.size() - 1) / 2, reply.bytes.size() / 2);
+    }
+    if (consume(m_short)) {
+      // One byte short: an acknowledge loses the character before its carriage return.
+      if (dataBlock) {
+        if (!reply.bytes.empty()) reply.bytes.pop_back();
+      } else if (reply.bytes.size() >= 2) {
+        reply.bytes.erase(reply.bytes.size() - 2, 1);
+      }
     }
     Clock::duration delay = m_delay;
     // The firmware's own work takes unit time; at a crawling time scale it still answers
@@ -260,6 +286,17 @@ class SimDevice {
     }
     enqueue(std::move(reply.bytes), delay);
     if (!stalled.empty()) enqueue(std::move(stalled), delay + m_pageFault.stallDelay());
+  }
+
+  // The fault kind armed by SimFaultNthReply for this reply (0 none); counts the reply.
+  int nthReplyFault() {
+    if (m_nthSkip < 0) return 0;
+    if (m_nthSkip > 0) {
+      --m_nthSkip;
+      return 0;
+    }
+    m_nthSkip = -1;
+    return m_nthKind;
   }
 
   // One-shot page faults and the PL / PK reply faults, on the reply to the line just run.
@@ -318,9 +355,13 @@ class SimDevice {
   std::deque<PendingReply> m_pending;
   std::deque<std::string> m_log;
   int m_unplugAfter = -1;
+  unsigned long m_driverCalls = 0;
   Clock::duration m_delay{};
   int m_long = 0;
   int m_garble = 0;
+  int m_nthSkip = -1;  // replies still to pass before the SimFaultNthReply fault, -1 none
+  int m_nthKind = 0;
+  int m_short = 0;
   bool m_stream = false;
   uint8_t m_latencyMs = kDefaultLatencyMs;
   struct PageFault {
@@ -510,6 +551,10 @@ SIM_EXPORT size_t SimCommandLog(char* buf, size_t size, int clear) {
   return withDevice([&](SimDevice& d) { return d.log(buf, size, clear != 0); });
 }
 
+SIM_EXPORT unsigned long SimDriverCalls(void) {
+  return withDevice([](SimDevice& d) { return d.driverCalls(); });
+}
+
 SIM_EXPORT void SimFaultUnplugAfter(int calls) {
   withDevice([&](SimDevice& d) { d.unplugAfter(calls); });
 }
@@ -524,6 +569,14 @@ SIM_EXPORT void SimFaultLongReplies(int count) {
 
 SIM_EXPORT void SimFaultGarbledReplies(int count) {
   withDevice([&](SimDevice& d) { d.garbledReplies(count); });
+}
+
+SIM_EXPORT void SimFaultNthReply(int skip, int kind) {
+  withDevice([&](SimDevice& d) { d.nthReply(skip, kind); });
+}
+
+SIM_EXPORT void SimFaultShortReplies(int count) {
+  withDevice([&](SimDevice& d) { d.shortReplies(count); });
 }
 
 SIM_EXPORT void SimFaultStream(int on) {

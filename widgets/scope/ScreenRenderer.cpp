@@ -158,6 +158,9 @@ void TScreenRenderer::drawLiveChart(const TScreenLines& lines, const TLiveChart:
 {
     drawEmpty(lines);
     const QRgb colour[2] = {screen_colour::kCH1.rgb(), screen_colour::kCH2.rgb()};
+    // The image's rows once (scanLine() checks for a shared copy at every call).
+    uchar* const bits = m_img.bits();
+    const qsizetype stride = m_img.bytesPerLine();
     for (int ch = 0; ch < 2; ++ch) {
         const size_t c = size_t(ch);
         int prevLo = -1, prevHi = -1;
@@ -181,7 +184,7 @@ void TScreenRenderer::drawLiveChart(const TScreenLines& lines, const TLiveChart:
             prevHi = ownHi;
             // Height h at row 256 - h, column x at x + 1 (as the traces).
             for (int h = lo; h <= hi; ++h)
-                reinterpret_cast<QRgb*>(m_img.scanLine(256 - h))[x + 1] = colour[ch];
+                reinterpret_cast<QRgb*>(bits + (256 - h) * stride)[x + 1] = colour[ch];
         }
     }
     if (!notice.isEmpty()) {

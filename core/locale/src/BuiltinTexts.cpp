@@ -115,6 +115,7 @@ constexpr TBuiltinMsg kBuiltin[] = {
     {"MSGI0965", kA, "sigrok session|*.sr"},
     {"MSGI0966", kA, "This recording did not end (the program or the computer stopped while it was being written). Recover it as a .dat file and open it?"},
     {"MSGI0967", kA, "The recording was recovered"},
+    {"MSGI0968", kA, "%1: %2 x 2 samples, %3 s"},
     // The logger's live view and the suite's own settings file (main program).
     {"MSGI0980", kM, "Live view"},
     {"MSGI0981", kM, "Waiting for the start trigger"},
@@ -198,6 +199,7 @@ constexpr TBuiltinMsg kBuiltin[] = {
     {"MSGE0957", kA, "The file could not be recovered because it could not be changed"},
     {"MSGE0958", kA, "The export failed because the recording could not be read"},
     {"MSGE0959", kA, "The export failed because another program is using the selected file"},
+    {"MSGE0960", kA | kP, "The file has become shorter since it was opened, so playback stopped. Open it again to see what it holds now"},
     // The logger's live view and the suite's own settings file (main program).
     {"MSGE0980", kM, "The settings of the live view could not be saved"},
     {"CAPT0001", kM | kA | kP | kU, "VARNELTA"},

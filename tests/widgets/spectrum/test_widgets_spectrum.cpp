@@ -113,6 +113,49 @@ private slots:
         QVERIFY(child<QLabel>(&v, "lblCurY1Val")->text().endsWith(QStringLiteral(" dB")));
     }
 
+    // Where a line is drawn: the axis runs from bin 0 at the plot's left column to bin 511 one
+    // column right of its right edge, and from 40 dB on the row above the plot to -80 dB on its
+    // bottom row. So bin k lies at x = left + k x (right - left + 1) / 511 and a level L at
+    // y = bottom - (L + 80) / 120 x (bottom - top), top being that row above. Two lines of CH1
+    // (everything else far below the axis): the top of each spike is drawn there.
+    void viewerDrawsEachLineAtItsBinAndLevel()
+    {
+        TfrmFFTViewer v;
+        v.resize(900, 520);
+        showAndPlace(&v, v.chart());
+        TScopeFrame f = makeFrame(1000, 0, 0);
+        f.spectrum.arrays.gFFTdB1.fill(-240.0);
+        struct Line {
+            int bin;
+            double dB;
+        };
+        const Line lines[] = {{100, -20.0}, {300, 10.0}};
+        for (const Line& l : lines)
+            f.spectrum.arrays.gFFTdB1[size_t(l.bin)] = l.dB;
+        v.DispFFT(f);
+        v.chart()->replot();
+        const QImage img = v.chart()->grab().toImage();
+        const TPlotRect p = v.chart()->plotRect();
+        QVERIFY(p.right - p.left > 400);
+        for (const Line& l : lines) {
+            const double x = p.left + l.bin * double(p.right - p.left + 1) / 511.0;
+            const double y = p.bottom - (l.dB + 80.0) / 120.0 * double(p.bottom - p.top);
+            // The highest yellow (CH1) pixel within a few columns of the bin.
+            int bestX = -1, bestY = img.height();
+            for (int cx = int(x) - 3; cx <= int(x) + 3; ++cx)
+                for (int cy = p.top; cy <= p.bottom; ++cy) {
+                    const QColor c = img.pixelColor(cx, cy);
+                    if (c.red() > 200 && c.green() > 200 && c.blue() < 100 && cy < bestY) {
+                        bestY = cy;
+                        bestX = cx;
+                    }
+                }
+            QVERIFY2(bestX >= 0, qPrintable(QStringLiteral("no CH1 line near bin %1").arg(l.bin)));
+            QVERIFY2(std::fabs(bestX - x) <= 1.0, qPrintable(QStringLiteral("bin %1: x %2, expected %3").arg(l.bin).arg(bestX).arg(x)));
+            QVERIFY2(std::fabs(bestY - y) <= 1.0, qPrintable(QStringLiteral("bin %1: y %2, expected %3").arg(l.bin).arg(bestY).arg(y)));
+        }
+    }
+
     // "FFT_FORM": with exactly 5 keys the viewer takes its caption, the "WINDOW" and "ZOOM"
     // labels and the first and last window-function names; the spectrogram only the names. A
     // section of another size changes nothing; an empty value stops the relabelling there.
@@ -374,20 +417,37 @@ private slots:
         QCOMPARE(child<QLabel>(&s, "lblMaxdB")->text(), QStringLiteral("40 dB"));
         QCOMPARE(child<QLabel>(&s, "lblMindB")->text(), QStringLiteral("-80 dB"));
 
-        const TScopeFrame f = makeFrame(1000);
+        // Levels on the chart's -80 .. 40 dB axis, worked by hand: level = floor((dB + 80) / 120
+        // x 256), the palette segment s = floor(level / 36.571).
+        struct Bin {
+            int bin;
+            double dB;
+            QRgb rgb;
+        };
+        const Bin bins[] = {
+            {20, -20.0, qRgb(126, 255, 0)},      // level 128, s = 3: red 7 x (128 - 110) = 126
+            {21, 40.0, qRgb(255, 246, 255)},     // level 256 drawn as 255, s = 6: green 6 x 41
+            {22, -80.0, qRgb(0, 0, 0)},          // level 0: black
+            {23, -50.0, qRgb(0, 189, 255)},      // level 64, s = 1: green 7 x (64 - 37) = 189
+            {24, -63.125, qRgb(0, 0, 252)},      // level 36, s = 0: blue 7 x 36 = 252
+            {25, -62.65625, qRgb(0, 0, 255)},    // level 37, s = 1: blue 255, green 0
+            {26, 10.0, qRgb(255, 0, 63)},        // level 192, s = 5: blue 7 x (192 - 183) = 63
+        };
+        TScopeFrame f = makeFrame(1000);
+        for (const Bin& b : bins)
+            f.spectrum.arrays.gFFTdB1[size_t(b.bin)] = b.dB;
         s.SpectrogramDraw(f, true);
         const int last = kSpectroHeight - 1;
         const TSpectroStrips& st = s.strips();
-        // Bin 20 of CH1 carries the line; its colour is the palette's at the line's level.
-        const int lvl = SpectroLevel(f.spectrum.arrays.gFFTdB1[20], -80, 40);
-        QVERIFY(lvl > 150);
-        QCOMPARE(st.pixel(0, 20, last), SpectroPalette(lvl));
+        for (const Bin& b : bins)
+            QCOMPARE(QRgb(st.pixel(0, b.bin, last)), b.rgb);
         QCOMPARE(st.pixel(0, 20, last - 1), kSpectroBackground);
         s.SpectrogramDraw(f, true);  // scrolled up
-        QCOMPARE(st.pixel(0, 20, last - 1), SpectroPalette(lvl));
+        QCOMPARE(QRgb(st.pixel(0, 20, last - 1)), qRgb(126, 255, 0));
         s.SpectrogramDraw(f, false);  // stopped: grey newest row, no scroll
         QCOMPARE(st.pixel(0, 20, last), kSpectroBackground);
-        QCOMPARE(st.pixel(0, 20, last - 1), SpectroPalette(lvl));
+        QCOMPARE(QRgb(st.pixel(0, 20, last - 1)), qRgb(126, 255, 0));
+        QCOMPARE(kSpectroBackground, uint32_t(qRgb(30, 30, 30)));
         s.SpectrogramDraw(makeFrame(1000, 0, 1), true);  // CH2 only: the CH1 strip is grey
         QCOMPARE(st.pixel(0, 20, last - 1), kSpectroBackground);
         const QImage shown = child<QWidget>(&s, "Image2")->grab().toImage();

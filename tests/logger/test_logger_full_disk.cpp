@@ -1,0 +1,250 @@
+// A logger run on a disk that runs full, made to order with a file size limit (RLIMIT_FSIZE): the
+// run ends "IR" with the write-failure message, the unit is stopped, the data written before
+// stays in the file on whole sample pairs under its ".dat" name where the analyzer plays it, the
+// history line says "IR", and nothing reads as a finished measurement.
+#include "AcquisitionCycle.h"
+#include "DlFile.h"
+#include "FileSizeLimit.h"
+#include "LoggerHistory.h"
+#include "LoggerRun.h"
+#include "RecordedData.h"
+#include "sim_api.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace varnelta;
+
+namespace {
+
+int gArgc = 1;
+char gArg0[] = "test_logger_full_disk";
+char* gArgv[] = {gArg0, nullptr};
+
+class RecordingView : public ILoggerView {
+public:
+    void UpDateDisp(int v) override { status.push_back(v); }
+    void MeasCtrlState(int k) override { looks.push_back(k); }
+    void showMessage(LogMsgKind, const QString& id) override { messages.push_back(id.toStdString()); }
+    void collapseNotice() override { ++collapseNotices; }
+    void fileFinished(const TLoggerFileResult& r) override { files.push_back(r); }
+    void measurementEnded() override
+    {
+        ended = true;
+        if (loop)
+            loop->quit();
+    }
+
+    std::vector<int> status;
+    std::vector<int> looks;
+    std::vector<std::string> messages;
+    std::vector<TLoggerFileResult> files;
+    int collapseNotices = 0;
+    bool ended = false;
+    QEventLoop* loop = nullptr;
+};
+
+// DC inputs without noise: CH1 at range 6 (32 counts/V) on zero row 100 reads 100 + 0.5 x 32 = 116,
+// CH2 at range 5 (64 counts/V) on zero row 160 reads 160 - 1.0 x 64 = 96.
+constexpr const char* kDcInputs = "ch1=dc:0.5;ch2=dc:-1.0;noise=0";
+constexpr uint8_t kDc1 = 116, kDc2 = 96;
+constexpr int kRate10 = 12;   // 10 Sa/s: 20 bytes a unit second
+constexpr int kTickMs = 20;   // the monitor's "second": the unit runs 50 times faster
+// An hour at 10 Sa/s: 36,000 samples per channel, 72,000 bytes expected; the disk fills long before.
+constexpr int32_t kHourMs = 3600000;
+constexpr uint32_t kHourSamples = 36000;
+
+class LoggerFullDisk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance())
+            new QCoreApplication(gArgc, gArgv);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        sim().SimReset();
+        ASSERT_EQ(sim().SimConfigure(kDcInputs), 0);
+        cycle = std::make_unique<TAcquisitionCycle>(deviceLibraryLink());
+        cycle->setWait([](int) {});
+        TScopeSettings& s = cycle->settings();
+        s.DoResetAll();
+        s.m_icmbCh1VIdx = 6;
+        s.m_icmbCh2VIdx = 5;
+        s.m_iOfsPos[0] = 255 - 100;
+        s.m_iOfsPos[1] = 255 - 160;
+        ASSERT_EQ(cycle->connectAtStartup(), TAcquisitionCycle::ConnectOutcome::Online);
+        cycle->TimerGraph().stop();
+    }
+    void TearDown() override
+    {
+        cycle->FormDestroy();
+        cycle.reset();
+        sim().SimReset();
+    }
+    static SimApi& sim() { return SimApi::get(); }
+
+    std::unique_ptr<TLoggerRun> newRun(RecordingView& view)
+    {
+        auto run = std::make_unique<TLoggerRun>(cycle->dispatcher(), home.path());
+        run->setView(&view);
+        run->setStartWait([](int) {});
+        run->setMonitorIntervalMs(kTickMs);
+        return run;
+    }
+    // A run of an hour without trigger at 10 Sa/s.
+    TLoggerPlan hourPlan()
+    {
+        TLoggerParams& lp = cycle->loggerParams();
+        lp.m_icmbLogSamp = kRate10;
+        lp.m_icmbDAQPat = 0;
+        lp.m_bChkSetStaLimit = false;
+        lp.m_uiFPGASendSamp = kHourSamples;
+        lp.m_uiFPGASendLim = 0;
+        cycle->dispatcher().enterLoggerMode(true);
+        sim().SimSetTimeScale(1000.0 / kTickMs);
+        sim().log(true);
+        TLoggerPlan p;
+        p.iLogSampIdx = kRate10;
+        p.iMeasPat = kMeasPatTime;
+        p.iMeasTimeMs = kHourMs;
+        p.uiSendSamp = kHourSamples;
+        p.header.SampleTime = kRate10;
+        p.header.MesTime = kHourMs;
+        p.header.VRange = {6, 5};
+        p.header.Offset = {100, 160};
+        p.header.strMesStop = "OK";
+        return p;
+    }
+    static bool waitEnded(RecordingView& view)
+    {
+        QEventLoop loop;
+        view.loop = &loop;
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (!view.ended)
+            loop.exec();
+        view.loop = nullptr;
+        return view.ended;
+    }
+    static QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList history()
+    {
+        QStringList l;
+        decodeHistory(readAll(home.filePath(QStringLiteral("DLSYS.log"))), &l);
+        return l;
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TAcquisitionCycle> cycle;
+};
+
+}  // namespace
+
+// Room for 1,000 and for 1,001 data bytes after the 72-byte header: the write that reaches the
+// limit is cut short by the system, the next one fails. Either way the file keeps 500 whole pairs
+// (a last odd byte is not a sample pair and does not stay).
+TEST_F(LoggerFullDisk, TheRunEndsCrWithTheWriteMessageAndKeepsWhatWasWrittenOnWholePairs)
+{
+    struct Case {
+        const char* name;
+        rlim_t dataRoom;
+    } cases[] = {{"even", 1000}, {"odd", 1001}};
+    int historyLines = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingView view;
+        auto run = newRun(view);
+        const QString bare = home.filePath(QString::fromLatin1(c.name));
+        {
+            FileSizeLimit limit(72 + c.dataRoom);
+            ASSERT_TRUE(limit.active());
+            ASSERT_EQ(run->startSingle(hourPlan(), bare), 0);
+            ASSERT_TRUE(waitEnded(view));
+        }
+
+        ASSERT_EQ(view.files.size(), 1u);
+        const TLoggerFileResult& r = view.files[0];
+        EXPECT_EQ(r.endStatus, "IR");
+        EXPECT_EQ(r.msgId, QStringLiteral("MSGE0901"));
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(r.renamed);
+        EXPECT_EQ(r.path, bare + QStringLiteral(".dat"));
+        EXPECT_GE(r.bytes, 1000) << "more arrived than the disk took";
+        EXPECT_EQ(r.expectedBytes, 72000);
+        EXPECT_FALSE(QFile::exists(bare)) << "no twin without extension";
+
+        const QByteArray bytes = readAll(bare + QStringLiteral(".dat"));
+        ASSERT_EQ(bytes.size(), 72 + 1000);
+        EXPECT_EQ(bytes.left(4), "DL0C");
+        EXPECT_EQ(bytes.mid(70, 2), "IR");
+        for (qsizetype i = 72; i < bytes.size(); i += 2) {
+            ASSERT_EQ(static_cast<uint8_t>(bytes[i]), kDc1) << i;
+            ASSERT_EQ(static_cast<uint8_t>(bytes[i + 1]), kDc2) << i + 1;
+        }
+
+        // The analyzer's reader: the header passes every field check and says "IR", the data
+        // area is the 500 pairs written, and the analyzer opens it with those 500 samples.
+        ZELK72PARAM rec;
+        EXPECT_EQ(parseDlHeader(bytes.constData(), &rec), DlField::None);
+        EXPECT_EQ(rec.strMesStop, "IR");
+        EXPECT_EQ(dataAreaLength(bytes.size(), kDlHeaderSize), 1000);
+        DlReader reader;
+        EXPECT_EQ(reader.open(bare + QStringLiteral(".dat")).msgId, kDlMsgNone);
+
+        // Never a finished measurement: no "measurement finished", no collapse, the unit stopped.
+        EXPECT_TRUE(std::find(view.messages.begin(), view.messages.end(), "MSGI0200") == view.messages.end());
+        EXPECT_EQ(view.collapseNotices, 0);
+        EXPECT_EQ(view.status.back(), kStatReady);
+        EXPECT_EQ(view.looks.back(), 1) << "the window is usable again";
+        const auto log = sim().logLines();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "LS");
+        EXPECT_FALSE(run->running());
+
+        const QStringList h = history();
+        ASSERT_EQ(h.size(), ++historyLines);
+        const QString line = h.back();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("%1.dat,IR,0,3600000,").arg(QString::fromLatin1(c.name))))
+            << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral(",%1,72000,0,").arg(r.bytes))) << line.toStdString();
+    }
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.dmp")}, QDir::Files).isEmpty());
+}
+
+// A disk without room for the header: nothing starts, error 91, no file is left and nothing is
+// sent to the unit.
+TEST_F(LoggerFullDisk, NoRoomForTheHeaderStartsNothingAndLeavesNoFile)
+{
+    RecordingView view;
+    auto run = newRun(view);
+    const TLoggerPlan plan = hourPlan();
+    const QString chosen = home.filePath(QStringLiteral("none.dat"));
+    int rc = 0;
+    {
+        FileSizeLimit limit(40);
+        ASSERT_TRUE(limit.active());
+        rc = run->startSingle(plan, chosen);
+    }
+    EXPECT_EQ(rc, 91);
+    EXPECT_FALSE(run->running());
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("none"))));
+    EXPECT_TRUE(sim().logLines().empty());
+    EXPECT_TRUE(view.files.empty());
+}
