@@ -6,8 +6,8 @@
 #   varnelta_pch_gui    QtWidgets (windows and window tests)
 #   varnelta_pch_print  QtWidgets, QtPrintSupport and QCustomPlot (the same with printing or charts)
 # The providers are compiled with the project's own flags, so GCC takes their header images for
-# every target; a file built with flags of its own (-O3 scan kernels) or macros the headers test
-# falls back to reading the headers (-Winvalid-pch says so), which changes nothing but its time.
+# every target; a file with compile options of its own (-O3 scan kernels) reads its headers itself,
+# and one with macros the headers test falls back to reading them (-Winvalid-pch says so).
 # Off with -DVARNELTA_PCH=OFF, and never with other compilers than GCC (clang's fuzz and sanitizer
 # builds refuse a header image whose options differ instead of falling back).
 
@@ -134,6 +134,18 @@ function(varnelta_apply_pch)
     if(vis)
       continue()  # the device library and drivers: own flags, no Qt
     endif()
+    # A file compiled with options of its own (the -O3 scan kernels) reads its headers itself:
+    # GCC may take an image made with other optimisation flags and fail on it.
+    get_target_property(tdir ${t} SOURCE_DIR)
+    foreach(src IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${src}")
+        set(src ${tdir}/${src})
+      endif()
+      get_source_file_property(opts ${src} TARGET_DIRECTORY ${t} COMPILE_OPTIONS)
+      if(opts)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
     _varnelta_links(${t} Qt6::Widgets gui)
     _varnelta_links(${t} Qt6::PrintSupport print)
     _varnelta_links(${t} GTest::gtest gtest)
