@@ -44,8 +44,8 @@ echo "=== build ${#targets[@]} targets"
 if ! cmake --build "$build" --target "${targets[@]}" -j "$build_jobs" -- -k 0; then
   runnable=()
   for t in "${targets[@]}"; do
-    # A target that still has work to do did not build.
-    if ninja -C "$build" -n "$t" 2>/dev/null | grep -q '^ninja: no work to do'; then
+    # Everything that could be built is; this only tells which targets could not.
+    if cmake --build "$build" --target "$t" -j "$build_jobs" >/dev/null 2>&1; then
       runnable+=("$t")
     else
       failed+=("$t (build)")
