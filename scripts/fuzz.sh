@@ -3,8 +3,9 @@
 # ${FUZZ_JOBS:-$(nproc)} at a time, each for ${FUZZ_SECONDS:-30} seconds. Seeds come from
 # fuzz/<folder>/corpus/<target>/ (or fuzz/<folder>/corpus/); new inputs go to
 # build-fuzz/corpus/<target>/, crash inputs to build-fuzz/artifacts/<target>-*, each run's output to
-# build-fuzz/logs/<target>.log. Prints every target's final figures; exits non-zero when a target
-# does not build or a fuzzer fails.
+# build-fuzz/logs/<target>.log. An input taking more than ${FUZZ_TIMEOUT:-30} seconds counts as a
+# hang. Prints every target's final figures; exits non-zero when a target does not build or a
+# fuzzer fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,6 +13,7 @@ build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 build_jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
+timeout="${FUZZ_TIMEOUT:-30}"
 if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -lt 1 ]; then
   jobs=1
 fi
@@ -76,7 +78,8 @@ run_one() {
     fi
   fi
   mkdir -p "$build/corpus/$t"
-  "$exe" -max_total_time="$seconds" -print_final_stats=1 \
+  # An input that takes longer than FUZZ_TIMEOUT seconds is a failure (a hang), not a wait.
+  "$exe" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$t-" "$build/corpus/$t" "${seeds[@]}" \
     >"$build/logs/$t.log" 2>&1
   echo $? >"$build/status/$t"

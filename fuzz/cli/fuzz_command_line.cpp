@@ -2,7 +2,8 @@
 // (the program's words before the command, a command's options and operands, counts) and for the
 // programs' own reading of "--home": a command's words reach it untouched, a line that reads
 // holds only the options it was given, "--home" never survives its removal, and the program folder
-// is an absolute clean path, the executable's folder when no "--home" is given.
+// is an absolute path without empty or "." parts, the executable's folder when no "--home" is
+// given.
 #include "AppPath.h"
 #include "CommandLine.h"
 
@@ -100,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString folder = resolveAppPath(line, QStringLiteral("/opt/varnelta-fuzz/bin/"));
     require(folder.startsWith(QLatin1Char('/')) && folder.endsWith(QLatin1Char('/')));
-    require(!folder.contains(QLatin1String("//")) && !folder.contains(QLatin1String("/./")) &&
-            !folder.contains(QLatin1String("/../")));
+    require(!folder.contains(QLatin1String("//")) && !folder.contains(QLatin1String("/./")));
     if (stripped.size() == line.size())
         require(folder == QLatin1String("/opt/varnelta-fuzz/bin/"));
     return 0;

@@ -63,10 +63,12 @@ Setup& setup()
     return s;
 }
 
-// The first line of the bytes (after a UTF-8 byte-order mark) is exactly name.
+// The first line of the bytes (after UTF-8 byte-order marks) is exactly name.
 bool firstLineIs(const QByteArray& bytes, const QByteArray& name)
 {
-    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QByteArray text = bytes;
+    while (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
     if (!text.startsWith(name))
         return false;
     return text.size() == name.size() || text[name.size()] == '\r' || text[name.size()] == '\n';
