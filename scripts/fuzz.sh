@@ -59,6 +59,13 @@ echo "=== built in $(( $(date +%s) - start ))s"
 
 mkdir -p "$build/artifacts" "$build/logs" "$build/status"
 rm -f "$build"/status/*
+# The targets' scratch folders, in memory when /dev/shm exists; removed with whatever a crashed
+# target left in it.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm="${TMPDIR:-/tmp}"
+scratch=$(mktemp -d "$shm/varnelta-fuzz-run-XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+export VARNELTA_FUZZ_SCRATCH="$scratch"
 
 # One target's run; its exit status goes to build-fuzz/status/<target>.
 run_one() {

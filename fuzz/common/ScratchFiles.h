@@ -1,6 +1,7 @@
 // Scratch files for the fuzz targets whose reader takes a path: one folder per process, made once
-// (under /dev/shm when it exists, so nothing touches a disk), and files in it rewritten in place
-// for every input. A file the reader deleted or renamed away is made again at the next input.
+// (under $VARNELTA_FUZZ_SCRATCH when set, else /dev/shm when it exists, so nothing touches a disk),
+// and files in it rewritten in place for every input. A file the reader deleted or renamed away is
+// made again at the next input.
 #pragma once
 
 #include <QByteArray>
@@ -28,7 +29,8 @@ class ScratchDir {
 public:
     ScratchDir()
     {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        const char* given = std::getenv("VARNELTA_FUZZ_SCRATCH");
+        const char* base = given && *given ? given : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string templ = std::string(base) + "/varnelta-fuzz-XXXXXX";
         if (!mkdtemp(templ.data()))
             std::abort();
