@@ -46,8 +46,10 @@ TUnfinished examine(const QString& path)
     u.size = f.size();
     const QByteArray head = f.read(kDlHeaderSize);
     const bool odd = (u.size - kDlHeaderSize) % 2 != 0;
-    if (head.size() != kDlHeaderSize || parseDlHeader(head.constData(), &u.header) != DlField::None
-        || u.header.strMesStop != "IR" || (!fi.suffix().isEmpty() && !odd))
+    // The header check leaves the kind code to the reader: another kind is no logger file.
+    if (head.size() != kDlHeaderSize || !head.startsWith("DL")
+        || parseDlHeader(head.constData(), &u.header) != DlField::None || u.header.strMesStop != "IR"
+        || (!fi.suffix().isEmpty() && !odd))
         u.msgId = kRecMsgNotUnfinished;
     return u;
 }

@@ -83,7 +83,11 @@ QString resolveAppPath(const QStringList& args, const QString& exeDir)
     }
     if (dir.isEmpty())
         dir = installedDataDir(exeDir).isEmpty() ? exeDir : userProgramDir();
-    return withTrailingSlash(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(dir)));
+    // A relative folder is under the current one, also one whose name starts with ":" (which
+    // QDir would take for a built-in resource path).
+    if (!dir.startsWith(QLatin1Char('/')))
+        dir = QDir::currentPath() + QLatin1Char('/') + dir;
+    return withTrailingSlash(QDir::cleanPath(dir));
 }
 
 QString initAppPath(const QStringList& args)

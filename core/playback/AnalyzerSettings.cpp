@@ -267,7 +267,7 @@ bool LoadExParamFile(const QString& path, const TAnalyzerScreen& screen, TAnalyz
     QByteArray text;
     QFile file(path);
     if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
-        text = file.read(TLangFile::kMaxFileBytes);
+        text = file.read(std::min(file.size(), TLangFile::kMaxFileBytes));
     ex = parseAnalyzerExParam(text, screen);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <limits>
 
 namespace varnelta {
@@ -266,7 +267,8 @@ bool readPrmFileText(const QString& path, QByteArray* text)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    *text = file.read(kPrmMaxFileSize + 1);
+    // One byte beyond the limit tells a longer file; the buffer is only as large as the file.
+    *text = file.read(std::min(file.size(), kPrmMaxFileSize) + 1);
     return file.error() == QFileDevice::NoError && text->size() <= kPrmMaxFileSize;
 }
 

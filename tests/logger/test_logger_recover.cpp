@@ -124,6 +124,13 @@ TEST_F(Recover, RefusalsChangeNothing)
     TPreTPARAM pt;
     const QString ptFile = dir.filePath(QStringLiteral("pt"));
     ASSERT_TRUE(writePtFile(ptFile, pt, QByteArray(2001, '\x10')).ok);
+    // A run's file under another kind code: every field but the kind reads as a logger header.
+    const QString otherKind = unfinished("other", 2001);
+    {
+        QFile f(otherKind);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write("XX"), 2);
+    }
     QFile shortFile(dir.filePath(QStringLiteral("short")));
     ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
     shortFile.write("DL06");
@@ -138,6 +145,7 @@ TEST_F(Recover, RefusalsChangeNothing)
         {taken, kRecMsgNameTaken},
         {held, kRecMsgHeld},
         {ptFile, kRecMsgNotUnfinished},
+        {otherKind, kRecMsgNotUnfinished},
         {shortFile.fileName(), kRecMsgNotUnfinished},
         {dir.filePath(QStringLiteral("missing")), kRecMsgNotFound},
         {dir.path(), kRecMsgNotFound},

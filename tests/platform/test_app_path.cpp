@@ -27,6 +27,8 @@ TEST(AppPath, ResolvesFolderFromOptionEnvironmentOrExecutable)
         {{"prog"}, "/tmp/h3", "/tmp/h3/"},
         {{"prog", "--home", "/tmp/h4"}, "/tmp/h3", "/tmp/h4/"},     // command line wins
         {{"prog", "--home", "rel/dir"}, nullptr, cwd + "/rel/dir/"}, // made absolute
+        {{"prog", "--home", ":/cfg"}, nullptr, cwd + "/:/cfg/"},     // a folder, not a resource
+        {{"prog"}, ":cfg/./a/..", cwd + "/:cfg/"},
         {{"prog", "--home"}, nullptr, "/opt/varnelta/bin/"},          // option without a value
         {{"prog", "-pkYoz", "--home", "/tmp/h5//"}, nullptr, "/tmp/h5/"},
     };

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -216,7 +217,8 @@ TLangFile TLangFile::Load(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return FromBytes(f.read(kMaxFileBytes));
+    // What the file holds, up to the limit (a buffer of the limit itself would be 16 MiB).
+    return FromBytes(f.read(std::min(f.size(), kMaxFileBytes)));
 }
 
 const TLangSection* TLangFile::Section(QStringView name) const
