@@ -72,24 +72,21 @@ void TPlaybackSession::setSensor(int sensor)
     m_sensor = std::clamp(sensor, 0, kAnalyzerSensorCount - 1);
     refreshHeader();
     // The same screen in other units: the running average does not advance.
-    m_meas.markFromMenu();
-    measure();
+    markFromMenuAndMeasure();
     publish();
 }
 
 void TPlaybackSession::setMeasureMenu(AnalyzerMeasureMenu menu)
 {
     m_menu = menu;
-    m_meas.markFromMenu();
-    measure();
+    markFromMenuAndMeasure();
     publish();
 }
 
 void TPlaybackSession::setDisplayedChannels(bool ch1, bool ch2)
 {
     m_displayed = {ch1, ch2};
-    m_meas.markFromMenu();
-    measure();
+    markFromMenuAndMeasure();
     publish();
 }
 
@@ -97,8 +94,7 @@ void TPlaybackSession::setSpectrum(bool on, const TFFTRequest& request)
 {
     m_fftOn = on;
     m_fftRequest = request;
-    m_meas.markFromMenu();
-    measure();
+    markFromMenuAndMeasure();
     publish();
 }
 
@@ -320,9 +316,19 @@ QString TPlaybackSession::applyCounterText(const QString& text)
 
 // ---- Screen, measurements, frame ----------------------------------------------------------------
 
+void TPlaybackSession::markFromMenuAndMeasure()
+{
+    // Nothing on display: no refresh would take the mark.
+    if (!m_rec.isOpen())
+        return;
+    m_meas.markFromMenu();
+    measure();
+}
+
 void TPlaybackSession::readAndMeasure(int64_t offset)
 {
-    if (m_rec.readScreen(offset, m_frame.screen) < 0)
+    m_frame.readError = m_rec.readScreen(offset, m_frame.screen) < 0;
+    if (m_frame.readError)
         m_frame.screen.fill(0);
     m_frame.screenOffset = offset & ~int64_t{1};
     m_frame.drawn = true;

@@ -40,6 +40,7 @@ struct TPlaybackFrame {
     bool drawn = false;               // this frame carries a newly read screen (draw it)
     TScreenBytes screen{};            // the screen on display
     int64_t screenOffset = 0;         // its data offset (even)
+    bool readError = false;           // the screen could not be read (shown as zeros)
     int64_t offsetByte = 0;           // where the next read starts
     int64_t offsetByteCurr = 0;       // where a stop returns to
     // The slider as the program moves it (-1: leave it where it is) and its selection end.
@@ -150,6 +151,7 @@ private:
     void loadFirstScreen();
     void readAndMeasure(int64_t offset);
     void measure();
+    void markFromMenuAndMeasure();
     void refreshHeader();
     void publish();
     void notify(const char* msgId);

@@ -243,6 +243,22 @@ TEST_F(PlaybackSessionTest, SliderAndReturnToStart)
     EXPECT_EQ(f.searchedCountText, QStringLiteral("--"));
 }
 
+TEST_F(PlaybackSessionTest, FileCutShortEndsTheRunWithItsNotice)
+{
+    openFile();
+    m_session.sliderMoved(529);   // screen 3,072 .. 5,119
+    m_session.runStop();
+    // Another program cuts the data area to 4,096 bytes under the session.
+    ASSERT_TRUE(QFile::resize(m_path, DlHeader().bytes().size() + 4096));
+    EXPECT_EQ(m_session.tick(), PlaybackRunState::Idle);
+    EXPECT_EQ(m_view.notices, std::vector<std::string>{"MSGE0960"});
+    // What is still there is shown; the records beyond the cut read as zeros.
+    const TPlaybackFrame& f = m_view.frames.back();
+    EXPECT_EQ(f.screenOffset, 3072);
+    EXPECT_EQ(f.screen[1022], 192);   // CH1 of sample 2,047, the last one left: high
+    EXPECT_EQ(f.screen[1024], 0);     // CH1 of sample 2,048, beyond the cut
+}
+
 TEST_F(PlaybackSessionTest, ShortFileOpensButDoesNotPlay)
 {
     const QString p = m_dir.filePath(QStringLiteral("short.dat"));
