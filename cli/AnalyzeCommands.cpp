@@ -3,6 +3,7 @@
 #include "AnalyzerRecording.h"
 #include "CommandLine.h"
 #include "InfoCommand.h"
+#include "PlaybackSession.h"
 #include "ScreenMeasure.h"
 #include "StopSignals.h"
 #include "TriggerSearch.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string_view>
 
 namespace varnelta::cli {
 
@@ -55,15 +57,28 @@ std::optional<int> parseFileCommand(const QStringList& args, const std::set<QStr
     return std::nullopt;
 }
 
-bool openRecording(const QString& path, TAnalyzerRecording& rec, RecordingSource source)
+namespace {
+
+bool reportOpen(const QString& path, const TRecordingOpenResult& r)
 {
-    const TRecordingOpenResult r = rec.open(path, source);
     if (r.msgId != 0) {
         std::fprintf(stderr, "varnelta: %s: %s\n", path.toLocal8Bit().constData(),
                      refusal(r.msgId, r.failedField).toLocal8Bit().constData());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool openRecording(const QString& path, TAnalyzerRecording& rec, RecordingSource source)
+{
+    return reportOpen(path, rec.open(path, source));
+}
+
+bool openRecording(const QString& path, TPlaybackSession& session)
+{
+    return reportOpen(path, session.open(path));
 }
 
 namespace {
@@ -73,6 +88,28 @@ std::optional<int> choice(const QString& text, const QStringList& names)
     const int i = names.indexOf(text.toLower());
     return i >= 0 ? std::optional<int>(i) : std::nullopt;
 }
+
+// Prints a line per trigger as the search finds it and keeps the step that ended the run.
+struct SearchOutput : IPlaybackView {
+    void frameReady(const TPlaybackFrame& f) override
+    {
+        if (!f.hasSearchStep)
+            return;
+        last = f.searchStep;
+        if (last.kind == TSearchStepResult::Found) {
+            std::printf("screen %lld sample %lld\n", static_cast<long long>(last.screenOffset),
+                        static_cast<long long>(last.crossingSample));
+            std::fflush(stdout);
+        }
+    }
+    void notice(const char* msgId) override
+    {
+        if (std::string_view(msgId) == "MSGE0960")
+            cutShort = true;
+    }
+    TSearchStepResult last;
+    bool cutShort = false;
+};
 
 }  // namespace
 
@@ -107,9 +144,10 @@ int runSearchCommand(const QStringList& args)
 
     TLocale locale(TProgramKind::Analyzer);
     locale.SetLangTable();
-    TAnalyzerRecording rec;
-    if (!openRecording(a.operands[0], rec))
+    TPlaybackSession session;
+    if (!openRecording(a.operands[0], session))
         return 1;
+    const TAnalyzerRecording& rec = session.recording();
     if (rec.shortData()) {
         std::fprintf(stderr, "varnelta: %s: %s\n", a.operands[0].toLocal8Bit().constData(),
                      refusal(kAnaMsgShort, QString()).toLocal8Bit().constData());
@@ -119,48 +157,49 @@ int runSearchCommand(const QStringList& args)
         return usageError(QStringLiteral("--from lies beyond the data (%1 bytes)").arg(rec.dataLength()),
                           "search");
 
+    SearchOutput out;
+    session.addView(&out);
+    session.setTriggerChannel(*channel);
+    session.setTriggerEdge(*edge);
+    session.setTriggerMode(*mode);
+    session.applyCounterText(QString::number(*count));
+    session.setTriggerLevel(*channel, static_cast<int>(*level));
+    session.showScreenAt(*from);
+    session.setSearchOn(true);
     std::atomic<bool> stop{false};
     StopSignals stopSignals([&] { stop.store(true); });
-    TTriggerSearch search;
-    search.setChannel(*channel);
-    search.setEdge(*edge);
-    search.setMode(*mode);
-    search.applyCounterText(QString::number(*count));
-    TPlaybackPosition pos;
-    pos.reset(rec.dataLength());
-    pos.setOffsetByte(*from);
-    pos.setOffsetByteCurr(*from);
-    search.startRun();
+    session.runStop();
     // Steps of 64 MiB, so that SIGINT and SIGTERM are seen between them.
     constexpr int64_t kStepBudget = int64_t{64} << 20;
-    for (;;) {
+    while (session.running()) {
         QCoreApplication::processEvents();
-        const TSearchStepResult r =
-            search.searchStep(rec, pos, static_cast<int>(*level), kStepBudget, &stop);
-        switch (r.kind) {
-        case TSearchStepResult::Found:
-            std::printf("screen %lld sample %lld\n", static_cast<long long>(r.screenOffset),
-                        static_cast<long long>(r.crossingSample));
-            if (r.countReached) {
-                std::printf("count reached\n");
-                return 0;
-            }
-            break;
-        case TSearchStepResult::Pending:
-            break;
-        case TSearchStepResult::EndOfData:
-            std::printf("end of data\n");
-            return 0;
-        case TSearchStepResult::Cancelled:
-            std::fprintf(stderr, "varnelta: search stopped\n");
-            return 1;
-        case TSearchStepResult::ReadError:
-            std::fprintf(stderr, "varnelta: %s: the file could not be read\n",
-                         a.operands[0].toLocal8Bit().constData());
-            return 1;
-        }
-        std::fflush(stdout);
+        session.tick(kStepBudget, &stop);
     }
+    if (out.cutShort) {
+        std::fprintf(stderr, "varnelta: %s: %s\n", a.operands[0].toLocal8Bit().constData(),
+                     LookupMsg("MSGE0960").toLocal8Bit().constData());
+        return 1;
+    }
+    switch (out.last.kind) {
+    case TSearchStepResult::Found:
+        if (out.last.countReached) {
+            std::printf("count reached\n");
+            return 0;
+        }
+        break;
+    case TSearchStepResult::EndOfData:
+        std::printf("end of data\n");
+        return 0;
+    case TSearchStepResult::Cancelled:
+        std::fprintf(stderr, "varnelta: search stopped\n");
+        return 1;
+    case TSearchStepResult::Pending:
+    case TSearchStepResult::ReadError:
+        break;
+    }
+    std::fprintf(stderr, "varnelta: %s: the file could not be read\n",
+                 a.operands[0].toLocal8Bit().constData());
+    return 1;
 }
 
 int runMeasureCommand(const QStringList& args)
@@ -178,30 +217,26 @@ int runMeasureCommand(const QStringList& args)
 
     TLocale locale(TProgramKind::Analyzer);
     locale.SetLangTable();
-    TAnalyzerRecording rec;
-    if (!openRecording(a.operands[0], rec))
+    TPlaybackSession session;
+    session.setSensor(static_cast<int>(*sensor));
+    session.setMeasureMenu(AnalyzerMeasureMenu::Both);
+    if (a.has(kFft))
+        session.setSpectrum(true, TFFTRequest{});
+    if (!openRecording(a.operands[0], session))
         return 1;
+    const TAnalyzerRecording& rec = session.recording();
     if (*at >= rec.dataLength())
         return usageError(QStringLiteral("--at lies beyond the data (%1 bytes)").arg(rec.dataLength()),
                           "measure");
-    TScreenBytes screen;
-    if (rec.readScreen(*at, screen) < 0) {
+    session.showScreenAt(*at);
+    const TPlaybackFrame& f = session.frame();
+    if (f.readError) {
         std::fprintf(stderr, "varnelta: %s: the file could not be read\n", a.operands[0].toLocal8Bit().constData());
         return 1;
     }
-    const int s = rec.effectiveSensor(static_cast<int>(*sensor));
-    TScreenMeasureInput in = screenMeasureInput(rec, s, screen);
-    in.menu = AnalyzerMeasureMenu::Both;
-    TFFTArrays spectra;
-    if (a.has(kFft)) {
-        computeScreenSpectrum(rec, s, screen, TFFTRequest{}, spectra);
-        in.fftOn = true;
-        in.spectra = &spectra;
-    }
-    TScreenMeasure measure;
-    const TScreenMeasureTexts t = measure.RefreshMeasurements(in);
+    const TScreenMeasureTexts& t = f.measurements;
     static const char* const kNames[] = {"MAX", "MIN", "P-P", "MEAN", "AVG", "FPEAK", "FFTMAX"};
-    std::printf("screen: %lld\n", static_cast<long long>(*at & ~qint64{1}));
+    std::printf("screen: %lld\n", static_cast<long long>(f.screenOffset));
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < kAnalyzerMeasureLabelCount; ++i) {
             const QString& text = t.ch[static_cast<size_t>(ch)].labels[static_cast<size_t>(i)];

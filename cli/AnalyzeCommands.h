@@ -11,6 +11,10 @@
 #include <optional>
 #include <set>
 
+namespace varnelta {
+class TPlaybackSession;
+}
+
 namespace varnelta::cli {
 
 // Shared by the commands on recorded files.
@@ -25,6 +29,8 @@ std::optional<int> parseFileCommand(const QStringList& args, const std::set<QStr
 // and returns false when it cannot be shown.
 bool openRecording(const QString& path, TAnalyzerRecording& rec,
                    RecordingSource source = RecordingSource::Recorded);
+// The same for a recording opened into a playback session.
+bool openRecording(const QString& path, TPlaybackSession& session);
 
 extern const char* const kSearchUsage;
 extern const char* const kMeasureUsage;
