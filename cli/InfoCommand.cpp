@@ -5,6 +5,7 @@
 #include "LoggerSettings.h"
 #include "OsFile.h"
 #include "PtFile.h"
+#include "RecordedFileKind.h"
 #include "RecordingExport.h"
 #include "locale/TLocale.h"
 
@@ -133,7 +134,8 @@ TInfoResult describeRecordedFile(const QString& path)
         if (f.open(QIODevice::ReadOnly))
             kind = f.read(2);
     }
-    if (kind == "PT") {
+    const RecordedFileKind fileKind = recordedFileKindOf(kind);
+    if (fileKind == RecordedFileKind::PreTrigger) {
         PtReader reader;
         const PtOpenResult o = reader.open(path);
         if (o.msgId != 0) {
@@ -147,7 +149,7 @@ TInfoResult describeRecordedFile(const QString& path)
         addScaleLines(r.lines, path);
         return r;
     }
-    if (kind == "OS") {
+    if (fileKind == RecordedFileKind::PointData) {
         OsReader reader;
         const OsOpenResult o = reader.open(path);
         if (o.msgId != 0) {

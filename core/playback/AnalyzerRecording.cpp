@@ -2,6 +2,7 @@
 
 #include "Measure.h"
 #include "RecordedData.h"
+#include "RecordedFileKind.h"
 #include "ScopeTables.h"
 #include "locale/TLocale.h"
 
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <unistd.h>
 
 namespace varnelta {
@@ -76,7 +76,9 @@ TRecordingOpenResult TAnalyzerRecording::open(const QString& path, RecordingSour
         return r;
     m_path = path;
     char code[2] = {0, 0};
-    const bool preTrigger = readRaw(0, code, 2) == 2 && std::memcmp(code, "PT", 2) == 0;
+    const int64_t codeBytes = readRaw(0, code, 2);
+    const bool preTrigger =
+        recordedFileKindOf(QByteArrayView(code, codeBytes == 2 ? 2 : 0)) == RecordedFileKind::PreTrigger;
     // The readers check the header on the open handle: a fresh record every time.
     const auto check = [&](auto& reader, auto fieldName, RecordingKind kind, auto& param) {
         const auto o = reader.openDevice(&m_file);

@@ -4,6 +4,7 @@
 // read-outs and the trigger-level value; the screen's spectrum and its filtered signal back in
 // screen values. Every text is returned exactly as the window shows it.
 
+#include "AnalyzerCursors.h"
 #include "AnalyzerRecording.h"
 #include "RPMFFT.h"
 
@@ -82,11 +83,6 @@ public:
     int m_iMeanAvgCount = 0;
     bool m_bAutoMFromMnu = false;
 };
-
-// Cursor record CurPos: per channel X1, X2 (columns 0-1023), Y1, Y2 (rows 0-256 from the
-// bottom) and the trigger level (row 0-256).
-enum AnalyzerCursorEntry : int { kCurX1 = 0, kCurX2, kCurY1, kCurY2, kCurTrigLevel };
-using TAnalyzerCurPos = std::array<std::array<int32_t, 5>, 2>;
 
 struct TCursorReadouts {
     QString lblX1, lblX2, lblDX1, lblFreqVal;   // times relative to column 512, Δ, 1/Δ

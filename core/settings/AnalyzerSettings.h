@@ -14,8 +14,8 @@
 // full disk never leaves a half-written file (which the next start would find damaged and
 // delete).
 
+#include "AnalyzerCursors.h"
 #include "PrmExchange.h"
-#include "ScreenMeasure.h"
 
 #include <QString>
 
