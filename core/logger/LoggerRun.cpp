@@ -430,21 +430,23 @@ void TDataGetThread::DATA_GET()
     const char* got = nullptr;  // where the bytes read went in the ring
     {
         RcvQueueLock lk(m_st.rcvQueueMutex);
-        if (m_usb.QueryRcvQueue() != 0) {
+        const TRcvQueueCount waiting = m_usb.pollRcvQueue();
+        if (!waiting.ok()) {
             m_st.gbReadErr = true;
             return;
         }
-        if (m_st.gRcvCount == 0) {
+        if (waiting.count == 0) {
             f.pollEmpty();
         } else {
-            n = m_usb.ReadRcvQueue(std::min<uint32_t>(m_st.gRcvCount, kRcvBufSize));
+            const TRcvRead rd = m_usb.takeRcvQueue(std::min<uint32_t>(waiting.count, kRcvBufSize));
+            n = rd.count;
             if (m_st.gbReadErr)
                 return;
             // Only what was actually read counts and is kept.
             if (m_iBufOfs + static_cast<int>(n) > kRingSize)
                 closeCurrentBuffer();
             char* dst = m_ring.data() + static_cast<ptrdiff_t>(m_gRingWr) * kRingSize + m_iBufOfs;
-            std::memcpy(dst, m_st.gRcvBuf, n);
+            std::memcpy(dst, rd.bytes, n);
             got = dst;
             m_iBufOfs += static_cast<int>(n);
         }
@@ -944,16 +946,18 @@ void TLoggerRun::drainLeftovers()
             // A queue that cannot be queried is a lost link, as it is in the stream's polls (a
             // failed read has set gbReadErr itself): the run ends with the link message instead
             // of reporting a finish while the unit is gone.
-            if (usb.QueryRcvQueue() != 0) {
+            const TRcvQueueCount waiting = usb.pollRcvQueue();
+            if (!waiting.ok()) {
                 st.gbReadErr = true;
                 break;
             }
-            if (st.gRcvCount > 0) {
-                n = usb.ReadRcvQueue(std::min<uint32_t>(st.gRcvCount, kRcvBufSize));
-                if (st.gFtStatus != 0)
+            if (waiting.count > 0) {
+                const TRcvRead rd = usb.takeRcvQueue(std::min<uint32_t>(waiting.count, kRcvBufSize));
+                n = rd.count;
+                if (!rd.ok())
                     break;
                 if (opened && n > 0)
-                    dmp.write(reinterpret_cast<const char*>(st.gRcvBuf), n);
+                    dmp.write(reinterpret_cast<const char*>(rd.bytes), n);
             }
         }
         if (n == 0) {
