@@ -90,16 +90,18 @@ QString ackText(const uint8_t* buf, int size)
 
 TFtdiUSB::TFtdiUSB(TConnectionState& state, IDeviceLink& link) : m_st(state), m_link(link) {}
 
-FT_STATUS TFtdiUSB::QueryRcvQueue()
+TRcvQueueCount TFtdiUSB::pollRcvQueue()
 {
     RcvQueueLock lk(m_st.rcvQueueMutex);
     uint32_t n = 0;
-    const FT_STATUS st = m_link.queueStatus(m_st.gFtHandle, &n);
-    m_st.gRcvCount = st == FT_OK ? n : 0;
-    return st;
+    TRcvQueueCount r;
+    r.status = m_link.queueStatus(m_st.gFtHandle, &n);
+    r.count = r.status == FT_OK ? n : 0;
+    m_st.gRcvCount = r.count;
+    return r;
 }
 
-uint32_t TFtdiUSB::ReadRcvQueue(uint32_t n)
+TRcvRead TFtdiUSB::takeRcvQueue(uint32_t n)
 {
     RcvQueueLock lk(m_st.rcvQueueMutex);
     n = std::min<uint32_t>(n, kRcvBufSize);
@@ -108,7 +110,11 @@ uint32_t TFtdiUSB::ReadRcvQueue(uint32_t n)
     m_st.gFtStatus = static_cast<int32_t>(st);
     if (st != FT_OK)
         m_st.gbReadErr = true;
-    return std::min(got, n);
+    TRcvRead r;
+    r.status = static_cast<int32_t>(st);
+    r.bytes = m_st.gRcvBuf;
+    r.count = std::min(got, n);
+    return r;
 }
 
 int TFtdiUSB::Open_USB_Device()

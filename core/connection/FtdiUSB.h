@@ -70,6 +70,24 @@ struct TAck {
     bool ok() const { return status == 0; }
 };
 
+// What one query of the receive queue found: the driver's status and the bytes waiting (0 when
+// the query failed).
+struct TRcvQueueCount {
+    FT_STATUS status = FT_OK;
+    uint32_t count = 0;
+    bool ok() const { return status == FT_OK; }
+};
+
+// What one read of the receive queue gave: the driver's status (nonzero: gbReadErr is set) and the
+// bytes read. They lie in the connection's receive buffer: valid while rcvQueueMutex is held, until
+// the next read.
+struct TRcvRead {
+    int32_t status = 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+    bool ok() const { return status == 0; }
+};
+
 // The main program's connection object over a connection state.
 class TFtdiUSB {
 public:
@@ -87,12 +105,16 @@ public:
     void PurgeInValidData();
     bool PurgeInValidData_at_FTOpen();
 
-    // FT_GetQueueStatus(gFtHandle, gRcvCount); returns the driver status. A failed query leaves
-    // gRcvCount at 0.
-    FT_STATUS QueryRcvQueue();
-    // FT_Read(gFtHandle, gRcvBuf, n) with n capped at the buffer's 65,536 bytes; the status goes to
-    // gFtStatus, a nonzero one sets gbReadErr. Returns the count read.
-    uint32_t ReadRcvQueue(uint32_t n);
+    // FT_GetQueueStatus: the status and the bytes waiting, also left in gRcvCount (0 when the
+    // query failed).
+    TRcvQueueCount pollRcvQueue();
+    // FT_Read into gRcvBuf of at most n bytes, capped at the buffer's 65,536; the status also goes
+    // to gFtStatus, a nonzero one sets gbReadErr.
+    TRcvRead takeRcvQueue(uint32_t n);
+    // pollRcvQueue's status.
+    FT_STATUS QueryRcvQueue() { return pollRcvQueue().status; }
+    // takeRcvQueue's count.
+    uint32_t ReadRcvQueue(uint32_t n) { return takeRcvQueue(n).count; }
 
     TConnectionState& state() { return m_st; }
     IDeviceLink& link() { return m_link; }

@@ -120,9 +120,9 @@ QString loggerTimeLabel(const QDateTime& t)
 
 class TDataGetThread : public TUnitWorker {
 public:
-    explicit TDataGetThread(TLoggerRun& run)
-        : TUnitWorker(run.m_disp.usb().state(), nullptr), m_run(run), m_usb(run.m_disp.usb()),
-          m_ring(kRingCount * kRingSize)
+    TDataGetThread(const TLoggerStreamTarget& target, ILoggerStreamOwner& owner)
+        : TUnitWorker(target.usb.state(), nullptr), m_t(target), m_owner(owner), m_flags(target.flags),
+          m_usb(target.usb), m_ring(kRingCount * kRingSize)
     {
     }
     ~TDataGetThread() override { stopAndWait(); }
@@ -228,7 +228,7 @@ private:
     {
         if (len <= 0 || !m_writeError.isEmpty())
             return;
-        QFile& f = m_run.gDataFile;
+        QFile& f = m_t.file;
         while (len > 0) {
             const qint64 n = f.write(p, len);
             if (n <= 0) {
@@ -244,9 +244,11 @@ private:
     }
 
     // The end of the stream thread, on the owner's thread after the join.
-    void threadFinished() override { m_run.threadEnded(); }
+    void threadFinished() override { m_owner.threadEnded(); }
 
-    TLoggerRun& m_run;
+    const TLoggerStreamTarget m_t;
+    ILoggerStreamOwner& m_owner;
+    TLoggerRunFlags& m_flags;
     TFtdiUSB& m_usb;
 
     std::vector<char> m_ring;
@@ -281,7 +283,7 @@ void TDataGetThread::resetRun()
     m_writtenOfs = 0;
     m_hasCarry = false;
     LBuffer = "OK";
-    m_run.gbLogDataNow = false;
+    m_flags.clearDataNow();
 }
 
 void TDataGetThread::Execute()
@@ -293,13 +295,12 @@ void TDataGetThread::Execute()
 
 bool TDataGetThread::runOnce()
 {
-    TLoggerRun& r = m_run;
-    r.gbLogStopped = false;
-    r.gbMeasEnd = false;
+    TLoggerRunFlags& f = m_flags;
+    f.streamStarted();
     m_st.gbThreadRun = true;
-    m_uiMaxSize = 2 * static_cast<int64_t>(r.m_plan.uiSendSamp);
-    m_iMeasTime = r.gLogMeasTimeMs;
-    m_iDataWaitMax = loggerDataWaitMax(r.m_plan.iLogSampIdx);
+    m_uiMaxSize = 2 * static_cast<int64_t>(m_t.plan.uiSendSamp);
+    m_iMeasTime = f.measTimeMs();
+    m_iDataWaitMax = loggerDataWaitMax(m_t.plan.iLogSampIdx);
     m_uiTotal = 0;
     m_iTimeovPat = 0;
     m_bCollapse = false;
@@ -307,26 +308,18 @@ bool TDataGetThread::runOnce()
     m_lastFileFlush = std::chrono::steady_clock::now();
 
     // History of earlier runs; a file that exists but cannot be read is left as it is.
-    THistoryFile history(QDir(r.m_appPath).filePath(QStringLiteral("DLSYS.log")));
+    THistoryFile history(m_t.historyPath);
     history.load();
 
-    runOnOwner([&r] {
-        if (r.m_bStartComErr) {
-            // LT failed: the run cannot start; it ends "CR" and the link message follows.
-            r.m_disp.usb().state().gbComErr = true;
-            return;
-        }
-        r.m_disp.sendStreamCommand(kCmdLR);
-        if (!r.m_disp.usb().state().gbComErr)
-            r.setMtimer(true);
-    });
+    ILoggerStreamOwner& owner = m_owner;
+    runOnOwner([&owner] { owner.beginStream(); });
 
     if (m_st.gbComErr) {
         LBuffer = "CR";
         m_bCollapse = true;
     } else {
         for (;;) {
-            if (r.gbMeasEnd)
+            if (f.endRequested())
                 break;
             DATA_GET();
             flushIfDue();
@@ -334,7 +327,7 @@ bool TDataGetThread::runOnce()
                 // A read error in the drain of an end handler comes after the run's data is
                 // whole: the status that end gave stays. Only a read error while the stream runs
                 // cuts the run.
-                if (!r.gbMeasEnd) {
+                if (!f.endRequested()) {
                     LBuffer = "CR";
                     m_bCollapse = true;
                 }
@@ -343,34 +336,26 @@ bool TDataGetThread::runOnce()
             if (!m_writeError.isEmpty()) {
                 LBuffer = "CR";
                 m_bCollapse = true;
-                runOnOwner([&r] { r.LogEndWriteError(); });
+                runOnOwner([&owner] { owner.LogEndWriteError(); });
                 break;
             }
-            if (r.gLogPat >= 3 && r.gLogStopSec >= m_iDataWaitMax) {
+            if (f.stopTriggerSilent(m_iDataWaitMax)) {
                 FlushRing();
-                runOnOwner([&r] { r.LogEndByTrigger(); });
+                runOnOwner([&owner] { owner.LogEndByTrigger(); });
             }
-            if (r.gbLogInterrupt) {
+            if (f.interrupted()) {
                 LBuffer = "IR";
                 FlushRing();
-                runOnOwner([&r] { r.MeasInterrpt(); });
+                runOnOwner([&owner] { owner.MeasInterrpt(); });
                 break;
             }
-            if (r.gbMeasEnd)
+            if (f.endRequested())
                 break;
-            const int pat = r.gLogPat;
-            if (pat == 0 || (r.gbLogStarted && pat <= 2)) {
-                if (r.gLogElapsedMs > m_iMeasTime && r.gLogIdleSec > 10) {
-                    m_iTimeovPat = 1;
-                    runOnOwner([&r] { r.LogEndByTimeOver(); });
-                    break;
-                }
-            } else if (!r.gbLogStarted && (pat == 1 || pat == 6)) {
-                if (r.gLogStaWaitSec > r.gLogStaLimSec && r.gLogIdleSec > 2) {
-                    m_iTimeovPat = 2;
-                    runOnOwner([&r] { r.LogEndByTimeOver(); });
-                    break;
-                }
+            const LogTimeOver over = f.timeOver(m_iMeasTime);
+            if (over != LogTimeOver::None) {
+                m_iTimeovPat = static_cast<int>(over);
+                runOnOwner([&owner] { owner.LogEndByTimeOver(); });
+                break;
             }
         }
     }
@@ -385,14 +370,15 @@ bool TDataGetThread::runOnce()
     // write-failure message says why it ended. ("CR" would make the analyzer refuse it.)
     if (!m_writeError.isEmpty())
         LBuffer = "IR";
-    if (!r.gDataFile.flush() && m_writeError.isEmpty())
-        m_writeError = r.gDataFile.errorString();
-    if (!r.gDataFile.seek(kDlStatusOffset) || r.gDataFile.write(LBuffer.constData(), 2) != 2) {
+    QFile& file = m_t.file;
+    if (!file.flush() && m_writeError.isEmpty())
+        m_writeError = file.errorString();
+    if (!file.seek(kDlStatusOffset) || file.write(LBuffer.constData(), 2) != 2) {
         if (m_writeError.isEmpty())
-            m_writeError = r.gDataFile.errorString();
+            m_writeError = file.errorString();
     }
-    r.gDataFile.close();
-    r.m_held.release();
+    file.close();
+    m_t.held.release();
 
     res.endStatus = LBuffer;
     res.bytes = m_uiTotal;
@@ -402,10 +388,11 @@ bool TDataGetThread::runOnce()
     res.error = m_writeError;
 
     // The extension, given at the end; an existing file of that name is never replaced.
-    const QString finalName = r.m_sDLNonExtFName + QStringLiteral(".dat");
-    res.path = r.m_sDLNonExtFName;
+    const QString nonExtName = m_t.nonExtName;
+    const QString finalName = nonExtName + QStringLiteral(".dat");
+    res.path = nonExtName;
     res.renamed = false;
-    if (QFile::rename(r.m_sDLNonExtFName, finalName)) {
+    if (QFile::rename(nonExtName, finalName)) {
         res.path = finalName;
         res.renamed = true;
     }
@@ -416,58 +403,50 @@ bool TDataGetThread::runOnce()
 
     runOnOwner([&, res] {
         // The clock is read here, on the owner's thread, like every other reading of local time.
-        history.append(historyLine(QFileInfo(finalName).fileName(), LBuffer, r.gLogPat, m_iMeasTime,
-                                   r.gLogElapsedMs, res.bytes, res.expectedBytes, res.dmpBytes,
+        history.append(historyLine(QFileInfo(finalName).fileName(), LBuffer, f.pattern(), m_iMeasTime,
+                                   f.elapsedMs(), res.bytes, res.expectedBytes, res.dmpBytes,
                                    QDateTime::currentDateTime()));
         history.save();
-        r.m_lastResult = res;
-        r.view().fileFinished(res);
-        if (r.m_disp.usb().state().gbReadErr) {
-            r.LogEndLinkLost();
-        } else {
-            r.LogFinished();
-            if (r.m_disp.usb().state().gbComErr)
-                r.LogEndLinkLost();
-        }
+        owner.fileDone(res);
     });
     m_st.gbThreadRun = false;
-    r.gLogIdleSec = 0;
+    f.streamOver();
 
     // In repetition mode the end handler has already opened the next file and sent its LT. That
     // run goes ahead even when the interrupt button came meanwhile: it then ends "IR" at once
     // instead of leaving a file that never got its data, end status or extension.
-    const bool nextPrepared = r.gDataFile.isOpen();
+    const bool nextPrepared = file.isOpen();
     const bool more = nextPrepared && !m_st.gbReadErr && !m_st.gbComErr && !m_bCollapse && m_iTimeovPat == 0 &&
                       res.error.isEmpty();
     if (nextPrepared && !more)
-        runOnOwner([&r] { r.discardPreparedFile(); });
+        runOnOwner([&owner] { owner.discardPreparedFile(); });
     return more;
 }
 
 void TDataGetThread::DATA_GET()
 {
-    TLoggerRun& r = m_run;
+    TLoggerRunFlags& f = m_flags;
     uint32_t n = 0;
     const char* got = nullptr;  // where the bytes read went in the ring
     {
         RcvQueueLock lk(m_st.rcvQueueMutex);
-        if (m_usb.QueryRcvQueue() != 0) {
+        const TRcvQueueCount waiting = m_usb.pollRcvQueue();
+        if (!waiting.ok()) {
             m_st.gbReadErr = true;
             return;
         }
-        if (m_st.gRcvCount == 0) {
-            if (r.gbLogStarted && r.gLogPat > 2)
-                r.gbLogStopped = true;
-            r.gbLogDataNow = false;
+        if (waiting.count == 0) {
+            f.pollEmpty();
         } else {
-            n = m_usb.ReadRcvQueue(std::min<uint32_t>(m_st.gRcvCount, kRcvBufSize));
+            const TRcvRead rd = m_usb.takeRcvQueue(std::min<uint32_t>(waiting.count, kRcvBufSize));
+            n = rd.count;
             if (m_st.gbReadErr)
                 return;
             // Only what was actually read counts and is kept.
             if (m_iBufOfs + static_cast<int>(n) > kRingSize)
                 closeCurrentBuffer();
             char* dst = m_ring.data() + static_cast<ptrdiff_t>(m_gRingWr) * kRingSize + m_iBufOfs;
-            std::memcpy(dst, m_st.gRcvBuf, n);
+            std::memcpy(dst, rd.bytes, n);
             got = dst;
             m_iBufOfs += static_cast<int>(n);
         }
@@ -476,23 +455,19 @@ void TDataGetThread::DATA_GET()
         std::this_thread::sleep_for(kEmptyPollPause);
         return;
     }
-    r.m_live.feed(reinterpret_cast<const uint8_t*>(got), n);
+    m_t.live.feed(reinterpret_cast<const uint8_t*>(got), n);
     m_uiTotal += n;
     if (m_iFixedIdx != m_iwpBufIdx)
         writeFixedBuffer();
-    if (!r.gbLogStarted) {
-        runOnOwner([&r] { r.UpdateCaption(); });
-        r.gbLogStarted = true;
+    ILoggerStreamOwner& owner = m_owner;
+    if (!f.started()) {
+        runOnOwner([&owner] { owner.UpdateCaption(); });
+        f.markStarted();
     }
-    if (r.gLogPat > 2) {
-        r.gbLogStopped = false;
-        r.gLogStopSec = 0;
-    }
-    r.gbLogDataNow = true;
-    r.gLogIdleSec = 0;
+    f.pollData();
     if (m_uiTotal >= m_uiMaxSize) {
         FlushRing();
-        runOnOwner([&r] { r.LogEndBySize(); });
+        runOnOwner([&owner] { owner.LogEndBySize(); });
     }
 }
 
@@ -524,15 +499,15 @@ bool TLoggerRun::running() const
 ILoggerView& TLoggerRun::view()
 {
     // Closing during a run ends it without touching the window.
-    return gbClosing ? m_noView : *m_view;
+    return m_flags.closing() ? m_noView : *m_view;
 }
 
 TLoggerProgress TLoggerRun::progress() const
 {
     TLoggerProgress p;
-    p.elapsedMs = gLogElapsedMs;
-    p.staWaitSec = gLogStaWaitSec;
-    p.started = gbLogStarted;
+    p.elapsedMs = m_flags.elapsedMs();
+    p.staWaitSec = m_flags.staWaitSec();
+    p.started = m_flags.started();
     p.fileNumber = m_plan.bRepMode ? clampLoggerAge(m_iLoggerAge - 1) : 0;
     p.expectedBytes = 2 * static_cast<int64_t>(m_plan.uiSendSamp);
     if (m_thread)
@@ -640,7 +615,7 @@ void TLoggerRun::ExeMeasNext()
     // A new run starts uninterrupted; from here on the interrupt button is live (it is enabled
     // below), so its flag is never cleared after the wait, which would drop an interrupt given
     // during the wait.
-    gbLogInterrupt = false;
+    m_flags.armRun();
     // The live view starts afresh with the run (the stream is not feeding it now: before the first
     // run it has not begun, between two runs it waits for this thread).
     m_live.start();
@@ -663,27 +638,23 @@ void TLoggerRun::ExeMeasNext()
     }
     sendLT();
 
-    gLogMeasTimeMs = m_plan.iMeasTimeMs;
-    gLogStaLimSec = (m_plan.iMeasPat == kMeasPatStartLimited || m_plan.iMeasPat == kMeasPatStartStopLimited)
-                        ? m_plan.iStaLimSec
-                        : 0;
-    gLogStoLimMs = m_plan.iMeasPat >= 3 ? int64_t(m_plan.iStoLimSec) * 1000 : 0;
-    gLogPat = m_plan.iMeasPat;
-    gbLogStarted = false;
-    gLogStopSec = 0;
-    gLogStaWaitSec = 0;
-    gLogElapsedMs = 0;
-    gLogIdleSec = 0;
+    m_flags.beginRun(m_plan.iMeasPat, m_plan.iMeasTimeMs,
+                     (m_plan.iMeasPat == kMeasPatStartLimited || m_plan.iMeasPat == kMeasPatStartStopLimited)
+                         ? m_plan.iStaLimSec
+                         : 0,
+                     m_plan.iMeasPat >= 3 ? int64_t(m_plan.iStoLimSec) * 1000 : 0);
 }
 
 void TLoggerRun::ExeMeasStart()
 {
     // Closing (or an interrupt) during the start wait below marks the run; it still starts and
     // then ends "IR" at once.
-    gbClosing = false;
+    m_flags.beginMeasurement();
     ExeMeasNext();
     m_bThreadEnded = false;
-    m_thread = std::make_unique<TDataGetThread>(*this);
+    const TLoggerStreamTarget target{m_disp.usb(), m_flags, m_plan, gDataFile, m_held, m_sDLNonExtFName, m_live,
+                                     QDir(m_appPath).filePath(QStringLiteral("DLSYS.log"))};
+    m_thread = std::make_unique<TDataGetThread>(target, static_cast<ILoggerStreamOwner&>(*this));
     // Once the thread has ended and its end has run, the object goes on the next turn of the
     // event loop (not inside its own signal).
     connect(m_thread.get(), &TUnitWorker::ended, this, [this] { releaseThread(); }, Qt::QueuedConnection);
@@ -701,7 +672,7 @@ void TLoggerRun::ExeMeasStart()
 void TLoggerRun::setMtimer(bool on)
 {
     if (on) {
-        gLogElapsedMs = 0;
+        m_flags.restartElapsed();
         TimerLoggerMoni.start();
     } else {
         TimerLoggerMoni.stop();
@@ -710,19 +681,7 @@ void TLoggerRun::setMtimer(bool on)
 
 void TLoggerRun::TimerLoggerMoniTimer()
 {
-    gbMoniTick = true;
-    const int pat = gLogPat;
-    if (pat == 0 || pat == 3 || pat == 4 || ((pat == 1 || pat == 2 || pat == 6 || pat == 8) && gbLogStarted))
-        gLogElapsedMs += kMonitorMs;
-    if ((pat == 1 || pat == 6) && !gbLogStarted)
-        ++gLogStaWaitSec;
-    if (gbLogStopped)
-        ++gLogStopSec;
-    else
-        gLogStopSec = 0;
-    if (!gbLogDataNow)
-        ++gLogIdleSec;
-    gbMoniTick = false;
+    m_flags.monitorTick(kMonitorMs);
     emitProgress();
 }
 
@@ -735,14 +694,13 @@ void TLoggerRun::btnLogStopClick()
 {
     view().setLogStopEnabled(false);
     setMtimer(false);
-    gbLogInterrupt = true;
+    m_flags.requestInterrupt();
     m_chkRepMode = false;
 }
 
 bool TLoggerRun::closeDuringRun()
 {
-    gbClosing = true;
-    gbLogInterrupt = true;
+    m_flags.requestClose();
     m_chkRepMode = false;
     setMtimer(false);
     if (m_bInStartWait)
@@ -753,6 +711,31 @@ bool TLoggerRun::closeDuringRun()
     m_thread.reset();
     m_disp.usb().state().gbThreadRun = false;
     return true;
+}
+
+void TLoggerRun::beginStream()
+{
+    if (m_bStartComErr) {
+        // LT failed: the run cannot start; it ends "CR" and the link message follows.
+        m_disp.usb().state().gbComErr = true;
+        return;
+    }
+    m_disp.sendStreamCommand(kCmdLR);
+    if (!m_disp.usb().state().gbComErr)
+        setMtimer(true);
+}
+
+void TLoggerRun::fileDone(const TLoggerFileResult& res)
+{
+    m_lastResult = res;
+    view().fileFinished(res);
+    if (m_disp.usb().state().gbReadErr) {
+        LogEndLinkLost();
+    } else {
+        LogFinished();
+        if (m_disp.usb().state().gbComErr)
+            LogEndLinkLost();
+    }
 }
 
 void TLoggerRun::threadEnded()
@@ -775,15 +758,15 @@ void TLoggerRun::UpdateCaption()
     view().UpDateDisp(kStatRec);
     const QDateTime now = QDateTime::currentDateTime();
     if (m_plan.iMeasPat == kMeasPatStartLimited || m_plan.iMeasPat == kMeasPatStart)
-        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(gLogMeasTimeMs)));
+        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(m_flags.measTimeMs())));
     else if (m_plan.iMeasPat == kMeasPatStartStopLimited || m_plan.iMeasPat == kMeasPatStartStop)
-        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(gLogStoLimMs)));
+        view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(m_flags.stoLimMs())));
 }
 
 void TLoggerRun::collapse(const char* code)
 {
     setMtimer(false);
-    gbMeasEnd = true;
+    m_flags.endRun();
     if (code)
         m_thread->LBuffer = code;
     view().UpDateDisp(kStatCollapse);
@@ -794,7 +777,7 @@ void TLoggerRun::collapse(const char* code)
 
 void TLoggerRun::endLook()
 {
-    if (gbClosing)
+    if (m_flags.closing())
         return;
     if (m_chkRepMode) {
         view().setLogStopEnabled(false);
@@ -808,7 +791,8 @@ void TLoggerRun::LogEndBySize()
 {
     TDataGetThread& t = *m_thread;
     const int64_t total = t.m_uiTotal, maxSize = t.m_uiMaxSize;
-    if (gLogPat <= 2 && t.m_iMeasTime > 120000 && 0.9 * t.m_iMeasTime > double(gLogElapsedMs + 1000)) {
+    if (m_flags.pattern() <= 2 && t.m_iMeasTime > 120000 &&
+        0.9 * t.m_iMeasTime > double(m_flags.elapsedMs() + 1000)) {
         collapse("CO");
         return;
     }
@@ -818,14 +802,14 @@ void TLoggerRun::LogEndBySize()
     }
     setMtimer(false);
     m_disp.sendStreamCommand(kCmdLS);
-    gbMeasEnd = true;
+    m_flags.endRun();
     drainLeftovers();
     if (t.m_bCollapse) {
         collapse(nullptr);
         return;
     }
     endLook();
-    const int pat = gLogPat;
+    const int pat = m_flags.pattern();
     t.LBuffer = (pat == 4 || pat == 6 || pat == 8) ? "TE" : "OK";
     view().UpDateDisp(kStatReady);
 }
@@ -834,7 +818,7 @@ void TLoggerRun::LogEndByTrigger()
 {
     setMtimer(false);
     m_disp.sendStreamCommand(kCmdLS);
-    gbMeasEnd = true;
+    m_flags.endRun();
     endLook();
     view().UpDateDisp(kStatReady);
     m_thread->LBuffer = "TR";
@@ -844,8 +828,8 @@ void TLoggerRun::LogEndByTimeOver()
 {
     setMtimer(false);
     m_disp.sendStreamCommand(kCmdLS);
-    gbMeasEnd = true;
-    if (!gbClosing)
+    m_flags.endRun();
+    if (!m_flags.closing())
         view().MeasCtrlState(1);
     view().UpDateDisp(kStatTimeOver);
     view().reapplyPattern();
@@ -856,7 +840,7 @@ void TLoggerRun::MeasInterrpt()
 {
     m_disp.sendStreamCommand(kCmdLS);
     drainLeftovers();
-    if (!gbClosing) {
+    if (!m_flags.closing()) {
         view().MeasCtrlState(1);
         view().UpDateDisp(kStatReady);
         view().reapplyPattern();
@@ -869,9 +853,9 @@ void TLoggerRun::LogEndWriteError()
     // with the write-failure message.
     setMtimer(false);
     m_disp.sendStreamCommand(kCmdLS);
-    gbMeasEnd = true;
+    m_flags.endRun();
     m_chkRepMode = false;
-    if (!gbClosing) {
+    if (!m_flags.closing()) {
         view().MeasCtrlState(1);
         view().UpDateDisp(kStatReady);
         view().reapplyPattern();
@@ -887,12 +871,12 @@ void TLoggerRun::LogFinished()
         return;
     }
     setMtimer(false);
-    gbMeasEnd = true;
+    m_flags.endRun();
     const bool comErr = m_disp.usb().state().gbComErr;
     if (m_chkRepMode && t.m_iTimeovPat == 0) {
         view().setRecEnabled(false);
         view().setLogStopEnabled(true);
-        if (!comErr && !gbClosing)
+        if (!comErr && !m_flags.closing())
             NextLogStart();
     } else {
         view().showMessage(LogMsgKind::Information, QStringLiteral("MSGI0200"));
@@ -912,7 +896,7 @@ void TLoggerRun::discardPreparedFile()
 void TLoggerRun::LogEndLinkLost()
 {
     setMtimer(false);
-    gbMeasEnd = true;
+    m_flags.endRun();
     view().setLogStopEnabled(false);
     view().showMessage(LogMsgKind::Error, QStringLiteral("MSGE0212"));
 }
@@ -962,16 +946,18 @@ void TLoggerRun::drainLeftovers()
             // A queue that cannot be queried is a lost link, as it is in the stream's polls (a
             // failed read has set gbReadErr itself): the run ends with the link message instead
             // of reporting a finish while the unit is gone.
-            if (usb.QueryRcvQueue() != 0) {
+            const TRcvQueueCount waiting = usb.pollRcvQueue();
+            if (!waiting.ok()) {
                 st.gbReadErr = true;
                 break;
             }
-            if (st.gRcvCount > 0) {
-                n = usb.ReadRcvQueue(std::min<uint32_t>(st.gRcvCount, kRcvBufSize));
-                if (st.gFtStatus != 0)
+            if (waiting.count > 0) {
+                const TRcvRead rd = usb.takeRcvQueue(std::min<uint32_t>(waiting.count, kRcvBufSize));
+                n = rd.count;
+                if (!rd.ok())
                     break;
                 if (opened && n > 0)
-                    dmp.write(reinterpret_cast<const char*>(st.gRcvBuf), n);
+                    dmp.write(reinterpret_cast<const char*>(rd.bytes), n);
             }
         }
         if (n == 0) {
@@ -982,7 +968,7 @@ void TLoggerRun::drainLeftovers()
         empty = 0;
         lastData = std::chrono::steady_clock::now();
         read += n;
-        if (!gbLogInterrupt) {
+        if (!m_flags.interrupted()) {
             t.LBuffer = "CQ";
             t.m_bCollapse = true;
             t.m_iGarbSize += n;
@@ -992,7 +978,7 @@ void TLoggerRun::drainLeftovers()
     }
     if (opened)
         dmp.close();
-    if (read == 0 || gbLogInterrupt || !opened) {
+    if (read == 0 || m_flags.interrupted() || !opened) {
         QFile::remove(path);
         t.m_iGarbSize = 0;
     } else {

@@ -15,6 +15,7 @@
 #include "DlFile.h"
 #include "FileLock.h"
 #include "LoggerLiveView.h"
+#include "LoggerRunFlags.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -114,9 +115,48 @@ public:
     virtual void measurementEnded() {}  // no further run follows; the stream thread has ended
 };
 
+// What the stream thread asks of the measurement that owns it. Every call runs on the owner's
+// thread while the stream thread waits for it (the last one after the join).
+class ILoggerStreamOwner {
+public:
+    // LR and the monitor; a run whose LT failed gets gbComErr instead.
+    virtual void beginStream() = 0;
+    // The first data of the run has arrived: the caption.
+    virtual void UpdateCaption() = 0;
+    // The end handlers, by what ended the run.
+    virtual void LogEndBySize() = 0;
+    virtual void LogEndByTrigger() = 0;
+    virtual void LogEndByTimeOver() = 0;
+    virtual void MeasInterrpt() = 0;
+    virtual void LogEndWriteError() = 0;
+    // The data file of the run is closed: the result for the window, then the end of the run
+    // (in repetition mode the next file opens and its LT goes out).
+    virtual void fileDone(const TLoggerFileResult& res) = 0;
+    // A next file was prepared but no further run follows.
+    virtual void discardPreparedFile() = 0;
+    // The stream thread has ended and been joined.
+    virtual void threadEnded() = 0;
+
+protected:
+    ~ILoggerStreamOwner() = default;
+};
+
+// What the stream thread works on, fixed for the measurement; the owner keeps every part alive
+// while the thread runs.
+struct TLoggerStreamTarget {
+    TFtdiUSB& usb;
+    TLoggerRunFlags& flags;
+    const TLoggerPlan& plan;
+    QFile& file;                 // the data file of the run, open with its header
+    HeldFile& held;              // released when the file is complete
+    const QString& nonExtName;   // the data file's name without extension (read at its end)
+    TLiveFeed& live;
+    QString historyPath;         // DLSYS.log
+};
+
 class TDataGetThread;
 
-class TLoggerRun : public QObject {
+class TLoggerRun : public QObject, private ILoggerStreamOwner {
     Q_OBJECT
 public:
     // appPath: the program folder (history file, leftover files).
@@ -159,7 +199,7 @@ Q_SIGNALS:
     void startSequenceDone();
 
 public:
-    bool closing() const { return gbClosing.load(); }
+    bool closing() const { return m_flags.closing(); }
     const QString& dataFileName() const { return m_sDLFName; }   // m_sDLFName
     const QString& selectedFolder() const { return m_SelFolderN; }
     int loggerAge() const { return m_iLoggerAge; }
@@ -173,8 +213,6 @@ public:
     TLiveFeed& liveFeed() { return m_live; }
 
 private:
-    friend class TDataGetThread;
-    // ... implementation members below
     int prepareFile(const QString& chosenPath);
     int SaveMeasPrm_R(int iGen);
     void ExeMeasStart();
@@ -183,22 +221,24 @@ private:
     void setMtimer(bool on);
     void TimerLoggerMoniTimer();
     void emitProgress();
-    void threadEnded();
+    void threadEnded() override;
     void releaseThread();
     ILoggerView& view();
     void collapse(const char* code);
     void endLook();
 
-    // End handlers (owner's thread).
-    void UpdateCaption();
-    void LogEndBySize();
-    void LogEndByTrigger();
-    void LogEndByTimeOver();
-    void MeasInterrpt();
+    // The stream thread's calls and the end handlers (owner's thread).
+    void beginStream() override;
+    void UpdateCaption() override;
+    void LogEndBySize() override;
+    void LogEndByTrigger() override;
+    void LogEndByTimeOver() override;
+    void MeasInterrpt() override;
+    void LogEndWriteError() override;
+    void fileDone(const TLoggerFileResult& res) override;
+    void discardPreparedFile() override;
     void LogFinished();
     void LogEndLinkLost();
-    void LogEndWriteError();
-    void discardPreparedFile();
     void NextLogStart();
     void drainLeftovers();
 
@@ -224,25 +264,9 @@ private:
     TLiveFeed m_live;
     HeldFile m_held;              // keeps other programs from reading a file still being written
 
+    // Shared with the stream thread (declared before it, so that it outlives the thread).
+    TLoggerRunFlags m_flags;
     std::unique_ptr<TDataGetThread> m_thread;
-
-public:
-    // Shared with the stream thread (names as the window's globals).
-    std::atomic<int64_t> gLogElapsedMs{0};
-    std::atomic<int32_t> gLogStaWaitSec{0};
-    std::atomic<int32_t> gLogMeasTimeMs{0};
-    std::atomic<int32_t> gLogStaLimSec{0};
-    std::atomic<int64_t> gLogStoLimMs{0};
-    std::atomic<int32_t> gLogPat{0};
-    std::atomic<bool> gbLogStarted{false};
-    std::atomic<bool> gbLogStopped{false};
-    std::atomic<bool> gbLogDataNow{false};
-    std::atomic<int32_t> gLogIdleSec{0};
-    std::atomic<int32_t> gLogStopSec{0};
-    std::atomic<bool> gbMoniTick{false};
-    std::atomic<bool> gbMeasEnd{false};
-    std::atomic<bool> gbLogInterrupt{false};
-    std::atomic<bool> gbClosing{false};
 };
 
 }  // namespace varnelta

@@ -107,22 +107,24 @@ bool TPreTDataGet::readPage(int page)
         uint32_t got = 0;
         {
             RcvQueueLock lock(m_st.rcvQueueMutex);
-            if (usb.QueryRcvQueue() != 0) {
+            const TRcvQueueCount waiting = usb.pollRcvQueue();
+            if (!waiting.ok()) {
                 gbReadOutErr = true;
                 m_result.detail = QStringLiteral("the receive queue failed at page %1").arg(page);
                 return false;
             }
             // Exactly the rest of this page: bytes beyond it are not part of the record.
-            const uint32_t want = std::min<uint32_t>(m_st.gRcvCount,
+            const uint32_t want = std::min<uint32_t>(waiting.count,
                                                      static_cast<uint32_t>(kPtPageBytes - m_page.size()));
             if (want > 0) {
-                got = usb.ReadRcvQueue(want);
-                if (m_st.gFtStatus != 0) {
+                const TRcvRead rd = usb.takeRcvQueue(want);
+                got = rd.count;
+                if (!rd.ok()) {
                     gbReadOutErr = true;
                     m_result.detail = QStringLiteral("the read failed at page %1").arg(page);
                     return false;
                 }
-                m_page.append(reinterpret_cast<const char*>(m_st.gRcvBuf), static_cast<qsizetype>(got));
+                m_page.append(reinterpret_cast<const char*>(rd.bytes), static_cast<qsizetype>(got));
             }
         }
         if (got > 0) {

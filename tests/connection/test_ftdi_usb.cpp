@@ -177,6 +177,37 @@ TEST_F(Connection, ReadRcvQueueCapsAndFlags)
     EXPECT_EQ(conn.gRcvCount, 42u);
 }
 
+TEST_F(Connection, ReceiveQueueCallsReturnWhatTheyFound)
+{
+    TFtdiUSB usb(conn, link);
+    link.queueScript = {300};
+    const TRcvQueueCount waiting = usb.pollRcvQueue();
+    EXPECT_TRUE(waiting.ok());
+    EXPECT_EQ(waiting.count, 300u);
+
+    const TRcvRead rd = usb.takeRcvQueue(200000);
+    EXPECT_TRUE(rd.ok());
+    ASSERT_EQ(rd.count, static_cast<uint32_t>(kRcvBufSize));
+    ASSERT_NE(rd.bytes, nullptr);
+    EXPECT_EQ(rd.bytes[0], 0xAA);
+    EXPECT_EQ(rd.bytes[kRcvBufSize - 1], 0xAA);
+
+    link.readResult = 7;
+    const TRcvRead failed = usb.takeRcvQueue(10);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.status, 7);
+    EXPECT_EQ(failed.count, 0u);
+    EXPECT_TRUE(conn.gbReadErr);
+
+    ScriptedLink bad;
+    bad.queueStatusResult = 4;
+    TFtdiUSB usb2(conn, bad);
+    const TRcvQueueCount none = usb2.pollRcvQueue();
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.status, 4u);
+    EXPECT_EQ(none.count, 0u);
+}
+
 TEST_F(Connection, MaintenanceVariant)
 {
     QString windowAck = QStringLiteral("old");
