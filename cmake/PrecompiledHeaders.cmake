@@ -3,8 +3,10 @@
 # headers once per build; every other target that uses Qt reuses the provider of its kind:
 #   varnelta_pch_core   QtCore and the standard library (GUI-free libraries and programs)
 #   varnelta_pch_gtest  the same with GoogleTest and GoogleMock (the gtest programs)
-#   varnelta_pch_gui    QtWidgets (windows and window tests)
+#   varnelta_pch_gui    QtWidgets (windows)
 #   varnelta_pch_print  QtWidgets, QtPrintSupport and QCustomPlot (the same with printing or charts)
+#   varnelta_pch_gui_test, varnelta_pch_print_test  the same for the window tests, compiled with
+#                       the options of the code in tests/ (VARNELTA_TEST_COMPILE_OPTIONS)
 # The providers are compiled with the project's own flags, so GCC takes their header images for
 # every target; a file with compile options of its own (-O3 scan kernels) reads its headers itself,
 # and one with macros the headers test falls back to reading them (-Winvalid-pch says so).
@@ -16,6 +18,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 else()
   set(VARNELTA_PCH OFF)
 endif()
+
+# The code in tests/ needs no full optimisation or debug information (the code it tests has
+# both): -O1 with line tables compiles in about 60 % of the time. tests/CMakeLists.txt applies it.
+set(VARNELTA_TEST_COMPILE_OPTIONS -O1 -g1)
 
 set(VARNELTA_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring>
   <filesystem> <functional> <map> <memory> <optional> <string> <string_view> <thread> <vector>)
@@ -40,24 +46,29 @@ function(varnelta_pch_providers)
   target_precompile_headers(varnelta_pch_gtest PRIVATE ${VARNELTA_PCH_STD} <QtCore>
     <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(varnelta_pch_gtest PROPERTIES AUTOMOC OFF)
+  target_compile_options(varnelta_pch_gtest PRIVATE ${VARNELTA_TEST_COMPILE_OPTIONS})
 
   if(VARNELTA_GUI)
     # GCC takes a header image only where the macros the module headers test (QT_PRINTSUPPORT_LIB)
-    # are defined as when it was made: one provider without the print module, one with it.
-    add_library(varnelta_pch_gui STATIC ${src})
-    target_link_libraries(varnelta_pch_gui PRIVATE Qt6::Widgets)
-    target_precompile_headers(varnelta_pch_gui PRIVATE ${VARNELTA_PCH_STD} <QtWidgets>)
-    set_target_properties(varnelta_pch_gui PROPERTIES AUTOMOC OFF)
+    # are defined as when it was made: one provider without the print module, one with it; and
+    # each once more with the options of the code in tests/.
+    foreach(suffix "" "_test")
+      add_library(varnelta_pch_gui${suffix} STATIC ${src})
+      target_link_libraries(varnelta_pch_gui${suffix} PRIVATE Qt6::Widgets)
+      target_precompile_headers(varnelta_pch_gui${suffix} PRIVATE ${VARNELTA_PCH_STD} <QtWidgets>)
 
-    add_library(varnelta_pch_print STATIC ${src})
-    target_link_libraries(varnelta_pch_print PRIVATE Qt6::Widgets Qt6::PrintSupport)
-    set(print_headers ${VARNELTA_PCH_STD} <QtWidgets> <QtPrintSupport>)
-    if(TARGET QCustomPlotQt6::QCustomPlotQt6)
-      target_link_libraries(varnelta_pch_print PRIVATE QCustomPlotQt6::QCustomPlotQt6)
-      list(APPEND print_headers <qcustomplot.h>)
-    endif()
-    target_precompile_headers(varnelta_pch_print PRIVATE ${print_headers})
-    set_target_properties(varnelta_pch_print PROPERTIES AUTOMOC OFF)
+      add_library(varnelta_pch_print${suffix} STATIC ${src})
+      target_link_libraries(varnelta_pch_print${suffix} PRIVATE Qt6::Widgets Qt6::PrintSupport)
+      set(print_headers ${VARNELTA_PCH_STD} <QtWidgets> <QtPrintSupport>)
+      if(TARGET QCustomPlotQt6::QCustomPlotQt6)
+        target_link_libraries(varnelta_pch_print${suffix} PRIVATE QCustomPlotQt6::QCustomPlotQt6)
+        list(APPEND print_headers <qcustomplot.h>)
+      endif()
+      target_precompile_headers(varnelta_pch_print${suffix} PRIVATE ${print_headers})
+      set_target_properties(varnelta_pch_gui${suffix} varnelta_pch_print${suffix} PROPERTIES AUTOMOC OFF)
+    endforeach()
+    target_compile_options(varnelta_pch_gui_test PRIVATE ${VARNELTA_TEST_COMPILE_OPTIONS})
+    target_compile_options(varnelta_pch_print_test PRIVATE ${VARNELTA_TEST_COMPILE_OPTIONS})
   endif()
 endfunction()
 
@@ -150,13 +161,20 @@ function(varnelta_apply_pch)
     _varnelta_links(${t} Qt6::PrintSupport print)
     _varnelta_links(${t} GTest::gtest gtest)
     _varnelta_links(${t} Qt6::Core core)
-    if(print AND TARGET varnelta_pch_print)
-      target_precompile_headers(${t} REUSE_FROM varnelta_pch_print)
-    elseif(gui AND TARGET varnelta_pch_gui)
-      target_precompile_headers(${t} REUSE_FROM varnelta_pch_gui)
-    elseif(gtest AND core AND type STREQUAL "EXECUTABLE")
+    # The code in tests/ is compiled with the tests' options: its providers are compiled so too.
+    string(FIND "${tdir}/" "${PROJECT_SOURCE_DIR}/tests/" in_tests)
+    if(in_tests EQUAL 0)
+      set(suffix _test)
+    else()
+      set(suffix "")
+    endif()
+    if(print AND TARGET varnelta_pch_print${suffix})
+      target_precompile_headers(${t} REUSE_FROM varnelta_pch_print${suffix})
+    elseif(gui AND TARGET varnelta_pch_gui${suffix})
+      target_precompile_headers(${t} REUSE_FROM varnelta_pch_gui${suffix})
+    elseif(gtest AND core AND type STREQUAL "EXECUTABLE" AND suffix STREQUAL "_test")
       target_precompile_headers(${t} REUSE_FROM varnelta_pch_gtest)
-    elseif(core AND NOT gtest)
+    elseif(core AND NOT gtest AND suffix STREQUAL "")
       target_precompile_headers(${t} REUSE_FROM varnelta_pch_core)
     endif()
   endforeach()
