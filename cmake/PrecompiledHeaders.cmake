@@ -20,8 +20,13 @@ else()
 endif()
 
 # The code in tests/ needs no full optimisation or debug information (the code it tests has
-# both): -O1 with line tables compiles in about 60 % of the time. tests/CMakeLists.txt applies it.
-set(VARNELTA_TEST_COMPILE_OPTIONS -O1 -g1)
+# both): -O1 with line tables compiles in about 60 % of the time; in the sanitizer builds, whose
+# libraries are at -O1, the tests' own code is at -O0. tests/CMakeLists.txt applies it.
+if(VARNELTA_SANITIZE STREQUAL "")
+  set(VARNELTA_TEST_COMPILE_OPTIONS -O1 -g1)
+else()
+  set(VARNELTA_TEST_COMPILE_OPTIONS -O0 -g1)
+endif()
 
 set(VARNELTA_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring>
   <filesystem> <functional> <map> <memory> <optional> <string> <string_view> <thread> <vector>)

@@ -16,10 +16,13 @@ phase() {
 bash scripts/deps.sh --tests
 phase "packages"
 jobs=$(nproc)
+# Most tests wait on the simulated unit's clock or on timers rather than compute: on a machine
+# with few processors, more of them at once than processors keeps the processors busy.
+test_jobs=$(( jobs > 6 ? jobs : 6 ))
 
 bash scripts/build.sh build
 phase "build"
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && ctest --output-on-failure -j "$test_jobs")
 phase "tests"
 
 if [ "${VARNELTA_SKIP_SANITIZERS:-0}" != 1 ]; then
@@ -27,11 +30,11 @@ if [ "${VARNELTA_SKIP_SANITIZERS:-0}" != 1 ]; then
   phase "fuzz targets"
   bash scripts/build.sh build-asan -DVARNELTA_SANITIZE=address -DVARNELTA_GUI=OFF -DVARNELTA_BENCH=OFF
   phase "build asan+ubsan"
-  (cd build-asan && ctest --output-on-failure -j "$jobs")
+  (cd build-asan && ctest --output-on-failure -j "$test_jobs")
   phase "tests asan+ubsan"
   VARNELTA_BUILD_LABEL=threaded bash scripts/build.sh build-tsan \
     -DVARNELTA_SANITIZE=thread -DVARNELTA_GUI=OFF -DVARNELTA_BENCH=OFF
   phase "build tsan"
-  (cd build-tsan && ctest --output-on-failure -j "$jobs" -L threaded)
+  (cd build-tsan && ctest --output-on-failure -j "$test_jobs" -L threaded)
   phase "tests tsan"
 fi

@@ -252,7 +252,8 @@ TEST_F(LoggerRunTest, OneSecondAt1kSaEndsOkWithTheExpectedBytesHeaderAndHistory)
     EXPECT_EQ(run->lastEndStatus(), "OK");
     // What the gauge and the command line's percentage are made of: the same 2,000 expected bytes
     // on every monitor tick, the received bytes never beyond them, no file number in single mode.
-    ASSERT_FALSE(view.progressCalls.empty());
+    // (On a busy machine the whole second can arrive before the first tick reports; the
+    // repetition test below always sees ticks and pins the figures there too.)
     for (const TLoggerProgress& p : view.progressCalls) {
         EXPECT_EQ(p.expectedBytes, 2000);
         EXPECT_EQ(p.fileNumber, 0);
