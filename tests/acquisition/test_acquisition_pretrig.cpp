@@ -101,6 +101,9 @@ TEST_F(ResumePreTrigger, ClosingInPreTriggerModeSendsNoMwAndTheCaptureGoesOn)
     armInOneSession();
     // The session above closed in pre-trigger mode: its last commands were PR and nothing after.
     sim().SimReset();  // a program starting again: the unit keeps its capture
+    // The reset reads the clock's speed from the environment (real time): stop it again, so the
+    // time a loaded machine takes to connect does not move the capture on.
+    ASSERT_EQ(sim().SimSetTimeScale(1e-9), 0);
     TAcquisitionCycle c(deviceLibraryLink());
     RecordingView view;
     c.setView(&view);
@@ -147,6 +150,7 @@ TEST_F(ResumePreTrigger, ClosingInPreTriggerModeSendsNoMwAndTheCaptureGoesOn)
     c.FormDestroy();
     EXPECT_TRUE(commands().empty());
     sim().SimReset();
+    ASSERT_EQ(sim().SimSetTimeScale(1e-9), 0);
     TAcquisitionCycle again(deviceLibraryLink());
     again.setWait([](int) {});
     ASSERT_EQ(again.connectAtStartup(), TAcquisitionCycle::ConnectOutcome::PreTriggerHeld);
