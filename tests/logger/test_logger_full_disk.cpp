@@ -3,6 +3,7 @@
 // stays in the file on whole sample pairs under its ".dat" name where the analyzer plays it, the
 // history line says "IR", and nothing reads as a finished measurement.
 #include "AcquisitionCycle.h"
+#include "LoggerTestSession.h"
 #include "DlFile.h"
 #include "FileSizeLimit.h"
 #include "LoggerHistory.h"
@@ -55,10 +56,9 @@ public:
     QEventLoop* loop = nullptr;
 };
 
-// DC inputs without noise: CH1 at range 6 (32 counts/V) on zero row 100 reads 100 + 0.5 x 32 = 116,
-// CH2 at range 5 (64 counts/V) on zero row 160 reads 160 - 1.0 x 64 = 96.
-constexpr const char* kDcInputs = "ch1=dc:0.5;ch2=dc:-1.0;noise=0";
-constexpr uint8_t kDc1 = 116, kDc2 = 96;
+// DC inputs: CH1 reads kDc1, CH2 kDc2 (LoggerTestSession.h).
+using logger_test::kDc1;
+using logger_test::kDc2;
 constexpr int kRate10 = 12;   // 10 Sa/s: 20 bytes a unit second
 constexpr int kTickMs = 20;   // the monitor's "second": the unit runs 50 times faster
 // An hour at 10 Sa/s: 36,000 samples per channel, 72,000 bytes expected; the disk fills long before.
@@ -75,18 +75,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        sim().SimReset();
-        ASSERT_EQ(sim().SimConfigure(kDcInputs), 0);
-        cycle = std::make_unique<TAcquisitionCycle>(deviceLibraryLink());
-        cycle->setWait([](int) {});
-        TScopeSettings& s = cycle->settings();
-        s.DoResetAll();
-        s.m_icmbCh1VIdx = 6;
-        s.m_icmbCh2VIdx = 5;
-        s.m_iOfsPos[0] = 255 - 100;
-        s.m_iOfsPos[1] = 255 - 160;
-        ASSERT_EQ(cycle->connectAtStartup(), TAcquisitionCycle::ConnectOutcome::Online);
-        cycle->TimerGraph().stop();
+        ASSERT_NO_FATAL_FAILURE(logger_test::connectDcSession(cycle));
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // garbled, long or short. Every run is bounded in time, must end in the lost-link path at most
 // once, must send nothing after it, and must leave a data file that says what it holds.
 #include "AcquisitionCycle.h"
+#include "LoggerTestSession.h"
 #include "DlFile.h"
 #include "LoggerHistory.h"
 #include "LoggerRun.h"
@@ -33,10 +34,9 @@ int gArgc = 1;
 char gArg0[] = "test_logger_link_faults";
 char* gArgv[] = {gArg0, nullptr};
 
-// DC inputs, no noise: CH1 at range 6 (32 counts/V) on zero row 100 reads 100 + 0.5 x 32 = 116,
-// CH2 at range 5 (64 counts/V) on zero row 160 reads 160 - 1.0 x 64 = 96.
-constexpr const char* kDcInputs = "ch1=dc:0.5;ch2=dc:-1.0;noise=0";
-constexpr uint8_t kDc1 = 116, kDc2 = 96;
+// DC inputs: CH1 reads kDc1, CH2 kDc2 (LoggerTestSession.h).
+using logger_test::kDc1;
+using logger_test::kDc2;
 constexpr int kRate1k = 6;            // 1 KSa/s
 constexpr int kTickMs = 20;           // the monitor's "second"; the unit runs 50 times faster
 constexpr uint32_t kSamples = 1000;   // one second
@@ -118,20 +118,11 @@ protected:
         RunOutcome out;
         QTemporaryDir home;
         EXPECT_TRUE(home.isValid());
-        sim().SimReset();
-        EXPECT_EQ(sim().SimConfigure(kDcInputs), 0);
-        auto cycle = std::make_unique<TAcquisitionCycle>(deviceLibraryLink());
+        std::unique_ptr<TAcquisitionCycle> cycle;
         DisconnectView cycleView;
-        cycle->setView(&cycleView);
-        cycle->setWait([](int) {});
-        TScopeSettings& s = cycle->settings();
-        s.DoResetAll();
-        s.m_icmbCh1VIdx = 6;
-        s.m_icmbCh2VIdx = 5;
-        s.m_iOfsPos[0] = 255 - 100;
-        s.m_iOfsPos[1] = 255 - 160;
-        EXPECT_EQ(cycle->connectAtStartup(), TAcquisitionCycle::ConnectOutcome::Online);
-        cycle->TimerGraph().stop();
+        logger_test::connectDcSession(cycle, &cycleView);
+        if (!cycle)
+            return out;
         TLoggerParams& lp = cycle->loggerParams();
         lp.m_icmbLogSamp = kRate1k;
         lp.m_icmbDAQPat = 0;

@@ -3,6 +3,7 @@
 // history file and the leftover file; and the rules around it (disk check, file numbers, history
 // encoding).
 #include "AcquisitionCycle.h"
+#include "LoggerTestSession.h"
 #include "LoggerHistory.h"
 #include "LoggerRun.h"
 #include "sim_api.h"
@@ -98,10 +99,9 @@ public:
     std::function<void()> onFile;
 };
 
-// DC inputs, no noise. With CH1 at range 6 (32 counts/V) on zero row 100 and CH2 at range 5
-// (64 counts/V) on zero row 160 the samples are 100 + 0.5 x 32 = 116 and 160 - 1.0 x 64 = 96.
-constexpr const char* kDcInputs = "ch1=dc:0.5;ch2=dc:-1.0;noise=0";
-constexpr uint8_t kDc1 = 116, kDc2 = 96;
+// DC inputs: CH1 reads kDc1, CH2 kDc2 (LoggerTestSession.h).
+using logger_test::kDc1;
+using logger_test::kDc2;
 constexpr int kRate1k = 6;     // 1 KSa/s
 constexpr int kRate10 = 12;    // 10 Sa/s
 constexpr int kTickMs = 20;    // the monitor's "second" in these tests
@@ -116,18 +116,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        sim().SimReset();
-        ASSERT_EQ(sim().SimConfigure(kDcInputs), 0);
-        cycle = std::make_unique<TAcquisitionCycle>(deviceLibraryLink());
-        cycle->setWait([](int) {});
-        TScopeSettings& s = cycle->settings();
-        s.DoResetAll();
-        s.m_icmbCh1VIdx = 6;
-        s.m_icmbCh2VIdx = 5;
-        s.m_iOfsPos[0] = 255 - 100;
-        s.m_iOfsPos[1] = 255 - 160;
-        ASSERT_EQ(cycle->connectAtStartup(), TAcquisitionCycle::ConnectOutcome::Online);
-        cycle->TimerGraph().stop();
+        ASSERT_NO_FATAL_FAILURE(logger_test::connectDcSession(cycle));
         run = std::make_unique<TLoggerRun>(cycle->dispatcher(), home.path());
         run->setView(&view);
         run->setStartWait([](int) {});

@@ -1,5 +1,6 @@
 #include "DefaultSettings.h"
 #include "FileLock.h"
+#include "FileSizeLimit.h"
 #include "PrmFile.h"
 #include "TestFiles.h"
 
@@ -8,10 +9,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace varnelta;
 
@@ -52,33 +49,6 @@ TPrmRecord unusualRecord()
     r.m_fftInfo.iTrigMode = 0;  // always read as 0
     return r;
 }
-
-// Limits the size of files this process writes (RLIMIT_FSIZE) for the lifetime of the object;
-// a write past the limit fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        if (::getrlimit(RLIMIT_FSIZE, &m_old) != 0)
-            return;
-        rlimit lower = m_old;
-        lower.rlim_cur = bytes;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_active)
-            ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    bool m_active = false;
-    void (*m_oldHandler)(int) = SIG_DFL;
-};
 
 } // namespace
 
