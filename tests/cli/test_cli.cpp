@@ -289,7 +289,9 @@ TEST_F(Cli, InfoNamesTheDamagedField)
 TEST_F(Cli, PreTriggerArmStatusAndReadInSeparateProcessesGiveTheRecord)
 {
     const QStringList home = homeArgs();
-    const QString fast = QStringLiteral("timescale=1000");
+    // Without noise: on the falling half of the sine, noise alone can step 127 -> 128 and trigger
+    // a rising edge, as it would on the unit, and the record's centre would not show the rise.
+    const QString fast = QStringLiteral("timescale=1000;noise=0");
     Result r = run(QStringList{QStringLiteral("pretrigger"), QStringLiteral("status")} + home, fast);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("state: idle")));
