@@ -24,6 +24,8 @@
 #include "AnalyzerKnob.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
+#include "PointAnalysisBinder.h"
+#include "PointDetectorLayout.h"
 #include "RecoveryOffer.h"
 #include "RepaintThrottle.h"
 #include "UiServices.h"
@@ -69,7 +71,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
                                             m_prog.captionId);
     auto* client = new QWidget(this);
     buildForm1Controls(client, menuBar(), m_c);
-    if (isPointDetector()) buildPointDetectorControls();
+    if (isPointDetector()) layoutPointDetector(m_c);
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -88,6 +90,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
     bindSignals();
     createCalcWindows();
+    if (isPointDetector()) bindPointAnalysis();
 }
 
 TForm1::~TForm1()
@@ -173,7 +176,10 @@ void TForm1::FormCreate()
     m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
     PlaceCursorKnobs();
     placeTrigKnob();
-    if (isPointDetector()) pointDetectorCreate();
+    if (m_pointAnalysis) {
+        hidePlaybackForPointDetector(m_c);
+        m_pointAnalysis->start();
+    }
 }
 
 void TForm1::setCaptionNoFile()
@@ -239,7 +245,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     TrackBar1Change(m_c.TrackBar1->value());
     m_search.forgetLastChannel();
     setSliderSelectionEnd(0);
-    if (isPointDetector()) pointDetectorFileState();
+    if (m_pointAnalysis) m_pointAnalysis->showFileState();
 }
 
 bool TForm1::OpenRecordedFile(const QString& path, int sensor)
@@ -373,7 +379,7 @@ void TForm1::ClearFileState()
     for (QLabel* l : m_c.lblHdr) l->setText(QStringLiteral("--"));
     UpDateCtrls();
     composeGraph();
-    if (isPointDetector() && m_c.menuRepeatAnalysis) pointDetectorFileState();
+    if (m_pointAnalysis) m_pointAnalysis->showFileState();
     m_bResetting = false;
 }
 
@@ -449,6 +455,26 @@ void TForm1::bindSignals()
     connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this](int i) { cmbAttachedSensorSelect(i); });
     for (QWidget* w : {static_cast<QWidget*>(m_c.btnRunStop), static_cast<QWidget*>(m_c.btnPlayFin)}) w->installEventFilter(this);
     bindKnobs();
+}
+
+void TForm1::bindPointAnalysis()
+{
+    TPointAnalysisView v;
+    v.recording = [this]() -> const TAnalyzerRecording* { return m_rec.isOpen() ? &m_rec : nullptr; };
+    v.fileLoaded = [this] { return m_bFileLoaded; };
+    v.screenShown = [this] { return Status != 0; };
+    v.screenRead = [this]() -> const TScreenBytes& { return zelk72data; };
+    v.screenView = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    v.cursors = [this]() -> const TAnalyzerCurPos& { return CurPos; };
+    v.cursorChannel = [this] { return CursorCH; };
+    v.channelShown = [this](int ch) { return ch == 0 ? dispstatus.CH1 : dispstatus.CH2; };
+    v.sensor = [this] { return m_iSensor; };
+    v.fftOn = [this] { return m_bFFTOn; };
+    v.spectra = [this]() -> const TFFTArrays& { return *m_fftArrays; };
+    v.redraw = [this] { Draw(true); };
+    v.keepPlaybackOff = [this] { keepPlaybackOffForPointDetector(m_c); };
+    m_pointAnalysis = std::make_unique<TPointAnalysisBinder>(std::move(v), menuBar(), m_c.mnuLang->menuAction(),
+                                                             *m_c.ImageGraph, *m_fftViewer);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)

@@ -26,6 +26,7 @@
 #include "AnalyzerRecording.h"
 #include "AnalyzerSettings.h"
 #include "PlaybackPosition.h"
+#include "PointAnalysisBinder.h"
 #include "PointDetector.h"
 #include "ScreenMeasure.h"
 #include "TriggerSearch.h"
@@ -194,13 +195,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-    // --- Point Detector: Analysis menu, windowed analysis, its drawing and spectrum (Unit1Analysis.cpp)
+    // --- Point Detector: Analysis menu, windowed analysis, its drawing and spectrum
     bool isPointDetector() const { return m_prog.kind == TProgramKind::PointDetector; }
-    void memuRepeat1024Click();
-    void memuRepeatNoneClick();
-    void RepeatAreaFftUpdate();
-    void cmbCursorChange();
-    const TPointAnalysis& pointAnalysis() const { return m_pd; }
+    // The Analysis menu and the windowed analysis (PointAnalysisBinder.h); null in the Data Analyzer.
+    TPointAnalysisBinder* pointAnalysisBinder() const { return m_pointAnalysis.get(); }
     // The Point Detector's print: one page holding the main window and the viewers showing.
     QList<TPrtPage> pointDetectorCapture(bool mono);
 
@@ -249,15 +247,8 @@ private:
     void layoutMeasurementLabels();
     void clearMeasurementTexts();
 
-    // Unit1Analysis.cpp (Point Detector)
-    void buildPointDetectorControls();
-    void pointDetectorCreate();
-    void pointDetectorFileState();
-    void drawAnalysisLayers();
-    void pointDetectorSpectrum();
-    void pointDetectorFilterState();
-    int pointDetectorWindowKindOfViewer() const;
-    void showSpectrumInViewer();
+    // Point Detector: the binder of its analysis, reading the window's state
+    void bindPointAnalysis();
 
     // Unit1Fft.cpp
     void createCalcWindows();
@@ -321,8 +312,8 @@ private:
     int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
     int m_iSelEnd = 0;       // the slider's selection end
 
-    // Point Detector: the windowed analysis (engine state of core/playback)
-    TPointAnalysis m_pd;
+    // Point Detector: the Analysis menu and the windowed analysis
+    std::unique_ptr<TPointAnalysisBinder> m_pointAnalysis;
 
     // FFT viewer, X-Y viewer and the spectra of the screen on display
     TfrmFFTViewer* m_fftViewer = nullptr;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "AnalyzerFFTViewer.h"
+#include "PointDetectorPrint.h"
 #include "PrtPreview.h"
 #include "SnapshotCapture.h"
 #include "locale/LangFile.h"
@@ -139,6 +140,25 @@ void TForm1::mnuPrtClick(bool mono)
     QTimer::singleShot(200, &pause, &QEventLoop::quit);
     pause.exec();
     activateWindow();
+}
+
+QList<TPrtPage> TForm1::pointDetectorCapture(bool mono)
+{
+    // The status bar shows no hint on paper.
+    propObjHint(false);
+    auto sizeOf = [](const TRgbImage& p) { return TPixelSize{p.width, p.height}; };
+    std::vector<TRgbImage> pictures{grabPrintPicture(centralWidget(), TPrtSource::Main, false, {})};
+    std::optional<TPixelSize> fft, xy;
+    for (TPrtSource src : {TPrtSource::FFT, TPrtSource::XY}) {
+        QWidget* w = printWindow(src);
+        if (!w || !w->isVisible()) continue;
+        pictures.push_back(grabPrintPicture(w, src, false, {}));
+        (src == TPrtSource::FFT ? fft : xy) = sizeOf(pictures.back());
+    }
+    const TPdPrintPage page = pointDetectorPrintPage(sizeOf(pictures.front()), fft, xy);
+    const TRgbImage picture = composePointDetectorPage(page, pictures, mono, mainPrintAreas());
+    const TPrtPage p = printPageOf(picture, QSize(page.size.width, page.size.height));
+    return p.image.isNull() ? QList<TPrtPage>{} : QList<TPrtPage>{p};
 }
 
 }  // namespace varnelta::analyzer
