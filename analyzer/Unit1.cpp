@@ -91,6 +91,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     bindSignals();
     createCalcWindows();
     if (isPointDetector()) bindPointAnalysis();
+    bindPrint();
 }
 
 TForm1::~TForm1()
@@ -475,6 +476,31 @@ void TForm1::bindPointAnalysis()
     v.keepPlaybackOff = [this] { keepPlaybackOffForPointDetector(m_c); };
     m_pointAnalysis = std::make_unique<TPointAnalysisBinder>(std::move(v), menuBar(), m_c.mnuLang->menuAction(),
                                                              *m_c.ImageGraph, *m_fftViewer);
+}
+
+void TForm1::bindPrint()
+{
+    TAnalyzerPrintView v;
+    v.window = this;
+    v.client = centralWidget();
+    v.fileLoaded = [this] { return m_bFileLoaded; };
+    v.viewer = [this](TPrtSource page) -> QWidget* {
+        return page == TPrtSource::FFT ? static_cast<QWidget*>(m_fftViewer) : xyViewer();
+    };
+    v.hideHint = [this] { propObjHint(false); };
+    // The counter's edit is taken; a highlighted "Fixed" prints black on white in monochrome.
+    v.beforeCapture = [this](bool mono) {
+        Edit2Exit();
+        if (mono && m_search.fixedHighlighted())
+            m_c.Label12->setStyleSheet(QStringLiteral("color: black; background-color: white;"));
+    };
+    v.afterCapture = [this](bool mono) {
+        if (mono && m_search.fixedHighlighted()) showFixed();
+    };
+    v.langFilePath = [this] { return m_LocalePath; };
+    const AnalyzerPrintControls c{m_c.mnuPrtNormal, m_c.mnuPrtInverse, m_c.StatusBar1, m_c.TrackBar1, m_c.TrackBar1Sel};
+    m_print = std::make_unique<TAnalyzerPrintBinder>(std::move(v), c, isPointDetector(), m_uiSvc,
+                                                     [this](const QString& id) { return LookupMsg(id); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)

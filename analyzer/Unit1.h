@@ -22,6 +22,7 @@
 
 #include "AnalyzerGraph.h"
 #include "AnalyzerPrint.h"
+#include "AnalyzerPrintBinder.h"
 #include "AnalyzerProgram.h"
 #include "AnalyzerRecording.h"
 #include "AnalyzerSettings.h"
@@ -179,17 +180,9 @@ public:
     const TAnalyzerExParam& exParam() const { return m_ex; }
     const QString& verInfo() const { return m_strVerInfo; }
 
-    // --- CSV output (Unit1Files.cpp) and print capture (Unit1Print.cpp)
+    // --- CSV output (Unit1Files.cpp) and the print commands (AnalyzerPrintBinder.h)
     void mnuCSVClick();
-    void mnuPrtClick(bool mono);
-    // The pages of the windows showing now (main, FFT viewer, X-Y viewer), monochrome or colour.
-    QList<TPrtPage> CaptureForPrint(bool mono);
-    // Where the monochrome rules look in the main window's picture (status bar, slider).
-    TAnalyzerPrintAreas mainPrintAreas() const;
-    // Shows the preview with its pages; the program runs it modally, tests replace it.
-    using PreviewRunner = std::function<void(TfrmPrtPreview&)>;
-    void setPreviewRunner(PreviewRunner runner) { m_previewRunner = std::move(runner); }
-    TfrmPrtPreview* printPreview() const { return m_preview; }
+    TAnalyzerPrintBinder& printBinder() const { return *m_print; }
     // File > "Export recording..." (ExportBinder.h); null in the Point Detector.
     TExportBinder* exportBinder() const { return m_export; }
 
@@ -199,8 +192,6 @@ public:
     bool isPointDetector() const { return m_prog.kind == TProgramKind::PointDetector; }
     // The Analysis menu and the windowed analysis (PointAnalysisBinder.h); null in the Data Analyzer.
     TPointAnalysisBinder* pointAnalysisBinder() const { return m_pointAnalysis.get(); }
-    // The Point Detector's print: one page holding the main window and the viewers showing.
-    QList<TPrtPage> pointDetectorCapture(bool mono);
 
 signals:
     // A run ended (end of data, stop, trigger search).
@@ -249,6 +240,8 @@ private:
 
     // Point Detector: the binder of its analysis, reading the window's state
     void bindPointAnalysis();
+    // The print commands' binder, reading the window's state
+    void bindPrint();
 
     // Unit1Fft.cpp
     void createCalcWindows();
@@ -325,8 +318,7 @@ private:
     void bindFileCommands();
     void bindExportCommands();     // File > "Export recording...", once the texts are loaded
     TExportBinder* m_export = nullptr;   // child object of the window
-    TfrmPrtPreview& preview();
-    QWidget* printWindow(TPrtSource page) const;  // the window captured for a page, null when none
+    std::unique_ptr<TAnalyzerPrintBinder> m_print;
     bool m_bStartOk = true;        // FormCreate found the start possible
     bool m_bFormCreated = false;   // FormCreate ran (FormDestroy then writes "ex_param.vqz")
     bool m_bFormClosed = false;    // FormClose ran
@@ -336,17 +328,6 @@ private:
     QString m_LocaleKind = QStringLiteral("English");
     QString m_LocalePath;          // the language file in use, empty without one
     TAnalyzerExParam m_ex;         // "ex_param.vqz" as read, updated at close
-    TfrmPrtPreview* m_preview = nullptr;
-    PreviewRunner m_previewRunner;
 };
-
-// Print capture of one window, shared by the analyzer programs' print commands: the window's
-// client area rendered by itself, in monochrome with the rules of its page kind.
-TRgbImage grabPrintPicture(QWidget* window, TPrtSource page, bool mono, const TAnalyzerPrintAreas& areas);
-// A captured picture as a print page of a window whose client area is clientSize.
-TPrtPage printPageOf(const TRgbImage& picture, QSize clientSize);
-// The spectrogram strips ("Image1", "Image2") and colour scale ("ImageHeatmap") of an FFT viewer
-// in its picture's pixels.
-TAnalyzerPrintAreas fftPrintAreas(QWidget* fftViewer);
 
 }  // namespace varnelta::analyzer

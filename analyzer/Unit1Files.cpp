@@ -219,8 +219,6 @@ void TForm1::bindExportCommands()
 void TForm1::bindFileCommands()
 {
     connect(m_c.mnuCSV, &QAction::triggered, this, [this] { mnuCSVClick(); });
-    connect(m_c.mnuPrtNormal, &QAction::triggered, this, [this] { mnuPrtClick(false); });
-    connect(m_c.mnuPrtInverse, &QAction::triggered, this, [this] { mnuPrtClick(true); });
 }
 
 }  // namespace varnelta::analyzer

@@ -238,7 +238,7 @@ void TestAnalyzerOutput::printColourShowsTheMainWindowAndSavesAPdf()
     QString pdfError;
     bool pdfOk = false;
     const QString pdf = o.path(QStringLiteral("report.pdf"));
-    o.w().setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    o.w().printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         ++shown;
         for (const TPrtPage& p : dlg.report().pages) sizes << p.image.size();
         pdfOk = writeReportPdf(pdf, dlg.report(), &pdfError);
@@ -258,18 +258,18 @@ void TestAnalyzerOutput::printMonochromeHasNoColour()
 {
     OpenWindow o;
     QList<QImage> pages;
-    o.w().setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    o.w().printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         for (const TPrtPage& p : dlg.report().pages) pages << p.image;
     });
     o.w().ui().mnuPrtInverse->trigger();
     QCOMPARE(pages.size(), 1);
     QVERIFY(allGrey(pages[0]));
     // The colour capture of the same window has colour (the channel traces), so the check bites.
-    QList<TPrtPage> colour = o.w().CaptureForPrint(false);
+    QList<TPrtPage> colour = o.w().printBinder().CaptureForPrint(false);
     QCOMPARE(colour.size(), 1);
     QVERIFY(!allGrey(colour[0].image));
     // The status bar's rows print white.
-    const TAnalyzerPrintAreas areas = o.w().mainPrintAreas();
+    const TAnalyzerPrintAreas areas = o.w().printBinder().mainPrintAreas();
     QVERIFY(areas.statusBarTop < pages[0].height());
     QCOMPARE(pages[0].pixel(5, pages[0].height() - 2), qRgb(255, 255, 255));
 }
@@ -281,7 +281,7 @@ void TestAnalyzerOutput::printWithTheViewersOpenHasAPageEach()
     QList<TPrtPage> pages;
     int pdfPages = -1;
     const QString pdf = o.path(QStringLiteral("three.pdf"));
-    o.w().setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    o.w().printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         pages = dlg.report().pages;
         QString error;
         if (writeReportPdf(pdf, dlg.report(), &error)) {
@@ -305,7 +305,7 @@ void TestAnalyzerOutput::printWithTheViewersOpenHasAPageEach()
     QCOMPARE(pdfPages, 3);
     for (const TPrtPage& p : pages) QVERIFY(allGrey(p.image));
     // The spectrogram strips hold rows of the spectrum: in colour they are not grey.
-    const QList<TPrtPage> colour = o.w().CaptureForPrint(false);
+    const QList<TPrtPage> colour = o.w().printBinder().CaptureForPrint(false);
     QCOMPARE(colour.size(), 3);
     QVERIFY(!allGrey(colour[1].image));
 }

@@ -395,7 +395,7 @@ void TestPointDetector::printIsOnePageWithTheViewers()
     bool pdfOk = false;
     QString pdfError;
     const QString pdf = f.path(QStringLiteral("report.pdf"));
-    w.setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    w.printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         pages = dlg.report().pages;
         pdfOk = writeReportPdf(pdf, dlg.report(), &pdfError);
     });
