@@ -27,6 +27,7 @@
 #include "PointAnalysisBinder.h"
 #include "PointDetectorLayout.h"
 #include "RecoveryOffer.h"
+#include "StatusHint.h"
 #include "RepaintThrottle.h"
 #include "UiServices.h"
 
@@ -88,6 +89,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     // The graph's picture reaches the screen at most once per repaint interval; the steps in
     // between still draw into the picture, so the newest screen is always the one shown.
     m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
+    bindTexts();
     bindSignals();
     createCalcWindows();
     if (isPointDetector()) bindPointAnalysis();
@@ -145,21 +147,14 @@ void TForm1::FormCreate()
         if (fromFile) xyViewer()->move(m_ex.XYLeft, m_ex.XYTop);
     }
     m_locale.SetLangTable();
-    if (files) {
-        bool prmRight = true;
-        const TParamFiles lang = m_locale.GetLangFile(gAppPath, &prmRight);
-        if (!prmRight) {
-            SendMsgBox(TMessageBoxes::errId(6), 1);
-            m_bStartOk = false;
-            return;
-        }
-        if (!lang.LocaleKind.isEmpty()) m_LocaleKind = lang.LocaleKind;
-        m_LocalePath = lang.bExist ? lang.path : QString();
-        if (lang.bExist) relabelWindow(TLangFile::Load(lang.path));
+    if (files && !m_lang->loadLanguageFile(gAppPath)) {
+        SendMsgBox(TMessageBoxes::errId(6), 1);
+        m_bStartOk = false;
+        return;
     }
     setCaptionNoFile();
     QCoreApplication::setApplicationName(LookupMsg(m_prog.captionId));
-    buildLanguageMenu();
+    m_lang->buildLanguageMenu(gAppPath);
     bindExportCommands();
 
     m_bFileLoaded = false;
@@ -417,13 +412,12 @@ void TForm1::ShowHeaderInfo(int sensor)
 
 void TForm1::propObjHint(bool on)
 {
-    m_c.StatIcon->setPixmap(on ? glyph(0).pixmap(16, 16) : QPixmap());
-    if (!on) m_c.StatText->clear();
+    m_hint->show(on);
 }
 
 void TForm1::propHintStr(const QString& text)
 {
-    m_c.StatText->setText(text);
+    m_hint->setText(text);
 }
 
 void TForm1::bindSignals()
@@ -478,6 +472,28 @@ void TForm1::bindPointAnalysis()
                                                              *m_c.ImageGraph, *m_fftViewer);
 }
 
+void TForm1::bindTexts()
+{
+    // The playback buttons' hints while the mouse is on them.
+    m_hint = std::make_unique<TStatusHint>(m_c.StatIcon, m_c.StatText, glyph(0).pixmap(16, 16));
+    m_hint->watch(m_c.btnRunStop,
+                  [this] { return LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")); });
+    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(QStringLiteral("MSGI0752")); });
+
+    TAnalyzerLanguageView v;
+    v.window = this;
+    v.sensor = [this] { return m_iSensor; };
+    v.relabelViewers = [this](const TLangFile& file) { m_fftViewer->SetLangFFT(file, QStringLiteral("FFT_FORM")); };
+    v.textsChanged = [this] {
+        if (m_bFileLoaded)
+            ShowHeaderInfo(m_iSensor);
+        else
+            setCaptionNoFile();
+    };
+    v.messageBox = [this](const QString& id, int kind) { SendMsgBox(id, kind); };
+    m_lang = std::make_unique<TAnalyzerLanguageBinder>(std::move(v), m_c.mnuLang, m_prog.kind, m_locale);
+}
+
 void TForm1::bindPrint()
 {
     TAnalyzerPrintView v;
@@ -497,7 +513,7 @@ void TForm1::bindPrint()
     v.afterCapture = [this](bool mono) {
         if (mono && m_search.fixedHighlighted()) showFixed();
     };
-    v.langFilePath = [this] { return m_LocalePath; };
+    v.langFilePath = [this] { return m_lang->localePath(); };
     const AnalyzerPrintControls c{m_c.mnuPrtNormal, m_c.mnuPrtInverse, m_c.StatusBar1, m_c.TrackBar1, m_c.TrackBar1Sel};
     m_print = std::make_unique<TAnalyzerPrintBinder>(std::move(v), c, isPointDetector(), m_uiSvc,
                                                      [this](const QString& id) { return LookupMsg(id); });
@@ -506,18 +522,6 @@ void TForm1::bindPrint()
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::Enter:
-        if (watched == m_c.btnRunStop) {
-            propObjHint(true);
-            propHintStr(LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")));
-        } else if (watched == m_c.btnPlayFin) {
-            propObjHint(true);
-            propHintStr(LookupMsg(QStringLiteral("MSGI0752")));
-        }
-        break;
-    case QEvent::Leave:
-        if (watched == m_c.btnRunStop || watched == m_c.btnPlayFin) propObjHint(false);
-        break;
     case QEvent::KeyPress:
         // Escape is discarded everywhere (the run/stop button is the window's cancel button).
         if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;

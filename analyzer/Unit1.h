@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "AnalyzerGraph.h"
+#include "AnalyzerLanguageBinder.h"
 #include "AnalyzerPrint.h"
 #include "AnalyzerPrintBinder.h"
 #include "AnalyzerProgram.h"
@@ -53,6 +54,7 @@ namespace varnelta::analyzer {
 
 class TfrmFFTViewer;
 class TExportBinder;
+class TStatusHint;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -157,7 +159,8 @@ public:
     const TScreenBytes& screenIfft() const { return zelk72dataifft; }
     int waveView() const { return m_iWaveView; }
 
-    // --- start-up, shutdown, settings files (Unit1Files.cpp), texts and Language menu (Unit1Lang.cpp)
+    // --- start-up, shutdown, settings files (Unit1Files.cpp), texts and Language menu
+    // (AnalyzerLanguageBinder.h)
     // False when FormCreate found the start impossible (held or damaged settings file, held
     // language file): the program entry ends without showing the window.
     bool startSucceeded() const { return m_bStartOk; }
@@ -172,11 +175,9 @@ public:
     void FormClose();
     void FormDestroy();
     void mnuExitClick();
-    void relabelWindow(const TLangFile& file);     // MAIN_MENU .. MAIN_CTRL_PNL and the caption
-    void buildLanguageMenu();
-    void MenuItemClick(const QString& name);
-    const QString& localeKind() const { return m_LocaleKind; }
-    const QString& localePath() const { return m_LocalePath; }
+    TAnalyzerLanguageBinder& languageBinder() const { return *m_lang; }
+    const QString& localeKind() const { return m_lang->localeKind(); }
+    const QString& localePath() const { return m_lang->localePath(); }
     const TAnalyzerExParam& exParam() const { return m_ex; }
     const QString& verInfo() const { return m_strVerInfo; }
 
@@ -242,6 +243,8 @@ private:
     void bindPointAnalysis();
     // The print commands' binder, reading the window's state
     void bindPrint();
+    // The status bar's hint and the language binder
+    void bindTexts();
 
     // Unit1Fft.cpp
     void createCalcWindows();
@@ -319,14 +322,13 @@ private:
     void bindExportCommands();     // File > "Export recording...", once the texts are loaded
     TExportBinder* m_export = nullptr;   // child object of the window
     std::unique_ptr<TAnalyzerPrintBinder> m_print;
+    std::unique_ptr<TAnalyzerLanguageBinder> m_lang;
+    std::unique_ptr<TStatusHint> m_hint;
     bool m_bStartOk = true;        // FormCreate found the start possible
     bool m_bFormCreated = false;   // FormCreate ran (FormDestroy then writes "ex_param.vqz")
     bool m_bFormClosed = false;    // FormClose ran
     bool m_bDestroyed = false;     // FormDestroy ran
-    bool m_bLangClick = false;     // a Language menu click is being served
     bool m_bTrigDispFg = false;    // line 16 of the settings file, kept as read
-    QString m_LocaleKind = QStringLiteral("English");
-    QString m_LocalePath;          // the language file in use, empty without one
     TAnalyzerExParam m_ex;         // "ex_param.vqz" as read, updated at close
 };
 

@@ -39,7 +39,7 @@ QString TForm1::exParamFilePath() const
 TAnalyzerParam TForm1::collectParam()
 {
     TAnalyzerParam rec;
-    rec.m_LocaleKind = m_LocaleKind;
+    rec.m_LocaleKind = localeKind();
     rec.CurPos = CurPos;
     rec.CursorCH = CursorCH;
     rec.TrigCH = m_search.channel();
