@@ -3,9 +3,14 @@
 // FFT on), a failed write reporting its error alone, and the print capture's pages in the preview
 // and in the PDF it saves.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +122,7 @@ private slots:
     void printColourShowsTheMainWindowAndSavesAPdf();
     void printMonochromeHasNoColour();
     void printWithTheViewersOpenHasAPageEach();
+    void printTakesTheCounterAndShowsFixedBlackOnWhite();
 };
 
 void TestAnalyzerOutput::csvOfBothChannelsParsesBack_data()
@@ -308,6 +314,43 @@ void TestAnalyzerOutput::printWithTheViewersOpenHasAPageEach()
     const QList<TPrtPage> colour = o.w().printBinder().CaptureForPrint(false);
     QCOMPARE(colour.size(), 3);
     QVERIFY(!allGrey(colour[1].image));
+}
+
+// A single trigger search stopped at its counter lights "Fixed" red. A print capture first takes
+// the counter box's text as leaving the box would; in monochrome "Fixed" prints black on white
+// (the main page is inverted grey: its background black on paper), and it is lit again after.
+void TestAnalyzerOutput::printTakesTheCounterAndShowsFixedBlackOnWhite()
+{
+    AnalyzerFixture f;
+    // CH1 a square wave of period 3000 (rising at 1500 + 3000 k), crossing the level 128.
+    const QByteArray data = makeSamples(60000, [](int64_t i) { return uint8_t(i % 3000 < 1500 ? 50 : 200); },
+                                        [](int64_t) { return uint8_t(128); });
+    f.open(f.writeLogger(QStringLiteral("square.dat"), loggerHeader(0, "TR"), data));
+    TForm1& w = f.w();
+    w.curPos()[0][kCurTrigLevel] = 128;
+    w.ui().chkTrigSerch->setChecked(true);
+    w.chkTrigSerchClick();
+    w.ui().cmbTrigMode->setCurrentIndex(1);
+    w.cmbTrigModeSelect(1);
+    w.ui().Edit2->setText(QStringLiteral("3"));
+    w.Edit2Exit();
+    QSignalSpy stopped(&w, &TForm1::playbackStopped);
+    w.btnRunStopClick();
+    QVERIFY(stopped.wait(20000));
+    QVERIFY(w.triggerSearch().fixedHighlighted());
+
+    // Typed into the box, not yet taken.
+    w.ui().Edit2->setText(QStringLiteral("0042"));
+    const QPoint inFixed = w.ui().Label12->mapTo(w.centralWidget(), QPoint(1, 1));
+    const QList<TPrtPage> colour = w.printBinder().CaptureForPrint(false);
+    QCOMPARE(w.ui().Edit2->text(), QStringLiteral("42"));
+    QCOMPARE(w.triggerSearch().counterLimit(), 42);
+    QCOMPARE(colour.size(), 1);
+    QCOMPARE(colour[0].image.pixel(inFixed), qRgb(240, 0, 0));
+    const QList<TPrtPage> mono = w.printBinder().CaptureForPrint(true);
+    QCOMPARE(mono.size(), 1);
+    QCOMPARE(mono[0].image.pixel(inFixed), qRgb(0, 0, 0));
+    QVERIFY(w.ui().Label12->styleSheet().contains(QStringLiteral("240,0,0")));
 }
 
 QTEST_MAIN(TestAnalyzerOutput)
