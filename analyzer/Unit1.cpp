@@ -24,7 +24,10 @@
 #include "AnalyzerKnob.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
+#include "PointAnalysisBinder.h"
+#include "PointDetectorLayout.h"
 #include "RecoveryOffer.h"
+#include "StatusHint.h"
 #include "RepaintThrottle.h"
 #include "UiServices.h"
 
@@ -69,7 +72,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
                                             m_prog.captionId);
     auto* client = new QWidget(this);
     buildForm1Controls(client, menuBar(), m_c);
-    if (isPointDetector()) buildPointDetectorControls();
+    if (isPointDetector()) layoutPointDetector(m_c);
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -86,8 +89,11 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     // The graph's picture reaches the screen at most once per repaint interval; the steps in
     // between still draw into the picture, so the newest screen is always the one shown.
     m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
+    bindTexts();
     bindSignals();
     createCalcWindows();
+    if (isPointDetector()) bindPointAnalysis();
+    bindPrint();
 }
 
 TForm1::~TForm1()
@@ -141,21 +147,14 @@ void TForm1::FormCreate()
         if (fromFile) xyViewer()->move(m_ex.XYLeft, m_ex.XYTop);
     }
     m_locale.SetLangTable();
-    if (files) {
-        bool prmRight = true;
-        const TParamFiles lang = m_locale.GetLangFile(gAppPath, &prmRight);
-        if (!prmRight) {
-            SendMsgBox(TMessageBoxes::errId(6), 1);
-            m_bStartOk = false;
-            return;
-        }
-        if (!lang.LocaleKind.isEmpty()) m_LocaleKind = lang.LocaleKind;
-        m_LocalePath = lang.bExist ? lang.path : QString();
-        if (lang.bExist) relabelWindow(TLangFile::Load(lang.path));
+    if (files && !m_lang->loadLanguageFile(gAppPath)) {
+        SendMsgBox(TMessageBoxes::errId(6), 1);
+        m_bStartOk = false;
+        return;
     }
     setCaptionNoFile();
     QCoreApplication::setApplicationName(LookupMsg(m_prog.captionId));
-    buildLanguageMenu();
+    m_lang->buildLanguageMenu(gAppPath);
     bindExportCommands();
 
     m_bFileLoaded = false;
@@ -173,7 +172,10 @@ void TForm1::FormCreate()
     m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
     PlaceCursorKnobs();
     placeTrigKnob();
-    if (isPointDetector()) pointDetectorCreate();
+    if (m_pointAnalysis) {
+        hidePlaybackForPointDetector(m_c);
+        m_pointAnalysis->start();
+    }
 }
 
 void TForm1::setCaptionNoFile()
@@ -239,7 +241,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     TrackBar1Change(m_c.TrackBar1->value());
     m_search.forgetLastChannel();
     setSliderSelectionEnd(0);
-    if (isPointDetector()) pointDetectorFileState();
+    if (m_pointAnalysis) m_pointAnalysis->showFileState();
 }
 
 bool TForm1::OpenRecordedFile(const QString& path, int sensor)
@@ -373,7 +375,7 @@ void TForm1::ClearFileState()
     for (QLabel* l : m_c.lblHdr) l->setText(QStringLiteral("--"));
     UpDateCtrls();
     composeGraph();
-    if (isPointDetector() && m_c.menuRepeatAnalysis) pointDetectorFileState();
+    if (m_pointAnalysis) m_pointAnalysis->showFileState();
     m_bResetting = false;
 }
 
@@ -410,13 +412,12 @@ void TForm1::ShowHeaderInfo(int sensor)
 
 void TForm1::propObjHint(bool on)
 {
-    m_c.StatIcon->setPixmap(on ? glyph(0).pixmap(16, 16) : QPixmap());
-    if (!on) m_c.StatText->clear();
+    m_hint->show(on);
 }
 
 void TForm1::propHintStr(const QString& text)
 {
-    m_c.StatText->setText(text);
+    m_hint->setText(text);
 }
 
 void TForm1::bindSignals()
@@ -451,21 +452,76 @@ void TForm1::bindSignals()
     bindKnobs();
 }
 
+void TForm1::bindPointAnalysis()
+{
+    TPointAnalysisView v;
+    v.recording = [this]() -> const TAnalyzerRecording* { return m_rec.isOpen() ? &m_rec : nullptr; };
+    v.fileLoaded = [this] { return m_bFileLoaded; };
+    v.screenShown = [this] { return Status != 0; };
+    v.screenRead = [this]() -> const TScreenBytes& { return zelk72data; };
+    v.screenView = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    v.cursors = [this]() -> const TAnalyzerCurPos& { return CurPos; };
+    v.cursorChannel = [this] { return CursorCH; };
+    v.channelShown = [this](int ch) { return ch == 0 ? dispstatus.CH1 : dispstatus.CH2; };
+    v.sensor = [this] { return m_iSensor; };
+    v.fftOn = [this] { return m_bFFTOn; };
+    v.spectra = [this]() -> const TFFTArrays& { return *m_fftArrays; };
+    v.redraw = [this] { Draw(true); };
+    v.keepPlaybackOff = [this] { keepPlaybackOffForPointDetector(m_c); };
+    m_pointAnalysis = std::make_unique<TPointAnalysisBinder>(std::move(v), menuBar(), m_c.mnuLang->menuAction(),
+                                                             *m_c.ImageGraph, *m_fftViewer);
+}
+
+void TForm1::bindTexts()
+{
+    // The playback buttons' hints while the mouse is on them.
+    m_hint = std::make_unique<TStatusHint>(m_c.StatIcon, m_c.StatText, glyph(0).pixmap(16, 16));
+    m_hint->watch(m_c.btnRunStop,
+                  [this] { return LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")); });
+    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(QStringLiteral("MSGI0752")); });
+
+    TAnalyzerLanguageView v;
+    v.window = this;
+    v.sensor = [this] { return m_iSensor; };
+    v.relabelViewers = [this](const TLangFile& file) { m_fftViewer->SetLangFFT(file, QStringLiteral("FFT_FORM")); };
+    v.textsChanged = [this] {
+        if (m_bFileLoaded)
+            ShowHeaderInfo(m_iSensor);
+        else
+            setCaptionNoFile();
+    };
+    v.messageBox = [this](const QString& id, int kind) { SendMsgBox(id, kind); };
+    m_lang = std::make_unique<TAnalyzerLanguageBinder>(std::move(v), m_c.mnuLang, m_prog.kind, m_locale);
+}
+
+void TForm1::bindPrint()
+{
+    TAnalyzerPrintView v;
+    v.window = this;
+    v.client = centralWidget();
+    v.fileLoaded = [this] { return m_bFileLoaded; };
+    v.viewer = [this](TPrtSource page) -> QWidget* {
+        return page == TPrtSource::FFT ? static_cast<QWidget*>(m_fftViewer) : xyViewer();
+    };
+    v.hideHint = [this] { propObjHint(false); };
+    // The counter's edit is taken; a highlighted "Fixed" prints black on white in monochrome.
+    v.beforeCapture = [this](bool mono) {
+        Edit2Exit();
+        if (mono && m_search.fixedHighlighted())
+            m_c.Label12->setStyleSheet(QStringLiteral("color: black; background-color: white;"));
+    };
+    v.afterCapture = [this](bool mono) {
+        if (mono && m_search.fixedHighlighted()) showFixed();
+    };
+    v.langFilePath = [this] { return m_lang->localePath(); };
+    const AnalyzerPrintControls c{m_c.mnuPrtNormal, m_c.mnuPrtInverse, m_c.StatusBar1, m_c.TrackBar1, m_c.TrackBar1Sel};
+    m_print = std::make_unique<TAnalyzerPrintBinder>(std::move(v), c, isPointDetector(), m_uiSvc,
+                                                     [this](const QString& id) { return LookupMsg(id); });
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::Enter:
-        if (watched == m_c.btnRunStop) {
-            propObjHint(true);
-            propHintStr(LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")));
-        } else if (watched == m_c.btnPlayFin) {
-            propObjHint(true);
-            propHintStr(LookupMsg(QStringLiteral("MSGI0752")));
-        }
-        break;
-    case QEvent::Leave:
-        if (watched == m_c.btnRunStop || watched == m_c.btnPlayFin) propObjHint(false);
-        break;
     case QEvent::KeyPress:
         // Escape is discarded everywhere (the run/stop button is the window's cancel button).
         if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;

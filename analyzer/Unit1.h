@@ -21,11 +21,14 @@
 #include <memory>
 
 #include "AnalyzerGraph.h"
+#include "AnalyzerLanguageBinder.h"
 #include "AnalyzerPrint.h"
+#include "AnalyzerPrintBinder.h"
 #include "AnalyzerProgram.h"
 #include "AnalyzerRecording.h"
 #include "AnalyzerSettings.h"
 #include "PlaybackPosition.h"
+#include "PointAnalysisBinder.h"
 #include "PointDetector.h"
 #include "ScreenMeasure.h"
 #include "TriggerSearch.h"
@@ -51,6 +54,7 @@ namespace varnelta::analyzer {
 
 class TfrmFFTViewer;
 class TExportBinder;
+class TStatusHint;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -155,7 +159,8 @@ public:
     const TScreenBytes& screenIfft() const { return zelk72dataifft; }
     int waveView() const { return m_iWaveView; }
 
-    // --- start-up, shutdown, settings files (Unit1Files.cpp), texts and Language menu (Unit1Lang.cpp)
+    // --- start-up, shutdown, settings files (Unit1Files.cpp), texts and Language menu
+    // (AnalyzerLanguageBinder.h)
     // False when FormCreate found the start impossible (held or damaged settings file, held
     // language file): the program entry ends without showing the window.
     bool startSucceeded() const { return m_bStartOk; }
@@ -170,39 +175,24 @@ public:
     void FormClose();
     void FormDestroy();
     void mnuExitClick();
-    void relabelWindow(const TLangFile& file);     // MAIN_MENU .. MAIN_CTRL_PNL and the caption
-    void buildLanguageMenu();
-    void MenuItemClick(const QString& name);
-    const QString& localeKind() const { return m_LocaleKind; }
-    const QString& localePath() const { return m_LocalePath; }
+    TAnalyzerLanguageBinder& languageBinder() const { return *m_lang; }
+    const QString& localeKind() const { return m_lang->localeKind(); }
+    const QString& localePath() const { return m_lang->localePath(); }
     const TAnalyzerExParam& exParam() const { return m_ex; }
     const QString& verInfo() const { return m_strVerInfo; }
 
-    // --- CSV output (Unit1Files.cpp) and print capture (Unit1Print.cpp)
+    // --- CSV output (Unit1Files.cpp) and the print commands (AnalyzerPrintBinder.h)
     void mnuCSVClick();
-    void mnuPrtClick(bool mono);
-    // The pages of the windows showing now (main, FFT viewer, X-Y viewer), monochrome or colour.
-    QList<TPrtPage> CaptureForPrint(bool mono);
-    // Where the monochrome rules look in the main window's picture (status bar, slider).
-    TAnalyzerPrintAreas mainPrintAreas() const;
-    // Shows the preview with its pages; the program runs it modally, tests replace it.
-    using PreviewRunner = std::function<void(TfrmPrtPreview&)>;
-    void setPreviewRunner(PreviewRunner runner) { m_previewRunner = std::move(runner); }
-    TfrmPrtPreview* printPreview() const { return m_preview; }
+    TAnalyzerPrintBinder& printBinder() const { return *m_print; }
     // File > "Export recording..." (ExportBinder.h); null in the Point Detector.
     TExportBinder* exportBinder() const { return m_export; }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-    // --- Point Detector: Analysis menu, windowed analysis, its drawing and spectrum (Unit1Analysis.cpp)
+    // --- Point Detector: Analysis menu, windowed analysis, its drawing and spectrum
     bool isPointDetector() const { return m_prog.kind == TProgramKind::PointDetector; }
-    void memuRepeat1024Click();
-    void memuRepeatNoneClick();
-    void RepeatAreaFftUpdate();
-    void cmbCursorChange();
-    const TPointAnalysis& pointAnalysis() const { return m_pd; }
-    // The Point Detector's print: one page holding the main window and the viewers showing.
-    QList<TPrtPage> pointDetectorCapture(bool mono);
+    // The Analysis menu and the windowed analysis (PointAnalysisBinder.h); null in the Data Analyzer.
+    TPointAnalysisBinder* pointAnalysisBinder() const { return m_pointAnalysis.get(); }
 
 signals:
     // A run ended (end of data, stop, trigger search).
@@ -249,15 +239,12 @@ private:
     void layoutMeasurementLabels();
     void clearMeasurementTexts();
 
-    // Unit1Analysis.cpp (Point Detector)
-    void buildPointDetectorControls();
-    void pointDetectorCreate();
-    void pointDetectorFileState();
-    void drawAnalysisLayers();
-    void pointDetectorSpectrum();
-    void pointDetectorFilterState();
-    int pointDetectorWindowKindOfViewer() const;
-    void showSpectrumInViewer();
+    // Point Detector: the binder of its analysis, reading the window's state
+    void bindPointAnalysis();
+    // The print commands' binder, reading the window's state
+    void bindPrint();
+    // The status bar's hint and the language binder
+    void bindTexts();
 
     // Unit1Fft.cpp
     void createCalcWindows();
@@ -321,8 +308,8 @@ private:
     int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
     int m_iSelEnd = 0;       // the slider's selection end
 
-    // Point Detector: the windowed analysis (engine state of core/playback)
-    TPointAnalysis m_pd;
+    // Point Detector: the Analysis menu and the windowed analysis
+    std::unique_ptr<TPointAnalysisBinder> m_pointAnalysis;
 
     // FFT viewer, X-Y viewer and the spectra of the screen on display
     TfrmFFTViewer* m_fftViewer = nullptr;
@@ -334,28 +321,15 @@ private:
     void bindFileCommands();
     void bindExportCommands();     // File > "Export recording...", once the texts are loaded
     TExportBinder* m_export = nullptr;   // child object of the window
-    TfrmPrtPreview& preview();
-    QWidget* printWindow(TPrtSource page) const;  // the window captured for a page, null when none
+    std::unique_ptr<TAnalyzerPrintBinder> m_print;
+    std::unique_ptr<TAnalyzerLanguageBinder> m_lang;
+    std::unique_ptr<TStatusHint> m_hint;
     bool m_bStartOk = true;        // FormCreate found the start possible
     bool m_bFormCreated = false;   // FormCreate ran (FormDestroy then writes "ex_param.vqz")
     bool m_bFormClosed = false;    // FormClose ran
     bool m_bDestroyed = false;     // FormDestroy ran
-    bool m_bLangClick = false;     // a Language menu click is being served
     bool m_bTrigDispFg = false;    // line 16 of the settings file, kept as read
-    QString m_LocaleKind = QStringLiteral("English");
-    QString m_LocalePath;          // the language file in use, empty without one
     TAnalyzerExParam m_ex;         // "ex_param.vqz" as read, updated at close
-    TfrmPrtPreview* m_preview = nullptr;
-    PreviewRunner m_previewRunner;
 };
-
-// Print capture of one window, shared by the analyzer programs' print commands: the window's
-// client area rendered by itself, in monochrome with the rules of its page kind.
-TRgbImage grabPrintPicture(QWidget* window, TPrtSource page, bool mono, const TAnalyzerPrintAreas& areas);
-// A captured picture as a print page of a window whose client area is clientSize.
-TPrtPage printPageOf(const TRgbImage& picture, QSize clientSize);
-// The spectrogram strips ("Image1", "Image2") and colour scale ("ImageHeatmap") of an FFT viewer
-// in its picture's pixels.
-TAnalyzerPrintAreas fftPrintAreas(QWidget* fftViewer);
 
 }  // namespace varnelta::analyzer

@@ -57,7 +57,7 @@ void TForm1::fftFirstScreen()
 
 void TForm1::drawSpectrum(bool update)
 {
-    if (isPointDetector() && m_pd.m_bAnalysis) return;  // the analysis' long spectrum replaces it
+    if (m_pointAnalysis && m_pointAnalysis->analysisOn()) return;  // the analysis' long spectrum replaces it
     if (!m_rec.isOpen() || Status == 0) return;
     const int sensor = m_rec.effectiveSensor(m_iSensor);
     TFFTRequest req;

@@ -39,7 +39,7 @@ QString TForm1::exParamFilePath() const
 TAnalyzerParam TForm1::collectParam()
 {
     TAnalyzerParam rec;
-    rec.m_LocaleKind = m_LocaleKind;
+    rec.m_LocaleKind = localeKind();
     rec.CurPos = CurPos;
     rec.CursorCH = CursorCH;
     rec.TrigCH = m_search.channel();
@@ -219,8 +219,6 @@ void TForm1::bindExportCommands()
 void TForm1::bindFileCommands()
 {
     connect(m_c.mnuCSV, &QAction::triggered, this, [this] { mnuCSVClick(); });
-    connect(m_c.mnuPrtNormal, &QAction::triggered, this, [this] { mnuPrtClick(false); });
-    connect(m_c.mnuPrtInverse, &QAction::triggered, this, [this] { mnuPrtClick(true); });
 }
 
 }  // namespace varnelta::analyzer

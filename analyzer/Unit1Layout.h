@@ -94,9 +94,6 @@ struct Form1Controls {
     QAction *mnuDispCh1 = nullptr, *mnuDispCh2 = nullptr, *mnuDispBoth = nullptr;
     QAction *mnuAMNone = nullptr, *mnuAMCh1 = nullptr, *mnuAMCh2 = nullptr, *mnuAMBoth = nullptr;
     QAction *mnuWCNone = nullptr, *mnuFFT1 = nullptr, *mnuXY1 = nullptr;
-    // Point Detector: "Analysis(&R)" with "OFF" and "ON" (null in the Data Analyzer)
-    QMenu* menuRepeatAnalysis = nullptr;
-    QAction *memuRepeatNone = nullptr, *memuRepeat1024 = nullptr;
 };
 
 // Index of the Info-tab value labels in Form1Controls::lblHdr.

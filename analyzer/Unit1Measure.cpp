@@ -55,8 +55,9 @@ void TForm1::RefreshMeasurements(int sensor)
     in.binWidthHz = m_rec.binWidthHz();
     in.displayed = {dispstatus.CH1, dispstatus.CH2};
     in.fftOn = m_bFFTOn;
-    const TScreenMeasureTexts t = isPointDetector() ? m_pd.RefreshMeasurements(in, m_rec.sampleRateHz(), QLocale())
-                                                    : m_meas.RefreshMeasurements(in, QLocale());
+    const TScreenMeasureTexts t = m_pointAnalysis
+        ? m_pointAnalysis->analysis().RefreshMeasurements(in, m_rec.sampleRateHz(), QLocale())
+        : m_meas.RefreshMeasurements(in, QLocale());
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < kMeasCount; ++i) {
             QLabel* l = m_c.lblMeas[size_t(ch)][size_t(i)];
@@ -138,7 +139,7 @@ void TForm1::cmbCursorSelect(int index)
     PlaceCursorKnobs();
     RefreshCursorReadouts(m_iSensor);
     UpDateCtrls();
-    if (isPointDetector()) cmbCursorChange();
+    if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
 }
 
 void TForm1::bindKnobs()

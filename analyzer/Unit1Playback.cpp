@@ -256,7 +256,7 @@ void TForm1::Draw(bool update)
         m_c.ImageGraph->drawWave(kLayerIFFT2, zelk72dataifft.data(), 1);
     }
     if (m_bXYOn) drawXY();
-    if (isPointDetector()) drawAnalysisLayers();  // analysis range, outline, buffer, long spectrum
+    if (m_pointAnalysis) m_pointAnalysis->drawAnalysisLayers();  // analysis range, outline, buffer, long spectrum
     RefreshMeasurements(m_iSensor);
     composeGraph();
     ++m_iDraws;
@@ -300,7 +300,7 @@ void TForm1::mnuDispxxClick(int item)
     RefreshMeasurements(m_iSensor);
     composeGraph();
     UpDateCtrls();
-    if (isPointDetector()) cmbCursorChange();
+    if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
 }
 
 void TForm1::UpDateCtrls()

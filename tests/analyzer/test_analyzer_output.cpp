@@ -3,9 +3,14 @@
 // FFT on), a failed write reporting its error alone, and the print capture's pages in the preview
 // and in the PDF it saves.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +122,7 @@ private slots:
     void printColourShowsTheMainWindowAndSavesAPdf();
     void printMonochromeHasNoColour();
     void printWithTheViewersOpenHasAPageEach();
+    void printTakesTheCounterAndShowsFixedBlackOnWhite();
 };
 
 void TestAnalyzerOutput::csvOfBothChannelsParsesBack_data()
@@ -238,7 +244,7 @@ void TestAnalyzerOutput::printColourShowsTheMainWindowAndSavesAPdf()
     QString pdfError;
     bool pdfOk = false;
     const QString pdf = o.path(QStringLiteral("report.pdf"));
-    o.w().setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    o.w().printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         ++shown;
         for (const TPrtPage& p : dlg.report().pages) sizes << p.image.size();
         pdfOk = writeReportPdf(pdf, dlg.report(), &pdfError);
@@ -258,18 +264,18 @@ void TestAnalyzerOutput::printMonochromeHasNoColour()
 {
     OpenWindow o;
     QList<QImage> pages;
-    o.w().setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    o.w().printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         for (const TPrtPage& p : dlg.report().pages) pages << p.image;
     });
     o.w().ui().mnuPrtInverse->trigger();
     QCOMPARE(pages.size(), 1);
     QVERIFY(allGrey(pages[0]));
     // The colour capture of the same window has colour (the channel traces), so the check bites.
-    QList<TPrtPage> colour = o.w().CaptureForPrint(false);
+    QList<TPrtPage> colour = o.w().printBinder().CaptureForPrint(false);
     QCOMPARE(colour.size(), 1);
     QVERIFY(!allGrey(colour[0].image));
     // The status bar's rows print white.
-    const TAnalyzerPrintAreas areas = o.w().mainPrintAreas();
+    const TAnalyzerPrintAreas areas = o.w().printBinder().mainPrintAreas();
     QVERIFY(areas.statusBarTop < pages[0].height());
     QCOMPARE(pages[0].pixel(5, pages[0].height() - 2), qRgb(255, 255, 255));
 }
@@ -281,7 +287,7 @@ void TestAnalyzerOutput::printWithTheViewersOpenHasAPageEach()
     QList<TPrtPage> pages;
     int pdfPages = -1;
     const QString pdf = o.path(QStringLiteral("three.pdf"));
-    o.w().setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    o.w().printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         pages = dlg.report().pages;
         QString error;
         if (writeReportPdf(pdf, dlg.report(), &error)) {
@@ -305,9 +311,46 @@ void TestAnalyzerOutput::printWithTheViewersOpenHasAPageEach()
     QCOMPARE(pdfPages, 3);
     for (const TPrtPage& p : pages) QVERIFY(allGrey(p.image));
     // The spectrogram strips hold rows of the spectrum: in colour they are not grey.
-    const QList<TPrtPage> colour = o.w().CaptureForPrint(false);
+    const QList<TPrtPage> colour = o.w().printBinder().CaptureForPrint(false);
     QCOMPARE(colour.size(), 3);
     QVERIFY(!allGrey(colour[1].image));
+}
+
+// A single trigger search stopped at its counter lights "Fixed" red. A print capture first takes
+// the counter box's text as leaving the box would; in monochrome "Fixed" prints black on white
+// (the main page is inverted grey: its background black on paper), and it is lit again after.
+void TestAnalyzerOutput::printTakesTheCounterAndShowsFixedBlackOnWhite()
+{
+    AnalyzerFixture f;
+    // CH1 a square wave of period 3000 (rising at 1500 + 3000 k), crossing the level 128.
+    const QByteArray data = makeSamples(60000, [](int64_t i) { return uint8_t(i % 3000 < 1500 ? 50 : 200); },
+                                        [](int64_t) { return uint8_t(128); });
+    f.open(f.writeLogger(QStringLiteral("square.dat"), loggerHeader(0, "TR"), data));
+    TForm1& w = f.w();
+    w.curPos()[0][kCurTrigLevel] = 128;
+    w.ui().chkTrigSerch->setChecked(true);
+    w.chkTrigSerchClick();
+    w.ui().cmbTrigMode->setCurrentIndex(1);
+    w.cmbTrigModeSelect(1);
+    w.ui().Edit2->setText(QStringLiteral("3"));
+    w.Edit2Exit();
+    QSignalSpy stopped(&w, &TForm1::playbackStopped);
+    w.btnRunStopClick();
+    QVERIFY(stopped.wait(20000));
+    QVERIFY(w.triggerSearch().fixedHighlighted());
+
+    // Typed into the box, not yet taken.
+    w.ui().Edit2->setText(QStringLiteral("0042"));
+    const QPoint inFixed = w.ui().Label12->mapTo(w.centralWidget(), QPoint(1, 1));
+    const QList<TPrtPage> colour = w.printBinder().CaptureForPrint(false);
+    QCOMPARE(w.ui().Edit2->text(), QStringLiteral("42"));
+    QCOMPARE(w.triggerSearch().counterLimit(), 42);
+    QCOMPARE(colour.size(), 1);
+    QCOMPARE(colour[0].image.pixel(inFixed), qRgb(240, 0, 0));
+    const QList<TPrtPage> mono = w.printBinder().CaptureForPrint(true);
+    QCOMPARE(mono.size(), 1);
+    QCOMPARE(mono[0].image.pixel(inFixed), qRgb(0, 0, 0));
+    QVERIFY(w.ui().Label12->styleSheet().contains(QStringLiteral("240,0,0")));
 }
 
 QTEST_MAIN(TestAnalyzerOutput)

@@ -28,6 +28,7 @@
 #include "DeviceLink.h"
 #include "FFTChart.h"
 #include "PdfPages.h"
+#include "PointAnalysisBinder.h"
 #include "PointData.h"
 #include "PrtPreview.h"
 #include "PrtReport.h"
@@ -191,13 +192,13 @@ void TestPointDetector::sineSpectrumPeaksAt1kHzAsTheCommandLinePrints()
     QVERIFY(f.ui.messages.isEmpty());  // no "data size is short" notice for one screen
     f.setCursors(100, 899);
     f.chooseWindow(1);
-    w.ui().memuRepeat1024->trigger();
+    w.pointAnalysisBinder()->ui().memuRepeat1024->trigger();
     w.ui().mnuFFT1->trigger();
     QVERIFY(w.fftOn());
-    QVERIFY(w.pointAnalysis().m_bAnalysis);
-    QCOMPARE(w.pointAnalysis().selectedMado, 1);
-    QCOMPARE(w.pointAnalysis().x_data_start, 100);
-    QCOMPARE(w.pointAnalysis().x_data_width, 800);
+    QVERIFY(w.pointAnalysisBinder()->analysis().m_bAnalysis);
+    QCOMPARE(w.pointAnalysisBinder()->analysis().selectedMado, 1);
+    QCOMPARE(w.pointAnalysisBinder()->analysis().x_data_start, 100);
+    QCOMPARE(w.pointAnalysisBinder()->analysis().x_data_width, 800);
 
     const double binHz = 100000.0 / 1024.0;
     QCOMPARE(f.viewer().hzPerBin(), binHz);
@@ -230,13 +231,13 @@ void TestPointDetector::openStateAndRefusals()
     TForm1& w = *f.w;
     QCOMPARE(w.ui().client->size(), QSize(1109, 538));
     QCOMPARE(w.windowTitle(), QStringLiteral("VARNELTA - Point Detector - Version 1.0.0"));
-    QVERIFY(!w.ui().menuRepeatAnalysis->menuAction()->isEnabled());
-    QVERIFY(w.ui().memuRepeatNone->isChecked());
-    QCOMPARE(w.ui().memuRepeatNone->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+F1")));
-    QCOMPARE(w.ui().memuRepeat1024->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+F2")));
+    QVERIFY(!w.pointAnalysisBinder()->ui().menuRepeatAnalysis->menuAction()->isEnabled());
+    QVERIFY(w.pointAnalysisBinder()->ui().memuRepeatNone->isChecked());
+    QCOMPARE(w.pointAnalysisBinder()->ui().memuRepeatNone->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+F1")));
+    QCOMPARE(w.pointAnalysisBinder()->ui().memuRepeat1024->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+F2")));
     // Between Calculation and Language.
     const QList<QAction*> bar = w.menuBar()->actions();
-    const int at = int(bar.indexOf(w.ui().menuRepeatAnalysis->menuAction()));
+    const int at = int(bar.indexOf(w.pointAnalysisBinder()->ui().menuRepeatAnalysis->menuAction()));
     QVERIFY(at > 0);
     QCOMPARE(bar[at - 1], w.ui().menuWavCalc->menuAction());
     QCOMPARE(bar[at + 1], w.ui().mnuLang->menuAction());
@@ -247,7 +248,7 @@ void TestPointDetector::openStateAndRefusals()
     QVERIFY(f.ui.messages.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("VARNELTA - Point Detector - Version 1.0.0 - flat.rep"));
     QCOMPARE(w.ui().lblHdr[kHdrMesTime]->text(), QStringLiteral("0.51 mSec"));
-    QVERIFY(w.ui().menuRepeatAnalysis->menuAction()->isEnabled());
+    QVERIFY(w.pointAnalysisBinder()->ui().menuRepeatAnalysis->menuAction()->isEnabled());
     for (QWidget* c : {static_cast<QWidget*>(w.ui().btnRunStop), static_cast<QWidget*>(w.ui().btnPlayFin),
                        static_cast<QWidget*>(w.ui().TrackBar1), static_cast<QWidget*>(w.ui().cmbSpeed)}) {
         QVERIFY(!c->isEnabled());
@@ -257,7 +258,7 @@ void TestPointDetector::openStateAndRefusals()
     QVERIFY(!w.ui().imgTrig->isVisible());
 
     // The analysis state survives a failed open.
-    w.ui().memuRepeat1024->trigger();
+    w.pointAnalysisBinder()->ui().memuRepeat1024->trigger();
     TPreTPARAM pt;
     pt.MesTime = 2048;
     const QString ptFile = f.path(QStringLiteral("capture.rep"));
@@ -268,9 +269,9 @@ void TestPointDetector::openStateAndRefusals()
     QCOMPARE(f.ui.messages[0].caption, QStringLiteral("VARNELTA - Point Detector"));
     QVERIFY(!w.fileLoaded());
     QCOMPARE(w.windowTitle(), QStringLiteral("VARNELTA - Point Detector - Version 1.0.0"));
-    QVERIFY(!w.ui().menuRepeatAnalysis->menuAction()->isEnabled());
-    QVERIFY(w.pointAnalysis().m_bAnalysis);
-    QVERIFY(w.ui().memuRepeat1024->isChecked());
+    QVERIFY(!w.pointAnalysisBinder()->ui().menuRepeatAnalysis->menuAction()->isEnabled());
+    QVERIFY(w.pointAnalysisBinder()->analysis().m_bAnalysis);
+    QVERIFY(w.pointAnalysisBinder()->ui().memuRepeat1024->isChecked());
 }
 
 // Cursors 100 and 355 with Hanning: the outline is highest (rows 0 to 256) at column 228 and
@@ -283,8 +284,8 @@ void TestPointDetector::outlineAndBufferFollowTheCursors()
     f.open(savePointData(f.path(QStringLiteral("flat.rep")), syntheticSettings(), constant(230), constant(60)));
     f.setCursors(100, 355);
     f.chooseWindow(1);
-    w.ui().memuRepeat1024->trigger();
-    const TPointAnalysis& a = w.pointAnalysis();
+    w.pointAnalysisBinder()->ui().memuRepeat1024->trigger();
+    const TPointAnalysis& a = w.pointAnalysisBinder()->analysis();
     QCOMPARE(a.x_data_width, 256);
     QCOMPARE(a.madoPt[228], (TMadoPoint{228, 0}));
     // Its mirrored bottom point: point 1024 + j holds column 1024 - j at 128 + 128 w[1023 - j].
@@ -332,13 +333,13 @@ void TestPointDetector::oneColumnRangeAndHiddenChannel()
     }
     f.open(savePointData(f.path(QStringLiteral("two.rep")), syntheticSettings(), ch1, ch2));
     f.chooseWindow(1);
-    w.ui().memuRepeat1024->trigger();
+    w.pointAnalysisBinder()->ui().memuRepeat1024->trigger();
     f.setCursors(300, 300);
     QCOMPARE(w.ui().lblFreqVal->text(), QStringLiteral("--- Hz"));
     const int z0 = 256 - w.recording().offset(0), z1 = 256 - w.recording().offset(1);
     for (int i = 0; i < 1024; ++i) {
-        QCOMPARE(w.pointAnalysis().analysisValue(i, 0), z0);
-        QCOMPARE(w.pointAnalysis().analysisValue(i, 1), z1);
+        QCOMPARE(w.pointAnalysisBinder()->analysis().analysisValue(i, 0), z0);
+        QCOMPARE(w.pointAnalysisBinder()->analysis().analysisValue(i, 1), z1);
     }
 
     f.setCursors(0, 1023);
@@ -366,18 +367,18 @@ void TestPointDetector::analysisLocksTheViewersFilter()
     QVERIFY(f.viewer().filterOn());
     w.ui().rdbIFFTW->click();
     QCOMPARE(w.waveView(), int(analyzer::kViewIFFT));
-    w.ui().memuRepeat1024->trigger();
+    w.pointAnalysisBinder()->ui().memuRepeat1024->trigger();
     QVERIFY(!f.viewer().chkFilOn->isChecked());
     QVERIFY(!f.viewer().chkFilOn->isEnabled());
     QVERIFY(!f.viewer().filterOn());
     QCOMPARE(w.waveView(), int(analyzer::kViewRaw));
-    QVERIFY(w.ui().memuRepeat1024->isChecked());
-    QVERIFY(!w.ui().memuRepeatNone->isChecked());
-    w.ui().memuRepeatNone->trigger();
+    QVERIFY(w.pointAnalysisBinder()->ui().memuRepeat1024->isChecked());
+    QVERIFY(!w.pointAnalysisBinder()->ui().memuRepeatNone->isChecked());
+    w.pointAnalysisBinder()->ui().memuRepeatNone->trigger();
     QVERIFY(f.viewer().chkFilOn->isEnabled());
     QVERIFY(!f.viewer().chkFilOn->isChecked());
-    QVERIFY(w.ui().memuRepeatNone->isChecked());
-    QVERIFY(!w.ui().memuRepeat1024->isChecked());
+    QVERIFY(w.pointAnalysisBinder()->ui().memuRepeatNone->isChecked());
+    QVERIFY(!w.pointAnalysisBinder()->ui().memuRepeat1024->isChecked());
 }
 
 // Print with the FFT viewer showing: one page, the main window (1109 x 538) at the top and the
@@ -394,7 +395,7 @@ void TestPointDetector::printIsOnePageWithTheViewers()
     bool pdfOk = false;
     QString pdfError;
     const QString pdf = f.path(QStringLiteral("report.pdf"));
-    w.setPreviewRunner([&](TfrmPrtPreview& dlg) {
+    w.printBinder().setPreviewRunner([&](TfrmPrtPreview& dlg) {
         pages = dlg.report().pages;
         pdfOk = writeReportPdf(pdf, dlg.report(), &pdfError);
     });
@@ -460,8 +461,8 @@ void TestPointDetector::settingsFilesOfThePointDetector()
         w.FormCreate();
         QVERIFY(w.startSucceeded());
         QCOMPARE(w.fftViewer()->windowKind(), 3);
-        QCOMPARE(w.pointAnalysis().selectedMado, 3);
-        QCOMPARE(w.pointAnalysis().repeatAreaSize, 1024);
+        QCOMPARE(w.pointAnalysisBinder()->analysis().selectedMado, 3);
+        QCOMPARE(w.pointAnalysisBinder()->analysis().repeatAreaSize, 1024);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("param.vqz"))));
     }
     gAppPath.clear();

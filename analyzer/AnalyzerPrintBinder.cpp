@@ -1,18 +1,16 @@
-// File > Print > "Color" / "Monochrome" of the analyzer window: the main window's client area, the
-// FFT viewer and the X-Y viewer when they are showing, one page each, shown in the print preview
-// (widgets/print), which prints them or saves them as a PDF file. Which windows become pages and
-// the monochrome rules are core/playback's (AnalyzerPrint.h); each window renders itself
-// (QWidget::grab), so neither a visible nor an uncovered window is needed.
-#include "Unit1.h"
+#include "AnalyzerPrintBinder.h"
 
 #include <QAction>
 #include <QEventLoop>
 #include <QImage>
-#include <QLabel>
 #include <QSlider>
 #include <QTimer>
+#include <QWidget>
 
-#include "AnalyzerFFTViewer.h"
+#include <optional>
+#include <vector>
+
+#include "PointDetectorPrint.h"
 #include "PrtPreview.h"
 #include "SnapshotCapture.h"
 #include "locale/LangFile.h"
@@ -58,20 +56,28 @@ TAnalyzerPrintAreas fftPrintAreas(QWidget* fftViewer)
     return a;
 }
 
-QWidget* TForm1::printWindow(TPrtSource page) const
+TAnalyzerPrintBinder::TAnalyzerPrintBinder(TAnalyzerPrintView view, AnalyzerPrintControls controls, bool onePage,
+                                           TUiServices& ui, MsgLookup lookup, QObject* parent)
+    : QObject(parent), m_view(std::move(view)), m_c(controls), m_onePage(onePage), m_ui(ui), m_lookup(std::move(lookup))
+{
+    connect(m_c.mnuPrtNormal, &QAction::triggered, this, [this] { mnuPrtClick(false); });
+    connect(m_c.mnuPrtInverse, &QAction::triggered, this, [this] { mnuPrtClick(true); });
+}
+
+QWidget* TAnalyzerPrintBinder::printWindow(TPrtSource page) const
 {
     switch (page) {
-    case TPrtSource::Main: return centralWidget();
-    case TPrtSource::FFT: return m_fftViewer;
-    case TPrtSource::XY: return xyViewer();
+    case TPrtSource::Main: return m_view.client;
+    case TPrtSource::FFT:
+    case TPrtSource::XY: return m_view.viewer(page);
     default: return nullptr;
     }
 }
 
-TAnalyzerPrintAreas TForm1::mainPrintAreas() const
+TAnalyzerPrintAreas TAnalyzerPrintBinder::mainPrintAreas() const
 {
     TAnalyzerPrintAreas a;
-    QWidget* client = centralWidget();
+    QWidget* client = m_view.client;
     const qreal dpr = client->devicePixelRatioF();
     a.statusBarTop = pictureRect(client, m_c.StatusBar1, dpr).top;
     // The slider and its selection drawn under the track.
@@ -81,21 +87,18 @@ TAnalyzerPrintAreas TForm1::mainPrintAreas() const
     return a;
 }
 
-QList<TPrtPage> TForm1::CaptureForPrint(bool mono)
+QList<TPrtPage> TAnalyzerPrintBinder::CaptureForPrint(bool mono)
 {
-    if (isPointDetector()) return pointDetectorCapture(mono);
-    Edit2Exit();
+    if (m_onePage) return pointDetectorCapture(mono);
+    if (m_view.beforeCapture) m_view.beforeCapture(mono);
     // The status bar shows no hint on paper.
-    propObjHint(false);
-    // A highlighted "Fixed" prints black on white in monochrome.
-    const bool fixedMono = mono && m_search.fixedHighlighted();
-    if (fixedMono) m_c.Label12->setStyleSheet(QStringLiteral("color: black; background-color: white;"));
+    m_view.hideHint();
 
     QWidget* fft = printWindow(TPrtSource::FFT);
     QWidget* xy = printWindow(TPrtSource::XY);
     QList<TPrtPage> pages;
     for (TPrtSource src : analyzerPrintPages(fft && fft->isVisible(), xy && xy->isVisible())) {
-        QWidget* w = src == TPrtSource::Main ? centralWidget() : printWindow(src);
+        QWidget* w = printWindow(src);
         if (!w) continue;
         const TAnalyzerPrintAreas areas = src == TPrtSource::Main ? mainPrintAreas()
                                         : src == TPrtSource::FFT  ? fftPrintAreas(w)
@@ -103,16 +106,36 @@ QList<TPrtPage> TForm1::CaptureForPrint(bool mono)
         TPrtPage page = printPageOf(grabPrintPicture(w, src, mono, areas), w->size());
         if (!page.image.isNull()) pages.append(page);
     }
-    if (fixedMono) showFixed();
+    if (m_view.afterCapture) m_view.afterCapture(mono);
     return pages;
 }
 
-TfrmPrtPreview& TForm1::preview()
+QList<TPrtPage> TAnalyzerPrintBinder::pointDetectorCapture(bool mono)
+{
+    // The status bar shows no hint on paper.
+    m_view.hideHint();
+    auto sizeOf = [](const TRgbImage& p) { return TPixelSize{p.width, p.height}; };
+    std::vector<TRgbImage> pictures{grabPrintPicture(m_view.client, TPrtSource::Main, false, {})};
+    std::optional<TPixelSize> fft, xy;
+    for (TPrtSource src : {TPrtSource::FFT, TPrtSource::XY}) {
+        QWidget* w = printWindow(src);
+        if (!w || !w->isVisible()) continue;
+        pictures.push_back(grabPrintPicture(w, src, false, {}));
+        (src == TPrtSource::FFT ? fft : xy) = sizeOf(pictures.back());
+    }
+    const TPdPrintPage page = pointDetectorPrintPage(sizeOf(pictures.front()), fft, xy);
+    const TRgbImage picture = composePointDetectorPage(page, pictures, mono, mainPrintAreas());
+    const TPrtPage p = printPageOf(picture, QSize(page.size.width, page.size.height));
+    return p.image.isNull() ? QList<TPrtPage>{} : QList<TPrtPage>{p};
+}
+
+TfrmPrtPreview& TAnalyzerPrintBinder::preview()
 {
     if (!m_preview) {
-        m_preview = new TfrmPrtPreview(m_uiSvc, [this](const QString& id) { return LookupMsg(id); }, this);
-        if (!m_LocalePath.isEmpty()) {
-            const TLangFile file = TLangFile::Load(m_LocalePath);
+        m_preview = new TfrmPrtPreview(m_ui, m_lookup, m_view.window);
+        const QString langPath = m_view.langFilePath();
+        if (!langPath.isEmpty()) {
+            const TLangFile file = TLangFile::Load(langPath);
             m_preview->FormCreate(&file);
         } else {
             m_preview->FormCreate(nullptr);
@@ -121,9 +144,9 @@ TfrmPrtPreview& TForm1::preview()
     return *m_preview;
 }
 
-void TForm1::mnuPrtClick(bool mono)
+void TAnalyzerPrintBinder::mnuPrtClick(bool mono)
 {
-    if (!m_bFileLoaded) return;
+    if (!m_view.fileLoaded()) return;
     const QList<TPrtPage> pages = CaptureForPrint(mono);
     if (!pages.isEmpty()) {
         TfrmPrtPreview& dlg = preview();
@@ -138,7 +161,7 @@ void TForm1::mnuPrtClick(bool mono)
     QEventLoop pause;
     QTimer::singleShot(200, &pause, &QEventLoop::quit);
     pause.exec();
-    activateWindow();
+    m_view.window->activateWindow();
 }
 
 }  // namespace varnelta::analyzer
