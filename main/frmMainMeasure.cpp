@@ -28,6 +28,7 @@ void TfrmMain::CALCULATION()
     cs.m_iCurPat = k.m_iCurPat;
     TLoggerLabelInput li;
     if (m_set.m_iMode == kModeLogger) {
+        const TLoggerSettings& m_log = m_logTab->settings();
         li.uiTimeScale = loggerTimeScaleUs(m_log.m_icmbLogSamp);
         li.bStartTrigger = m_log.hasStartTrigger();
         li.iStartCH = m_log.channelAllowed(m_log.m_icmbStartTCH);
@@ -45,8 +46,8 @@ void TfrmMain::CALCULATION()
         m_ui.lblTrigCh1V->setVisible(d.bTrigLVVisible);
         m_ui.lblTrigCh1V_PreT->setVisible(d.bTrigLVVisible);
     }
-    if (d.bStartValSet) m_lui.grp[0].lblLevel->setText(d.m_strTStartVal);
-    if (d.bStopValSet) m_lui.grp[1].lblLevel->setText(d.m_strTStopVal);
+    if (d.bStartValSet) m_logTab->setLevelText(0, d.m_strTStartVal);
+    if (d.bStopValSet) m_logTab->setLevelText(1, d.m_strTStopVal);
     if (d.bXLabels) {
         m_ui.lblCurX1->setText(d.lblCurX1);
         m_ui.lblCurX2->setText(d.lblCurX2);

@@ -1,5 +1,5 @@
 // The "Data Logger" tab's controls at their places, and the logging-pattern icons.
-#include "frmMainLogger.h"
+#include "LoggerTabLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // Controls of the "Data Logger" tab (TabLogM), created under their names. The tab's behaviour
-// is in frmMainLogger.cpp; its rules are in core (TLoggerSettings).
+// is in LoggerTabBinder.cpp; its rules are in core (TLoggerSettings).
 #pragma once
 
 #include <QColor>
