@@ -28,12 +28,12 @@ void TfrmMain::CALCULATION()
     cs.m_iCurPat = k.m_iCurPat;
     TLoggerLabelInput li;
     if (m_set.m_iMode == kModeLogger) {
-        const TLoggerSettings& m_log = m_logTab->settings();
-        li.uiTimeScale = loggerTimeScaleUs(m_log.m_icmbLogSamp);
-        li.bStartTrigger = m_log.hasStartTrigger();
-        li.iStartCH = m_log.channelAllowed(m_log.m_icmbStartTCH);
-        li.bStopTrigger = m_log.hasStopTrigger();
-        li.iStopCH = m_log.channelAllowed(m_log.m_icmbStopTCH);
+        const TLoggerSettings& log = m_logTab->settings();
+        li.uiTimeScale = loggerTimeScaleUs(log.m_icmbLogSamp);
+        li.bStartTrigger = log.hasStartTrigger();
+        li.iStartCH = log.channelAllowed(log.m_icmbStartTCH);
+        li.bStopTrigger = log.hasStopTrigger();
+        li.iStopCH = log.channelAllowed(log.m_icmbStopTCH);
     }
     const TDerivedLabels d = varnelta::CALCULATION(m_set, cs, li);
     m_ui.lblOfsCH1->setText(d.lblOfsCH1);
