@@ -331,7 +331,7 @@ void TLoggerTabBinder::cmbLogSampSelect(int index)
 // CH1 and CH2 and hidden for EXT and EXT2.
 void TLoggerTabBinder::setLogEdgeProp(int kind, int source, int edge)
 {
-    source = std::clamp(source, 0, 3);
+    source = std::clamp(source, int(kTrigCH1), int(kTrigEXT2));
     TKnobImage* knob = m_screen.knob(kind == 0 ? kKnobTrigStaLV : kKnobTrigStoLV);
     knob->setVisible(source < kTrigEXT);
     for (int i = 0; i < 3; ++i) {

@@ -96,7 +96,7 @@ void TPreTrigTabBinder::GoPreTrigMode(const PreTrigStatus& st)
     m_ui.cmbTrigCH->show();
     m_ui.cmbTrigCH->setEnabled(false);
     m_host.showTrigInfo();  // the labels of the tab and the edge of the trigger channel
-    const int source = std::clamp(m_set.m_icmbTrigCH, 0, 3);
+    const int source = std::clamp(m_set.m_icmbTrigCH, int(kTrigCH1), int(kTrigEXT2));
     const int edge = m_set.m_iTrigEdge[source];
     QPushButton* const edges[3] = {m_ui.btnRise, m_ui.btnFall, m_ui.btnBoth};
     for (int i = 0; i < 3; ++i) {

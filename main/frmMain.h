@@ -24,12 +24,12 @@
 
 #include "AcquisitionCycle.h"
 #include "FileLock.h"
-#include "PrmFile.h"
-#include "PrmMainMap.h"
-#include "ScopeSettings.h"
 #include "LoggerTabBinder.h"
 #include "MainTabHost.h"
 #include "PreTrigTabBinder.h"
+#include "PrmFile.h"
+#include "PrmMainMap.h"
+#include "ScopeSettings.h"
 #include "frmMainLayout.h"
 
 namespace varnelta {
