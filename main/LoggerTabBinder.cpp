@@ -52,7 +52,7 @@ TLoggerTabBinder::TLoggerTabBinder(MainServices& services, IMainTabHost& host, M
     : QObject(parent), m_svc(services), m_host(host), m_ui(ui), m_cycle(cycle), m_set(cycle.settings()),
       m_screen(screen), m_folder(programFolder)
 {
-    buildLoggerTab(m_ui.tabSheets[kTabLogger], m_c);
+    buildLoggerTab(m_ui.tabSheets[kTabLogger], m_ui.client, m_c);
     m_run = std::make_unique<TLoggerRun>(m_cycle.dispatcher(), m_folder, this);
     m_run->setView(this);
     if (m_svc.fastWaits) m_run->setStartWait([](int) {});
@@ -95,8 +95,8 @@ void TLoggerTabBinder::connectSignals()
     connect(m_c.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(0); });
     connect(m_c.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(0, true); });
     connect(m_c.chkRepMode, &QCheckBox::toggled, this, [this](bool on) { m_log.m_chkRepMode = on; });
-    connect(m_ui.btnRec, &QPushButton::clicked, this, &TLoggerTabBinder::btnRecClick);
-    connect(m_ui.btnLogStop, &QPushButton::clicked, this, &TLoggerTabBinder::btnLogStopClick);
+    connect(m_c.btnRec, &QPushButton::clicked, this, &TLoggerTabBinder::btnRecClick);
+    connect(m_c.btnLogStop, &QPushButton::clicked, this, &TLoggerTabBinder::btnLogStopClick);
     connect(m_ui.mnuLogger, &QAction::triggered, this, [this] {
         m_host.switchMode(kModeLogger, /*menuCommand=*/true, /*resumed=*/false);
         m_ui.mnuLogger->setChecked(m_set.m_iMode == kModeLogger);
@@ -473,14 +473,14 @@ void TLoggerTabBinder::btnRecClick()
     if (m_run->running()) return;
     const TBusyGuard busy(m_cycle.uiBusyFlag());
     if (!busy.acquired()) return;
-    m_ui.btnRec->setEnabled(false);
+    m_c.btnRec->setEnabled(false);
 
     syncFromUi();
     const TStartCheck times = m_log.checkTimesForStart();
     for (int msg : times.alerts) sendAlert(msg);
     refreshControls();
     if (times.corrected) {
-        m_ui.btnRec->setEnabled(true);
+        m_c.btnRec->setEnabled(true);
         return;
     }
     m_log.m_chkRepMode = m_c.chkRepMode->isChecked();
@@ -489,17 +489,17 @@ void TLoggerTabBinder::btnRecClick()
     if (m_log.m_chkRepMode) {
         if (m_log.repetitionTooShort()) {
             sendAlert(214);
-            m_ui.btnRec->setEnabled(true);
+            m_c.btnRec->setEnabled(true);
             return;
         }
         const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), m_folder);
         if (!chosen) {
-            m_ui.btnRec->setEnabled(true);
+            m_c.btnRec->setEnabled(true);
             return;
         }
         if (chosen->isEmpty()) {
             sendAlert(216);
-            m_ui.btnRec->setEnabled(true);
+            m_c.btnRec->setEnabled(true);
             return;
         }
         folder = *chosen;
@@ -510,7 +510,7 @@ void TLoggerTabBinder::btnRecClick()
     if (alert != 0) sendAlert(alert);
     if (err != 0) {
         sendError(err);
-        m_ui.btnRec->setEnabled(true);
+        m_c.btnRec->setEnabled(true);
         return;
     }
     syncLoggerParams();  // LT carries the sample counts just computed
@@ -521,7 +521,7 @@ void TLoggerTabBinder::btnRecClick()
     } else {
         const QString file = m_host.saveFileName(kSaveLoggerData, proposedFileName());
         if (file.isEmpty()) {
-            m_ui.btnRec->setEnabled(true);
+            m_c.btnRec->setEnabled(true);
             return;
         }
         r = m_run->startSingle(plan, file);
@@ -531,7 +531,7 @@ void TLoggerTabBinder::btnRecClick()
             sendAlert(r);
         else
             sendError(r);
-        m_ui.btnRec->setEnabled(true);
+        m_c.btnRec->setEnabled(true);
     }
 }
 
@@ -551,8 +551,8 @@ void TLoggerTabBinder::MeasCtrlState(int kind)
 {
     const bool idle = kind != 0;
     if (!idle) m_cycle.SetpropGTimer(false);
-    m_ui.btnRec->setEnabled(idle);
-    m_ui.btnLogStop->setEnabled(!idle);
+    m_c.btnRec->setEnabled(idle);
+    m_c.btnLogStop->setEnabled(!idle);
     enableLogGroup(0, idle);
     enableLogGroup(1, idle);
     m_host.setKnobPicturesEnabled(idle);
@@ -570,7 +570,7 @@ void TLoggerTabBinder::MeasCtrlState(int kind)
         m_live->runEnded();
     }
     if (idle) {
-        m_ui.btnRec->repaint();
+        m_c.btnRec->repaint();
         m_screen.knob(kKnobOfsCH1)->setEnabled(false);
         m_screen.knob(kKnobOfsCH2)->setEnabled(false);
         if (!m_host.closing()) m_cycle.SetpropGTimer(true);
@@ -583,8 +583,8 @@ void TLoggerTabBinder::runTimes(const QString& start, const QString& end)
     m_c.lblLogEndV->setText(end);
 }
 
-void TLoggerTabBinder::setRecEnabled(bool on) { m_ui.btnRec->setEnabled(on); }
-void TLoggerTabBinder::setLogStopEnabled(bool on) { m_ui.btnLogStop->setEnabled(on); }
+void TLoggerTabBinder::setRecEnabled(bool on) { m_c.btnRec->setEnabled(on); }
+void TLoggerTabBinder::setLogStopEnabled(bool on) { m_c.btnLogStop->setEnabled(on); }
 void TLoggerTabBinder::setRepModeEnabled(bool on) { m_c.chkRepMode->setEnabled(on); }
 
 void TLoggerTabBinder::showMessage(LogMsgKind kind, const QString& msgId)

@@ -238,9 +238,11 @@ void TfrmMain::propBtnVisible(int v)
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnRun, m_ui.btnStop, m_ui.btnAutoScale, m_ui.btnCal, m_ui.btnSnap,
                                                       m_ui.btnCSV, m_ui.btnExp, m_ui.btnImp, m_ui.cmbTrigCH, m_ui.cmbTrigKind})
         w->setVisible(scope);
-    m_ui.btnRec->setVisible(logger);
-    m_ui.btnLogStop->setVisible(logger);
-    if (m_logTab) m_logTab->liveView().setVisible(logger);
+    if (m_logTab) {
+        m_logTab->controls().btnRec->setVisible(logger);
+        m_logTab->controls().btnLogStop->setVisible(logger);
+        m_logTab->liveView().setVisible(logger);
+    }
     if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->setVisible(scope);
 }
 

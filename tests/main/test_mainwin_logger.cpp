@@ -93,7 +93,7 @@ void TestMainWinLogger::enterAndLeaveLoggerMode()
     QCOMPARE(w.ui().PageControl->widget(0), w.ui().tabSheets[kTabLogger]);
     QVERIFY(shown(w.ui().cmbLogSamp));
     QVERIFY(!shown(w.ui().cmbSamp));
-    QVERIFY(shown(w.ui().btnRec));
+    QVERIFY(shown(w.loggerTab().controls().btnRec));
     QVERIFY(!shown(w.ui().btnRun));
     QVERIFY(!w.ui().cmbCh1V->isEnabled());
     QCOMPARE(w.ui().cmbLogSamp->count(), 18);
@@ -263,14 +263,14 @@ void TestMainWinLogger::recordOneSecondAtOneKiloSample()
     f.ui().messages.clear();
     const QString path = f.home() + QStringLiteral("run1.dat");
     f.ui().queueFile(path);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     // The save dialog of kind 3 proposed the local time as the name.
     QCOMPARE(f.ui().fileDialogs.size(), 1);
     QCOMPARE(f.ui().fileDialogs[0].defaultExt, QStringLiteral("dat"));
     QCOMPARE(f.ui().fileDialogs[0].fileName.size(), 14);
     QVERIFY(w.loggerTab().run().running());
-    QVERIFY(!w.ui().btnRec->isEnabled());
-    QVERIFY(w.ui().btnLogStop->isEnabled());
+    QVERIFY(!w.loggerTab().controls().btnRec->isEnabled());
+    QVERIFY(w.loggerTab().controls().btnLogStop->isEnabled());
     QVERIFY(!w.ui().mnuMode->menuAction()->isEnabled());
     QVERIFY(!w.TimerGraph().isActive());
     QVERIFY(w.loggerTab().controls().lblLogProgress->isVisible());
@@ -290,8 +290,8 @@ void TestMainWinLogger::recordOneSecondAtOneKiloSample()
     QCOMPARE(head.mid(4, 9), QByteArray("000000011"));  // 1, in seconds
     QCOMPARE(head.mid(70, 2), QByteArray("OK"));
     // Idle look again.
-    QVERIFY(w.ui().btnRec->isEnabled());
-    QVERIFY(!w.ui().btnLogStop->isEnabled());
+    QVERIFY(w.loggerTab().controls().btnRec->isEnabled());
+    QVERIFY(!w.loggerTab().controls().btnLogStop->isEnabled());
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
     QVERIFY(!w.loggerTab().controls().lblLogProgress->isVisible());
     QVERIFY(!w.loggerTab().controls().GaugeLog->isVisible());
@@ -306,20 +306,20 @@ void TestMainWinLogger::interruptAndCloseDuringRun()
     setTimed(w, QStringLiteral("60"));
     const QString first = f.home() + QStringLiteral("stopped.dat");
     f.ui().queueFile(first);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QVERIFY(w.loggerTab().run().running());
     QVERIFY(QTest::qWaitFor([&] { return w.loggerTab().run().progress().bytes > 0; }, 10000));
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
     QCOMPARE(w.loggerTab().run().lastEndStatus(), QByteArray("IR"));
     QCOMPARE(endStatusOf(first), QByteArray("IR"));
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("READY"));
-    QVERIFY(w.ui().btnRec->isEnabled());
+    QVERIFY(w.loggerTab().controls().btnRec->isEnabled());
 
     // Closing the program during a run ends it with "IR" before the unit is let go.
     const QString second = f.home() + QStringLiteral("closed.dat");
     f.ui().queueFile(second);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QVERIFY(w.loggerTab().run().running());
     QVERIFY(QTest::qWaitFor([&] { return w.loggerTab().run().progress().bytes > 0; }, 10000));
     Sim::get().takeLog();
@@ -350,7 +350,7 @@ void TestMainWinLogger::closeDuringTheStartWait()
         f.closeWindow();
         stillOpenAfterClose = w.isVisible() && w.cycle().unitOpen();
     });
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);  // returns after the pause
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);  // returns after the pause
     QVERIFY(stillOpenAfterClose);
     QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
     QVERIFY(!w.loggerTab().run().running());
@@ -417,7 +417,7 @@ void TestMainWinLogger::liveViewShowsTheStream()
     QVERIFY(live.controls().chkLiveView->isChecked());
     live.controls().cmbLiveSpan->setCurrentIndex(0);  // 1 s
     f.ui().queueFile(f.home() + QStringLiteral("live.dat"));
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QVERIFY(w.loggerTab().run().running());
     QVERIFY(live.controls().cmbLiveSpan->isEnabled());
     QVERIFY(QTest::qWaitFor([&] { return live.chart().count() == live.chart().capacity(); }, 20000));
@@ -446,20 +446,20 @@ void TestMainWinLogger::liveViewShowsTheStream()
     QVERIFY(live.controls().lblLiveCH[1]->isVisible());
 
     QVERIFY(live.notice().isEmpty());
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
     QVERIFY(!live.running());
 
     // A start trigger that never comes (CH1 stays at 3 V, the level at 0 V): the screen says so.
     w.loggerTab().propcmbDAQPat(1);
     f.ui().queueFile(f.home() + QStringLiteral("waiting.dat"));
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QVERIFY(w.loggerTab().run().running());
     QTest::qWait(300);  // the unit's clock runs: still no data
     live.refresh();
     QCOMPARE(live.notice(), QStringLiteral("Waiting for the start trigger"));
     QCOMPARE(columnsWithColour(w.screen().image(), qRgb(0, 224, 255)), 0);
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
 }
 
@@ -479,12 +479,12 @@ void TestMainWinLogger::liveViewSwitchedOffIsRemembered()
         live.controls().cmbLiveSpan->setCurrentIndex(2);  // 1 min
         live.controls().chkLiveView->setChecked(false);
         f.ui().queueFile(f.home() + QStringLiteral("quiet.dat"));
-        QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+        QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return w.loggerTab().run().progress().bytes > 200; }, 10000));
         live.refresh();
         QCOMPARE(columnsWithColour(w.screen().image(), qRgb(0, 224, 255)), 0);
         QVERIFY(live.controls().lblLiveCH[1]->text().isEmpty());
-        QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+        QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
         f.closeWindow();
         QFile ini(f.home() + QStringLiteral("varnelta.ini"));
@@ -503,27 +503,27 @@ void TestMainWinLogger::repetitionModeFolderAndFiveSeconds()
     setTimed(w, QStringLiteral("4"));
     w.loggerTab().controls().chkRepMode->setChecked(true);
     f.ui().messages.clear();
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QCOMPARE(f.messageTexts(),
              QStringList{QStringLiteral("Please set the measurement time to 5 sec or more when you set the repetition mode")});
     QVERIFY(f.ui().folderDialogs.isEmpty());
     QVERIFY(!w.loggerTab().run().running());
-    QVERIFY(w.ui().btnRec->isEnabled());
+    QVERIFY(w.loggerTab().controls().btnRec->isEnabled());
 
     // A cancelled folder choice starts nothing; a chosen one gets a dated folder with file 1.
     w.loggerTab().controls().txtMeasTime->setText(QStringLiteral("5"));
     f.ui().queueFolder(std::nullopt);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QCOMPARE(f.ui().folderDialogs.size(), 1);
     QVERIFY(f.ui().folderDialogs[0].startsWith(QStringLiteral("Please select a folder|")));
     QVERIFY(!w.loggerTab().run().running());
     f.ui().queueFolder(f.home());
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QVERIFY(w.loggerTab().run().running());
     QVERIFY(!w.loggerTab().controls().chkRepMode->isEnabled());
     const QString folder = w.loggerTab().run().selectedFolder();
     QVERIFY(folder.startsWith(f.home()));
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
     QCOMPARE(endStatusOf(QDir(folder).filePath(QStringLiteral("1.dat"))), QByteArray("IR"));
 }

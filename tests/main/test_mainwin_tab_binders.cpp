@@ -133,11 +133,11 @@ private slots:
         t.logger->propcmbDAQPat(0);
         t.logger->controls().txtMeasTime->setText(QStringLiteral("10"));
         t.logger->controls().cmbMeasTimeU->setCurrentIndex(1);  // sec
-        t.c.btnRec->click();
+        t.logger->controls().btnRec->click();
         QCOMPARE(t.host.dialogKinds, QList<int>{kSaveLoggerData});
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{14}$")).match(t.host.proposedNames.value(0)).hasMatch());
         QVERIFY(!t.logger->run().running());
-        QVERIFY(t.c.btnRec->isEnabled());
+        QVERIFY(t.logger->controls().btnRec->isEnabled());
         QVERIFY(t.ui.messages.isEmpty());
     }
 
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(int(t.ui.messages.size()), warnings);
         for (const auto& m : t.ui.messages) QCOMPARE(m.icon, MsgIcon::Warning);
         // Events of other controls are not the binder's.
-        QVERIFY(!t.logger->editEvent(t.c.btnRec, &e));
+        QVERIFY(!t.logger->editEvent(t.logger->controls().btnRec, &e));
     }
 
     // Leaving pre-trigger mode hides its buttons and notes and gives the trigger list back.
