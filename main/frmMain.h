@@ -9,9 +9,8 @@
 //   frmMainMeasure.cpp  drawing and the value labels
 //   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
-//   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
-//   frmMainLoggerLive.* the live view of a logger run (a binder of its own)
-//   frmMainPreTrig.cpp  the pre-trigger mode, its tab, arming, polling, read-out and resume
+// The data-logger tab (LoggerTabBinder) and the pre-trigger tab (PreTrigTabBinder) are binders of
+// their own; the window is their IMainTabHost.
 #pragma once
 
 #include <QElapsedTimer>
@@ -25,15 +24,13 @@
 
 #include "AcquisitionCycle.h"
 #include "FileLock.h"
-#include "LoggerRun.h"
-#include "LoggerSettings.h"
+#include "LoggerTabBinder.h"
+#include "MainTabHost.h"
+#include "PreTrigTabBinder.h"
 #include "PrmFile.h"
 #include "PrmMainMap.h"
 #include "ScopeSettings.h"
 #include "frmMainLayout.h"
-#include "frmMainLogger.h"
-#include "frmMainLoggerLive.h"
-#include "frmMainPreTrig.h"
 
 namespace varnelta {
 class TScopeScreen;
@@ -45,7 +42,7 @@ namespace varnelta::mainwin {
 
 class MainServices;
 
-class TfrmMain : public QMainWindow, private ICycleView, private ILoggerView {
+class TfrmMain : public QMainWindow, private ICycleView, private IMainTabHost {
     Q_OBJECT
 public:
     // services must outlive the window.
@@ -122,33 +119,9 @@ public:
     void btnExpClick();
     void btnImpClick();
 
-    // --- data-logger mode (frmMainLogger.cpp)
-    void mnuLoggerClick();
-    void GoLoggerMode();
-    void propcmbDAQPat(int pat);
-    void propcmbTrigSetL(int v);
-    void propLogTrigCH(int kind, int ch);  // propLogTrigCHSta (kind 0), propLogTrigCHSto (kind 1)
-    void cmbLogSampSelect(int index);
-    void cmbLogTrigCHSelect(int kind, int index);
-    void logEdgeButtonClick(int kind, int edge);
-    void SetLogTrigInfo();
-    // CheckMeasTime on the tab: 0 measurement time, 1 start-trigger limit, 2 stop-trigger limit.
-    void checkLogTime(int kind, bool bMsg);
-    void btnRecClick();
-    void btnLogStopClick();
-    TLoggerSettings& loggerSettings() { return m_log; }
-    LoggerControls& lui() { return m_lui; }
-    TLoggerRun& loggerRun() { return *m_logRun; }
-    TLoggerLiveBinder& liveView() { return *m_live; }
-
-    // --- pre-trigger mode (frmMainPreTrig.cpp)
-    void mnuPreTClick();
-    void GoPreTrigMode(const PreTrigStatus& st);
-    void btnPreTStartClick();
-    void btnPreTInterrClick();
-    void btnPreTReadClick();
-    int propPreTStatus() const { return m_iPreTStatus; }
-    PreTrigControls& pui() { return m_pui; }
+    // --- the data-logger and pre-trigger tabs (binders of their own)
+    TLoggerTabBinder& loggerTab() { return *m_logTab; }
+    TPreTrigTabBinder& preTrigTab() { return *m_preTab; }
 
     // --- drawing and value labels (frmMainMeasure.cpp)
     void DrawEmptyScreen();
@@ -202,51 +175,23 @@ private:
     void modeAlert(const QString& msgId) override;
     TModeRequest modeRequest(int mode, bool menuCommand) const;
 
-    // ILoggerView (frmMainLogger.cpp)
-    void UpDateDisp(int value) override;
-    void MeasCtrlState(int kind) override;
-    void runTimes(const QString& start, const QString& end) override;
-    void setRecEnabled(bool on) override;
-    void setLogStopEnabled(bool on) override;
-    void setRepModeEnabled(bool on) override;
-    void showMessage(LogMsgKind kind, const QString& msgId) override;
-    void collapseNotice() override;
-    void reapplyPattern() override;
-    void progress(const TLoggerProgress& p) override;
-    void fileFinished(const TLoggerFileResult& r) override;
+    // IMainTabHost
+    QString saveFileName(int kind, const QString& name) override { return fileDialog(true, kind, name); }
+    void recalculateLabels() override { CALCULATION(); }
+    void settingChanged() override { settingsChanged(); }
+    void setKnobPicturesEnabled(bool on) override { ImgObjEnable(on); }
+    void setEdgeButtonsVisible(bool on) override { propTEdgeVisible(on); }
+    void showDispWave(int n) override { propDispWave(n); }
+    void refillTimeBases() override { refillTimeBaseList(); }
+    void showTrigInfo() override { SetTrigInfo(); }
+    void switchMode(int mode, bool menuCommand, bool resumed) override
+    {
+        TModeRequest r = modeRequest(mode, menuCommand);
+        r.resumed = resumed;
+        applyModeView(m_cycle.switchMode(r));
+    }
+    bool closing() const override { return m_bClosing; }
 
-    // Logger tab (frmMainLogger.cpp)
-    void buildLogger();
-    void applyDAQPatIcons();
-    void connectLoggerSignals();
-    void placeLevelKnob(int kind);
-    void colourLogGroup(int kind, const QColor& c);
-    void enableLogGroup(int kind, bool on);
-    void setLogEdgeProp(int kind, int source, int edge);
-    void syncLoggerFromUi();
-    void refreshLoggerControls();
-    void syncLoggerParams();
-    void logTimeTextChanged(int kind);
-    QLineEdit* logTimeEdit(int kind) const;
-    QComboBox* logTimeUnit(int kind) const;
-    int logTimeEditKind(QObject* o) const;
-    bool loggerEditEvent(QObject* watched, QEvent* e);
-    QString loggerHintSuffix(QObject* o) const;
-    void checkLogTimesAtClose();
-
-    // Pre-trigger mode (frmMainPreTrig.cpp)
-    void buildPreTrig();
-    void resumePreTrigMode();
-    void setPreTStatus(int v);
-    void applyPreTrigView(const TPreTrigView& v);
-    void applyPreTrigEntry(const TPreTrigEntry& e, bool resumed);
-    void startPreTrigPolling(bool thread);
-    void preTrigPollEnded(TPreTrigPollEnd end, const TPreTrigView& v);
-    void preTrigComplete();
-    void preTrigIdle();
-    void preTrigReadEnded(const TPreTReadResult& r);
-    void placePreTProgress();
-    void stopPreTrigAtClose();
     // Connects with the read-back of a pre-trigger record shown like a settings reply (frmMainTrigger.cpp).
     TAcquisitionCycle::ConnectOutcome connectWithReadBack();
 
@@ -279,22 +224,9 @@ private:
     TMainViewPrm m_view;
     HeldFile m_heldPrm;
 
-    // Data logger.
-    LoggerControls m_lui;
-    TLoggerSettings m_log;
-    std::unique_ptr<TLoggerRun> m_logRun;
-    std::unique_ptr<TLoggerLiveBinder> m_live;   // the run's live chart and values
-    bool m_bEditEnter = false;    // a digit was typed into a time edit and not yet checked
-
-    // Pre-trigger mode.
-    PreTrigControls m_pui;
-    std::unique_ptr<TPreTrigPol> m_prePol;          // the polling thread
-    std::unique_ptr<TWin2KPreTrigPol> m_win2kPol;   // the timer poller (gOsKind 0)
-    std::unique_ptr<TPreTDataGet> m_preRead;        // the read-out thread
-    int m_iPreTStatus = kPreTIdle;                  // propPreTStatus
-    bool m_b1stPreT = false;   // the mode was resumed at connection: no MW, MP, PT on entering it
-    bool m_bPreTLbl = true;    // show the offset labels on the tab
-    QString m_sPreTFName;      // the file being read out into
+    // The data-logger and pre-trigger tabs.
+    std::unique_ptr<TLoggerTabBinder> m_logTab;
+    std::unique_ptr<TPreTrigTabBinder> m_preTab;
 
     // Screen updates: a new waveform or a changed setting is drawn, with the value labels, at
     // most at the display's refresh rate (the newest frame wins); fetches without a new waveform

@@ -131,10 +131,6 @@ void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
     c.btnStop = button(client, "btnStop", QStringLiteral("STOP"), QRect(px + 102, 14, pw, 28));
     c.btnAutoScale = button(client, "btnAutoScale", QStringLiteral("AUTO SCALE"), QRect(px, 46, pw, 28));
     c.btnCal = button(client, "btnCal", QStringLiteral("CAL"), QRect(px + 102, 46, pw, 28));
-    c.btnRec = button(client, "btnRec", QStringLiteral("REC"), QRect(px, 14, pw, 28));
-    c.btnLogStop = button(client, "btnLogStop", QStringLiteral("STOP"), QRect(px + 102, 14, pw, 28));
-    c.btnRec->hide();
-    c.btnLogStop->hide();
 
     label(client, "lblSampCaption", QStringLiteral("TIME/DIV"), QRect(px, 82, pw2, 16), QColor(192, 192, 192));
     c.cmbSamp = combo(client, "cmbSamp", {}, QRect(px, 100, pw2, 24));

@@ -32,7 +32,6 @@ struct MainControls {
     // Oscilloscope buttons
     QPushButton *btnRun = nullptr, *btnStop = nullptr, *btnAutoScale = nullptr, *btnCal = nullptr;
     QPushButton *btnSnap = nullptr, *btnCSV = nullptr, *btnExp = nullptr, *btnImp = nullptr;
-    QPushButton *btnRec = nullptr, *btnLogStop = nullptr;
     QPushButton *btnRise = nullptr, *btnFall = nullptr, *btnBoth = nullptr;
     QPushButton *btnCh1Disp = nullptr, *btnCh2Disp = nullptr;
     QLabel* ImgCAL = nullptr;

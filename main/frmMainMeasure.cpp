@@ -28,11 +28,12 @@ void TfrmMain::CALCULATION()
     cs.m_iCurPat = k.m_iCurPat;
     TLoggerLabelInput li;
     if (m_set.m_iMode == kModeLogger) {
-        li.uiTimeScale = loggerTimeScaleUs(m_log.m_icmbLogSamp);
-        li.bStartTrigger = m_log.hasStartTrigger();
-        li.iStartCH = m_log.channelAllowed(m_log.m_icmbStartTCH);
-        li.bStopTrigger = m_log.hasStopTrigger();
-        li.iStopCH = m_log.channelAllowed(m_log.m_icmbStopTCH);
+        const TLoggerSettings& log = m_logTab->settings();
+        li.uiTimeScale = loggerTimeScaleUs(log.m_icmbLogSamp);
+        li.bStartTrigger = log.hasStartTrigger();
+        li.iStartCH = log.channelAllowed(log.m_icmbStartTCH);
+        li.bStopTrigger = log.hasStopTrigger();
+        li.iStopCH = log.channelAllowed(log.m_icmbStopTCH);
     }
     const TDerivedLabels d = varnelta::CALCULATION(m_set, cs, li);
     m_ui.lblOfsCH1->setText(d.lblOfsCH1);
@@ -45,8 +46,8 @@ void TfrmMain::CALCULATION()
         m_ui.lblTrigCh1V->setVisible(d.bTrigLVVisible);
         m_ui.lblTrigCh1V_PreT->setVisible(d.bTrigLVVisible);
     }
-    if (d.bStartValSet) m_lui.grp[0].lblLevel->setText(d.m_strTStartVal);
-    if (d.bStopValSet) m_lui.grp[1].lblLevel->setText(d.m_strTStopVal);
+    if (d.bStartValSet) m_logTab->setLevelText(0, d.m_strTStartVal);
+    if (d.bStopValSet) m_logTab->setLevelText(1, d.m_strTStopVal);
     if (d.bXLabels) {
         m_ui.lblCurX1->setText(d.lblCurX1);
         m_ui.lblCurX2->setText(d.lblCurX2);

@@ -91,7 +91,7 @@ void TMainPrint::mnuPrtClick(bool mono)
     }
     if (!m_svc.fastWaits) waitWithEvents(200);
     if (m_window.settings().m_iMode == kModeLogger)
-        m_window.propcmbDAQPat(m_window.loggerSettings().m_icmbDAQPat);
+        m_window.loggerTab().propcmbDAQPat(m_window.loggerTab().settings().m_icmbDAQPat);
     m_window.SetpropGTimer(true);
 }
 

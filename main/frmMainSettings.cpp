@@ -262,7 +262,7 @@ void TfrmMain::mnuResetAllClick()
 
 void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
 {
-    varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, m_log, takeLanguage);
+    varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, m_logTab->settings(), takeLanguage);
     if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r);
     m_iPresetCurCH = m_screen->knobs().m_iCurCH;
     m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
@@ -277,12 +277,12 @@ TPrmRecord TfrmMain::collectPrmRecord()
     // StoreWindowLayout: where the windows stand and which analysis windows are on.
     m_view.iMainLeft = x();
     m_view.iMainTop = y();
-    syncLoggerFromUi();
+    m_logTab->syncFromUi();
     if (auto* a = findChild<TMainAnalysis*>()) {
         a->StoreWindowLayout(m_prm.m_PosTbl);
         a->saveState(m_prm);  // m_fftInfo, with the FFT trigger mode 0
     }
-    return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view, m_log);
+    return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view, m_logTab->settings());
 }
 
 bool TfrmMain::LoadPrmFile(const QString& path)
@@ -315,7 +315,7 @@ void TfrmMain::refreshAfterSettings()
     propDispWave(m_set.m_iDispWave);
     SetLCursor(m_view.m_iLCursorInfo);
     propAutoMeasure(m_view.m_iAutoMeasure);
-    refreshLoggerControls();
+    m_logTab->refreshControls();
     CALCULATION();
 }
 

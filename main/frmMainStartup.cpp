@@ -105,8 +105,9 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_cycle.subscribe([this](const TScopeFrame& f) { onFrame(f); });
     m_screen = new TScopeScreen(m_set, client);
     m_screen->setOffsetDragGate([this] { return m_cycle.offsetDragAllowed(); });
-    buildLogger();
-    buildPreTrig();
+    IMainTabHost& tabHost = *this;
+    m_logTab = std::make_unique<TLoggerTabBinder>(m_svc, tabHost, m_ui, m_cycle, *m_screen, gAppPath);
+    m_preTab = std::make_unique<TPreTrigTabBinder>(m_svc, tabHost, m_ui, m_cycle, *m_screen);
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
@@ -114,7 +115,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_strPrmFPath = gAppPath + QStringLiteral("PRM.vqz");
     m_strVerInfo = QStringLiteral(" - ") + versionText();
     connectSignals();
-    connectLoggerSignals();
+    m_logTab->connectSignals();
     new TMainPrint(*this, m_svc);  // File > Print (frmMainPrint.cpp)
     installHints();
     qApp->installEventFilter(this);
@@ -170,7 +171,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
         if (id.isValid() && watched->isWidgetType()) {
             if (e->type() == QEvent::Enter) {
                 propObjHint(true);
-                propHintStr(m_svc.lookupMsg(id.toString()) + loggerHintSuffix(watched));
+                propHintStr(m_svc.lookupMsg(id.toString()) + m_logTab->hintSuffix(watched));
             } else {
                 propObjHint(false);
             }
@@ -183,11 +184,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
         if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
             (m_cycle.uiBusy() || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
             return true;
-        if (loggerEditEvent(watched, e)) return true;
+        if (m_logTab->editEvent(watched, e)) return true;
         break;
     }
     case QEvent::FocusOut:
-        loggerEditEvent(watched, e);
+        m_logTab->editEvent(watched, e);
         break;
     case QEvent::NonClientAreaMouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -237,9 +238,11 @@ void TfrmMain::propBtnVisible(int v)
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnRun, m_ui.btnStop, m_ui.btnAutoScale, m_ui.btnCal, m_ui.btnSnap,
                                                       m_ui.btnCSV, m_ui.btnExp, m_ui.btnImp, m_ui.cmbTrigCH, m_ui.cmbTrigKind})
         w->setVisible(scope);
-    m_ui.btnRec->setVisible(logger);
-    m_ui.btnLogStop->setVisible(logger);
-    if (m_live) m_live->setVisible(logger);
+    if (m_logTab) {
+        m_logTab->controls().btnRec->setVisible(logger);
+        m_logTab->controls().btnLogStop->setVisible(logger);
+        m_logTab->liveView().setVisible(logger);
+    }
     if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->setVisible(scope);
 }
 
@@ -297,7 +300,7 @@ TModeRequest TfrmMain::modeRequest(int mode, bool menuCommand) const
     TModeRequest r;
     r.mode = mode;
     r.menuCommand = menuCommand;
-    r.logSampIdx = m_log.m_icmbLogSamp;
+    r.logSampIdx = m_logTab->settings().m_icmbLogSamp;
     r.attachedSensor = m_ui.cmbAttachSensor->currentIndex();
     return r;
 }
@@ -321,17 +324,8 @@ void TfrmMain::modeAlert(const QString& msgId)
 void TfrmMain::applyModeView(const TModeView& v)
 {
     if (!v.accepted) return;
-    if (v.leftPreTrigger) {
-        m_b1stPreT = false;
-        m_ui.lblPreTProgess->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{m_pui.btnPreTStart, m_pui.btnPreTInterr, m_pui.btnPreTRead,
-                                                          m_pui.lblPreTMsg1, m_pui.lblPreTMsg2})
-            w->hide();
-        for (int k : {int(kKnobOfsCH1), int(kKnobOfsCH2), int(kKnobTrigLV)}) m_screen->knob(k)->setEnabled(true);
-        m_ui.cmbTrigCH->setEnabled(true);
-    }
-    if (v.mode == kModeScope) m_bPreTLbl = true;
-    if (v.logSampIdx >= 0) m_log.m_icmbLogSamp = v.logSampIdx;
+    m_preTab->modeSwitched(v);
+    if (v.logSampIdx >= 0) m_logTab->settings().m_icmbLogSamp = v.logSampIdx;
     m_view.m_iAutoMeasureBk = v.autoMeasureBk;
     if (m_bClosing) return;
 
@@ -378,12 +372,12 @@ void TfrmMain::applyModeView(const TModeView& v)
         applyRollToKnob(v.roll);
         break;
     case kModeLogger:
-        GoLoggerMode();
+        m_logTab->GoLoggerMode();
         DrawEmptyScreen();
         break;
     case kModePreTrigger:
         propDispWave(kDispLockedValue);
-        GoPreTrigMode(v.preTrig);
+        m_preTab->GoPreTrigMode(v.preTrig);
         DrawEmptyScreen();
         break;
     default:
@@ -427,7 +421,7 @@ void TfrmMain::FormCreate()
         l->clear();
     propMode(kModeScope);
     CALCULATION();
-    applyDAQPatIcons();
+    m_logTab->applyPatternIcons();
     propTabs(kModeScope);
 }
 
@@ -495,7 +489,7 @@ void TfrmMain::FormShowOnce()
     m_svc.splashClose();
     const TAcquisitionCycle::ConnectOutcome outcome = connectWithReadBack();
     if (m_bClosing) return;
-    if (outcome == TAcquisitionCycle::ConnectOutcome::PreTriggerHeld) resumePreTrigMode();
+    if (outcome == TAcquisitionCycle::ConnectOutcome::PreTriggerHeld) m_preTab->resume();
     if (m_bClosing) return;
     m_cycle.startupFinished();
     RestoreWindowLayout();
@@ -507,9 +501,9 @@ void TfrmMain::closeEvent(QCloseEvent* e)
 {
     // During the pause before a logger run's LT the start sequence is further down this stack:
     // the run is marked to end "IR" and the window closes once the start is over, never under it.
-    if (m_logRun && m_logRun->inStartWait()) {
-        m_logRun->closeDuringRun();
-        connect(m_logRun.get(), &TLoggerRun::startSequenceDone, this, &QWidget::close,
+    if (m_logTab && m_logTab->run().inStartWait()) {
+        m_logTab->run().closeDuringRun();
+        connect(&m_logTab->run(), &TLoggerRun::startSequenceDone, this, &QWidget::close,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         e->ignore();
         return;
@@ -520,15 +514,15 @@ void TfrmMain::closeEvent(QCloseEvent* e)
     if (m_cycle.ConnectState() && !m_bDestroyed && !alreadyClosing) {
         SetpropGTimer(false);
         m_heldPrm.release();
-        checkLogTimesAtClose();
+        m_logTab->checkTimesAtClose();
         // Held by another program or not written: the user is told; the previous file stays whole.
         showPrmMessage(savePrmFileAtExit(m_strPrmFPath, collectPrmRecord()));
         if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
     }
     // The suite's own settings (the live view's switch and span), connected or not.
-    if (!alreadyClosing && m_live) {
+    if (!alreadyClosing && m_logTab) {
         QString error;
-        if (!m_live->saveSettings(&error)) showPrmMessage({PrmMessage::Kind::Alert, 980, error});
+        if (!m_logTab->liveView().saveSettings(&error)) showPrmMessage({PrmMessage::Kind::Alert, 980, error});
     }
     FormDestroy();
     e->accept();
@@ -541,8 +535,8 @@ void TfrmMain::FormDestroy()
     m_bClosing = true;
     m_repaintTimer.stop();
     // A running measurement ends with "IR", without window updates, before the final MW.
-    if (m_logRun && m_logRun->running()) m_logRun->closeDuringRun();
-    stopPreTrigAtClose();
+    if (m_logTab && m_logTab->run().running()) m_logTab->run().closeDuringRun();
+    if (m_preTab) m_preTab->stopAtClose();
     m_cycle.FormDestroy();  // the final MW (not in pre-trigger mode) and the unit closed
     m_heldPrm.release();
 }

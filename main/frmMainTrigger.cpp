@@ -53,7 +53,7 @@ void TfrmMain::SetTrigInfo()
     // Oscilloscope and pre-trigger mode; the logger has its own; during auto scale the reply's
     // final step calls it again once the mode is back.
     if (m_set.m_iMode == kModeLogger) {
-        SetLogTrigInfo();
+        m_logTab->SetLogTrigInfo();
         return;
     }
     if (m_set.m_iMode != kModeScope && m_set.m_iMode != kModePreTrigger) return;

@@ -22,7 +22,7 @@
 #include "DlFile.h"
 #include "MainWinFixture.h"
 #include "ScopeScreen.h"
-#include "frmMainLoggerLive.h"
+#include "LoggerLiveBinder.h"
 
 #include <cmath>
 
@@ -61,11 +61,11 @@ bool shown(QWidget* w)
 // Pattern 0 at 1 KSa/s for `seconds`.
 void setTimed(TfrmMain& w, const QString& seconds)
 {
-    w.cmbLogSampSelect(6);
+    w.loggerTab().cmbLogSampSelect(6);
     w.TimerGraphTimer();
-    w.propcmbDAQPat(0);
-    w.lui().txtMeasTime->setText(seconds);
-    w.lui().cmbMeasTimeU->setCurrentIndex(1);  // sec
+    w.loggerTab().propcmbDAQPat(0);
+    w.loggerTab().controls().txtMeasTime->setText(seconds);
+    w.loggerTab().controls().cmbMeasTimeU->setCurrentIndex(1);  // sec
 }
 
 QByteArray endStatusOf(const QString& path)
@@ -93,7 +93,7 @@ void TestMainWinLogger::enterAndLeaveLoggerMode()
     QCOMPARE(w.ui().PageControl->widget(0), w.ui().tabSheets[kTabLogger]);
     QVERIFY(shown(w.ui().cmbLogSamp));
     QVERIFY(!shown(w.ui().cmbSamp));
-    QVERIFY(shown(w.ui().btnRec));
+    QVERIFY(shown(w.loggerTab().controls().btnRec));
     QVERIFY(!shown(w.ui().btnRun));
     QVERIFY(!w.ui().cmbCh1V->isEnabled());
     QCOMPARE(w.ui().cmbLogSamp->count(), 18);
@@ -103,7 +103,7 @@ void TestMainWinLogger::enterAndLeaveLoggerMode()
     QVERIFY(w.ui().mnuLogger->isChecked());
 
     // 0.2 Sa/s: the list waits for the tick that sends ML.
-    w.cmbLogSampSelect(17);
+    w.loggerTab().cmbLogSampSelect(17);
     QVERIFY(!w.ui().cmbLogSamp->isEnabled());
     QCOMPARE(w.ui().lblMsgDown->text(), QStringLiteral("0.2 Sa/s"));
     QCOMPARE(w.settings().m_iSampRate, 22);
@@ -131,7 +131,7 @@ void TestMainWinLogger::patternSelectionRules()
     QVERIFY(f.start());
     TfrmMain& w = f.w();
     enterLogger(w);
-    LoggerControls& t = w.lui();
+    LoggerControls& t = w.loggerTab().controls();
     TKnobImage* sta = w.screen().knob(kKnobTrigStaLV);
     TKnobImage* sto = w.screen().knob(kKnobTrigStoLV);
     struct Expect {
@@ -147,7 +147,7 @@ void TestMainWinLogger::patternSelectionRules()
         {3, false, true, 1, false, true, false, true, true, true},  // configuration kept from pattern 2
     };
     for (const Expect& e : rows) {
-        w.propcmbDAQPat(e.pattern);
+        w.loggerTab().propcmbDAQPat(e.pattern);
         const QByteArray what = "pattern " + QByteArray::number(e.pattern);
         QVERIFY2(t.txtMeasTime->isEnabled() == e.timeOn, what);
         QVERIFY2(t.cmbMeasTimeU->isEnabled() == e.timeOn, what);
@@ -166,20 +166,20 @@ void TestMainWinLogger::patternSelectionRules()
         QVERIFY2(!shown(t.grp[1].txtLimit), what);  // the stop limit is never shown
     }
     // Configuration 0 of pattern 3: the start trigger is the one being set.
-    w.propcmbTrigSetL(0);
+    w.loggerTab().propcmbTrigSetL(0);
     QVERIFY(t.grp[0].btnEdge[1]->isEnabled());
     QVERIFY(!t.grp[1].btnEdge[1]->isEnabled());
     QVERIFY(shown(sta));
     QVERIFY(!shown(sto));
 
     // Start trigger only: its level text follows the channel; EXT has no level and no knob.
-    w.propcmbDAQPat(1);
+    w.loggerTab().propcmbDAQPat(1);
     QCOMPARE(t.grp[0].lblLevel->text(), QStringLiteral("0.00V"));  // level 128 on the zero line, 2V/div
     QVERIFY(shown(t.grp[0].lblLevel));
-    w.cmbLogTrigCHSelect(0, kTrigEXT);
+    w.loggerTab().cmbLogTrigCHSelect(0, kTrigEXT);
     QVERIFY(!shown(t.grp[0].lblLevel));
     QVERIFY(!shown(sta));
-    w.cmbLogTrigCHSelect(0, kTrigCH1);
+    w.loggerTab().cmbLogTrigCHSelect(0, kTrigCH1);
     QVERIFY(shown(t.grp[0].lblLevel));
     QVERIFY(shown(sta));
     // The edge buttons of the start group: FALL for the start channel CH1.
@@ -198,7 +198,7 @@ void TestMainWinLogger::timeEditCorrectionsAndKeys()
     TfrmMain& w = f.w();
     enterLogger(w);
     f.ui().messages.clear();
-    QLineEdit* e = w.lui().txtMeasTime;
+    QLineEdit* e = w.loggerTab().controls().txtMeasTime;
     e->setFocus();
     e->clear();
     // "0" into an empty edit does nothing; a leading zero is removed at once.
@@ -219,15 +219,15 @@ void TestMainWinLogger::timeEditCorrectionsAndKeys()
     QTest::keyClick(e, Qt::Key_Return);
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The maximum measurement data size exceeds 2GB")});
     QCOMPARE(e->text(), QStringLiteral("10737418"));
-    QCOMPARE(w.loggerSettings().m_MeasTime, 10737418);
+    QCOMPARE(w.loggerTab().settings().m_MeasTime, 10737418);
 
     // Choosing a unit checks with messages: 10,737,418 hours become 2.
     f.ui().messages.clear();
-    w.lui().cmbMeasTimeU->setCurrentIndex(3);
-    emit w.lui().cmbMeasTimeU->activated(3);
+    w.loggerTab().controls().cmbMeasTimeU->setCurrentIndex(3);
+    emit w.loggerTab().controls().cmbMeasTimeU->activated(3);
     QCOMPARE(e->text(), QStringLiteral("2"));
     QCOMPARE(f.messageTexts().size(), 1);
-    QCOMPARE(w.loggerSettings().m_MeasTime, 7200000);
+    QCOMPARE(w.loggerTab().settings().m_MeasTime, 7200000);
 
     // Leaving the edit after typing checks it too, and gives the focus back to it.
     f.ui().messages.clear();
@@ -236,7 +236,7 @@ void TestMainWinLogger::timeEditCorrectionsAndKeys()
     e->setFocus();
     e->clear();
     QTest::keyClicks(e, QStringLiteral("30"));
-    w.lui().chkRepMode->setFocus(Qt::TabFocusReason);
+    w.loggerTab().controls().chkRepMode->setFocus(Qt::TabFocusReason);
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The maximum measurement data size exceeds 2GB")});
     QCOMPARE(e->text(), QStringLiteral("2"));
     QVERIFY(e->hasFocus());
@@ -254,34 +254,34 @@ void TestMainWinLogger::recordOneSecondAtOneKiloSample()
     QVERIFY(f.start());
     TfrmMain& w = f.w();
     enterLogger(w);
-    w.cmbLogSampSelect(6);  // 1 KSa/s
+    w.loggerTab().cmbLogSampSelect(6);  // 1 KSa/s
     w.TimerGraphTimer();
-    w.propcmbDAQPat(0);
-    w.lui().txtMeasTime->setText(QStringLiteral("1"));
-    w.lui().cmbMeasTimeU->setCurrentIndex(1);  // sec
+    w.loggerTab().propcmbDAQPat(0);
+    w.loggerTab().controls().txtMeasTime->setText(QStringLiteral("1"));
+    w.loggerTab().controls().cmbMeasTimeU->setCurrentIndex(1);  // sec
     Sim::get().takeLog();
     f.ui().messages.clear();
     const QString path = f.home() + QStringLiteral("run1.dat");
     f.ui().queueFile(path);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     // The save dialog of kind 3 proposed the local time as the name.
     QCOMPARE(f.ui().fileDialogs.size(), 1);
     QCOMPARE(f.ui().fileDialogs[0].defaultExt, QStringLiteral("dat"));
     QCOMPARE(f.ui().fileDialogs[0].fileName.size(), 14);
-    QVERIFY(w.loggerRun().running());
-    QVERIFY(!w.ui().btnRec->isEnabled());
-    QVERIFY(w.ui().btnLogStop->isEnabled());
+    QVERIFY(w.loggerTab().run().running());
+    QVERIFY(!w.loggerTab().controls().btnRec->isEnabled());
+    QVERIFY(w.loggerTab().controls().btnLogStop->isEnabled());
     QVERIFY(!w.ui().mnuMode->menuAction()->isEnabled());
     QVERIFY(!w.TimerGraph().isActive());
-    QVERIFY(w.lui().lblLogProgress->isVisible());
-    QVERIFY(w.lui().GaugeLog->isVisible());
-    QCOMPARE(w.lui().GaugeLog->value(), 0);
+    QVERIFY(w.loggerTab().controls().lblLogProgress->isVisible());
+    QVERIFY(w.loggerTab().controls().GaugeLog->isVisible());
+    QCOMPARE(w.loggerTab().controls().GaugeLog->value(), 0);
     QVERIFY(QTest::qWaitFor([&] { return f.messageTexts().contains(QStringLiteral("The measurement was finished")); }, 30000));
-    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
     // 1,000 samples: 0x3E8 in LT, 2,000 bytes after the 72-byte header.
     const QStringList log = Sim::get().takeLog();
     QVERIFY2(log.contains(QStringLiteral("LT" "0" "0" "0" "80" "80" "000003E8" "00000000")), qPrintable(log.join(u' ')));
-    QCOMPARE(w.loggerRun().lastEndStatus(), QByteArray("OK"));
+    QCOMPARE(w.loggerTab().run().lastEndStatus(), QByteArray("OK"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.size() >= 72 + 2000);
@@ -290,11 +290,11 @@ void TestMainWinLogger::recordOneSecondAtOneKiloSample()
     QCOMPARE(head.mid(4, 9), QByteArray("000000011"));  // 1, in seconds
     QCOMPARE(head.mid(70, 2), QByteArray("OK"));
     // Idle look again.
-    QVERIFY(w.ui().btnRec->isEnabled());
-    QVERIFY(!w.ui().btnLogStop->isEnabled());
+    QVERIFY(w.loggerTab().controls().btnRec->isEnabled());
+    QVERIFY(!w.loggerTab().controls().btnLogStop->isEnabled());
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
-    QVERIFY(!w.lui().lblLogProgress->isVisible());
-    QVERIFY(!w.lui().GaugeLog->isVisible());
+    QVERIFY(!w.loggerTab().controls().lblLogProgress->isVisible());
+    QVERIFY(!w.loggerTab().controls().GaugeLog->isVisible());
 }
 
 void TestMainWinLogger::interruptAndCloseDuringRun()
@@ -306,25 +306,25 @@ void TestMainWinLogger::interruptAndCloseDuringRun()
     setTimed(w, QStringLiteral("60"));
     const QString first = f.home() + QStringLiteral("stopped.dat");
     f.ui().queueFile(first);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
-    QVERIFY(w.loggerRun().running());
-    QVERIFY(QTest::qWaitFor([&] { return w.loggerRun().progress().bytes > 0; }, 10000));
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
-    QCOMPARE(w.loggerRun().lastEndStatus(), QByteArray("IR"));
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerTab().run().running());
+    QVERIFY(QTest::qWaitFor([&] { return w.loggerTab().run().progress().bytes > 0; }, 10000));
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
+    QCOMPARE(w.loggerTab().run().lastEndStatus(), QByteArray("IR"));
     QCOMPARE(endStatusOf(first), QByteArray("IR"));
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("READY"));
-    QVERIFY(w.ui().btnRec->isEnabled());
+    QVERIFY(w.loggerTab().controls().btnRec->isEnabled());
 
     // Closing the program during a run ends it with "IR" before the unit is let go.
     const QString second = f.home() + QStringLiteral("closed.dat");
     f.ui().queueFile(second);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
-    QVERIFY(w.loggerRun().running());
-    QVERIFY(QTest::qWaitFor([&] { return w.loggerRun().progress().bytes > 0; }, 10000));
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerTab().run().running());
+    QVERIFY(QTest::qWaitFor([&] { return w.loggerTab().run().progress().bytes > 0; }, 10000));
     Sim::get().takeLog();
     f.closeWindow();
-    QVERIFY(!w.loggerRun().running());
+    QVERIFY(!w.loggerTab().run().running());
     QCOMPARE(endStatusOf(second), QByteArray("IR"));
     const QStringList log = Sim::get().takeLog();
     QVERIFY2(log.contains(QStringLiteral("LS")), qPrintable(log.join(u' ')));
@@ -340,20 +340,20 @@ void TestMainWinLogger::closeDuringTheStartWait()
     TfrmMain& w = f.w();
     enterLogger(w);
     setTimed(w, QStringLiteral("60"));
-    w.loggerRun().setStartWait(waitWithEvents);
+    w.loggerTab().run().setStartWait(waitWithEvents);
     const QString path = f.home() + QStringLiteral("closing.dat");
     f.ui().queueFile(path);
     Sim::get().takeLog();
     bool stillOpenAfterClose = false;
     QTimer::singleShot(300, &w, [&] {
-        QVERIFY(w.loggerRun().inStartWait());
+        QVERIFY(w.loggerTab().run().inStartWait());
         f.closeWindow();
         stillOpenAfterClose = w.isVisible() && w.cycle().unitOpen();
     });
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);  // returns after the pause
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);  // returns after the pause
     QVERIFY(stillOpenAfterClose);
     QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
-    QVERIFY(!w.loggerRun().running());
+    QVERIFY(!w.loggerTab().run().running());
     QCOMPARE(endStatusOf(path), QByteArray("IR"));
     const QStringList log = Sim::get().takeLog();
     const qsizetype lt = log.indexOf(QRegularExpression(QStringLiteral("^LT.*")));
@@ -412,13 +412,13 @@ void TestMainWinLogger::liveViewShowsTheStream()
     TfrmMain& w = f.w();
     enterLogger(w);
     setTimed(w, QStringLiteral("60"));
-    TLoggerLiveBinder& live = w.liveView();
+    TLoggerLiveBinder& live = w.loggerTab().liveView();
     QVERIFY(live.controls().chkLiveView->isVisible());
     QVERIFY(live.controls().chkLiveView->isChecked());
     live.controls().cmbLiveSpan->setCurrentIndex(0);  // 1 s
     f.ui().queueFile(f.home() + QStringLiteral("live.dat"));
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
-    QVERIFY(w.loggerRun().running());
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerTab().run().running());
     QVERIFY(live.controls().cmbLiveSpan->isEnabled());
     QVERIFY(QTest::qWaitFor([&] { return live.chart().count() == live.chart().capacity(); }, 20000));
     live.refresh();
@@ -446,21 +446,21 @@ void TestMainWinLogger::liveViewShowsTheStream()
     QVERIFY(live.controls().lblLiveCH[1]->isVisible());
 
     QVERIFY(live.notice().isEmpty());
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
     QVERIFY(!live.running());
 
     // A start trigger that never comes (CH1 stays at 3 V, the level at 0 V): the screen says so.
-    w.propcmbDAQPat(1);
+    w.loggerTab().propcmbDAQPat(1);
     f.ui().queueFile(f.home() + QStringLiteral("waiting.dat"));
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
-    QVERIFY(w.loggerRun().running());
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerTab().run().running());
     QTest::qWait(300);  // the unit's clock runs: still no data
     live.refresh();
     QCOMPARE(live.notice(), QStringLiteral("Waiting for the start trigger"));
     QCOMPARE(columnsWithColour(w.screen().image(), qRgb(0, 224, 255)), 0);
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
 }
 
 // Switched off, the screen stays empty during a run and the values stay blank; the switch and the
@@ -475,17 +475,17 @@ void TestMainWinLogger::liveViewSwitchedOffIsRemembered()
         TfrmMain& w = f.w();
         enterLogger(w);
         setTimed(w, QStringLiteral("60"));
-        TLoggerLiveBinder& live = w.liveView();
+        TLoggerLiveBinder& live = w.loggerTab().liveView();
         live.controls().cmbLiveSpan->setCurrentIndex(2);  // 1 min
         live.controls().chkLiveView->setChecked(false);
         f.ui().queueFile(f.home() + QStringLiteral("quiet.dat"));
-        QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return w.loggerRun().progress().bytes > 200; }, 10000));
+        QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return w.loggerTab().run().progress().bytes > 200; }, 10000));
         live.refresh();
         QCOMPARE(columnsWithColour(w.screen().image(), qRgb(0, 224, 255)), 0);
         QVERIFY(live.controls().lblLiveCH[1]->text().isEmpty());
-        QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+        QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
         f.closeWindow();
         QFile ini(f.home() + QStringLiteral("varnelta.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -501,30 +501,30 @@ void TestMainWinLogger::repetitionModeFolderAndFiveSeconds()
     TfrmMain& w = f.w();
     enterLogger(w);
     setTimed(w, QStringLiteral("4"));
-    w.lui().chkRepMode->setChecked(true);
+    w.loggerTab().controls().chkRepMode->setChecked(true);
     f.ui().messages.clear();
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QCOMPARE(f.messageTexts(),
              QStringList{QStringLiteral("Please set the measurement time to 5 sec or more when you set the repetition mode")});
     QVERIFY(f.ui().folderDialogs.isEmpty());
-    QVERIFY(!w.loggerRun().running());
-    QVERIFY(w.ui().btnRec->isEnabled());
+    QVERIFY(!w.loggerTab().run().running());
+    QVERIFY(w.loggerTab().controls().btnRec->isEnabled());
 
     // A cancelled folder choice starts nothing; a chosen one gets a dated folder with file 1.
-    w.lui().txtMeasTime->setText(QStringLiteral("5"));
+    w.loggerTab().controls().txtMeasTime->setText(QStringLiteral("5"));
     f.ui().queueFolder(std::nullopt);
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
     QCOMPARE(f.ui().folderDialogs.size(), 1);
     QVERIFY(f.ui().folderDialogs[0].startsWith(QStringLiteral("Please select a folder|")));
-    QVERIFY(!w.loggerRun().running());
+    QVERIFY(!w.loggerTab().run().running());
     f.ui().queueFolder(f.home());
-    QTest::mouseClick(w.ui().btnRec, Qt::LeftButton);
-    QVERIFY(w.loggerRun().running());
-    QVERIFY(!w.lui().chkRepMode->isEnabled());
-    const QString folder = w.loggerRun().selectedFolder();
+    QTest::mouseClick(w.loggerTab().controls().btnRec, Qt::LeftButton);
+    QVERIFY(w.loggerTab().run().running());
+    QVERIFY(!w.loggerTab().controls().chkRepMode->isEnabled());
+    const QString folder = w.loggerTab().run().selectedFolder();
     QVERIFY(folder.startsWith(f.home()));
-    QTest::mouseClick(w.ui().btnLogStop, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !w.loggerRun().running(); }, 10000));
+    QTest::mouseClick(w.loggerTab().controls().btnLogStop, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !w.loggerTab().run().running(); }, 10000));
     QCOMPARE(endStatusOf(QDir(folder).filePath(QStringLiteral("1.dat"))), QByteArray("IR"));
 }
 
@@ -534,11 +534,11 @@ void TestMainWinLogger::settingsFileKeepsTheTab()
     QVERIFY(f.start());
     TfrmMain& w = f.w();
     enterLogger(w);
-    w.propcmbDAQPat(3);
-    w.propcmbTrigSetL(1);
-    w.cmbLogTrigCHSelect(1, kTrigCH2);
-    w.lui().txtMeasTime->setText(QStringLiteral("250"));
-    w.lui().chkRepMode->setChecked(true);
+    w.loggerTab().propcmbDAQPat(3);
+    w.loggerTab().propcmbTrigSetL(1);
+    w.loggerTab().cmbLogTrigCHSelect(1, kTrigCH2);
+    w.loggerTab().controls().txtMeasTime->setText(QStringLiteral("250"));
+    w.loggerTab().controls().chkRepMode->setChecked(true);
     f.closeWindow();
     TPrmRecord rec;
     QVERIFY(LoadPrmFile(f.prmPath(), 0, rec, {}).prmFRight);

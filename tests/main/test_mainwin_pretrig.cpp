@@ -73,7 +73,7 @@ void enterPreTrigger(TfrmMain& w)
 void arm(MainWinFixture& f)
 {
     f.ui().queueAnswer(MsgAnswer::Ok);
-    f.w().pui().btnPreTStart->click();
+    f.w().preTrigTab().controls().btnPreTStart->click();
 }
 
 QByteArray readAll(const QString& path)
@@ -86,16 +86,16 @@ QByteArray readAll(const QString& path)
 void readOut(MainWinFixture& f, const QString& path)
 {
     TfrmMain& w = f.w();
-    QVERIFY(w.pui().btnPreTRead->isEnabled());
+    QVERIFY(w.preTrigTab().controls().btnPreTRead->isEnabled());
     f.ui().queueFile(path);
-    w.pui().btnPreTRead->click();
+    w.preTrigTab().controls().btnPreTRead->click();
     QCOMPARE(f.ui().fileDialogs.size(), 1);
     QCOMPARE(f.ui().fileDialogs.first().kind, 5);
     QCOMPARE(f.ui().fileDialogs.first().defaultExt, QStringLiteral("ptr"));
     QTRY_COMPARE_WITH_TIMEOUT(w.ui().lblMsgUp->text(), QStringLiteral("FINISH"), 30000);
-    QCOMPARE(w.propPreTStatus(), 3);
-    QCOMPARE(w.pui().GaugePreTrig->value(), 32);
-    QVERIFY(w.pui().btnPreTRead->isEnabled());
+    QCOMPARE(w.preTrigTab().propPreTStatus(), 3);
+    QCOMPARE(w.preTrigTab().controls().GaugePreTrig->value(), 32);
+    QVERIFY(w.preTrigTab().controls().btnPreTRead->isEnabled());
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
 }
 
@@ -158,23 +158,23 @@ void TestMainWinPreTrig::enterArmCaptureAndReadOut()
     QCOMPARE(w.ui().PageControl->widget(0), w.ui().tabSheets[kTabPreT]);
     QCOMPARE(w.ui().PageControl->tabText(0), QStringLiteral("Pre-Trigger"));
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("READY"));
-    QVERIFY(shown(w.pui().btnPreTStart) && w.pui().btnPreTStart->isEnabled());
-    QVERIFY(!shown(w.pui().btnPreTInterr));
-    QVERIFY(!w.pui().btnPreTRead->isEnabled());
+    QVERIFY(shown(w.preTrigTab().controls().btnPreTStart) && w.preTrigTab().controls().btnPreTStart->isEnabled());
+    QVERIFY(!shown(w.preTrigTab().controls().btnPreTInterr));
+    QVERIFY(!w.preTrigTab().controls().btnPreTRead->isEnabled());
     QVERIFY(!shown(w.ui().btnRun));
     QVERIFY(!w.ui().cmbCh1V->isEnabled());
     QVERIFY(!w.ui().cmbTrigCH->isEnabled());
     QVERIFY(shown(w.ui().lblPreT_Caution));
     QCOMPARE(w.ui().lblPreT_Caution->text(),
              QStringLiteral("The setting such as the voltage range reflects the setting of oscilloscope mode"));
-    QVERIFY(!shown(w.pui().lblPreTMsg1));
+    QVERIFY(!shown(w.preTrigTab().controls().lblPreTMsg1));
     QVERIFY(w.ui().mnuPreT->isChecked());
 
     // Arming: the question, PL, PR (the unit was idle); the capture followed on the gauges.
     QList<int> gauge1, gauge2;
     QStringList states;
-    connect(w.pui().Gauge1, &QProgressBar::valueChanged, this, [&](int v) { gauge1 << v; });
-    connect(w.pui().Gauge2, &QProgressBar::valueChanged, this, [&](int v) { gauge2 << v; });
+    connect(w.preTrigTab().controls().Gauge1, &QProgressBar::valueChanged, this, [&](int v) { gauge1 << v; });
+    connect(w.preTrigTab().controls().Gauge2, &QProgressBar::valueChanged, this, [&](int v) { gauge2 << v; });
     connect(&w, &TfrmMain::tickFinished, this, [&] {
         if (states.isEmpty() || states.last() != w.ui().lblMsgUp->text()) states << w.ui().lblMsgUp->text();
     });
@@ -185,12 +185,12 @@ void TestMainWinPreTrig::enterArmCaptureAndReadOut()
     arm(f);
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("May I start Pre-Trigger")});
     QCOMPARE(f.ui().messages.first().buttons, MsgButtons::OkCancel);
-    QCOMPARE(w.propPreTStatus(), 1);
-    QVERIFY(shown(w.pui().btnPreTInterr) && w.pui().btnPreTInterr->isEnabled());
-    QVERIFY(!shown(w.pui().btnPreTStart));
+    QCOMPARE(w.preTrigTab().propPreTStatus(), 1);
+    QVERIFY(shown(w.preTrigTab().controls().btnPreTInterr) && w.preTrigTab().controls().btnPreTInterr->isEnabled());
+    QVERIFY(!shown(w.preTrigTab().controls().btnPreTStart));
     QVERIFY(!w.ui().mnuMode->menuAction()->isEnabled());
-    QVERIFY(shown(w.pui().lblPreTMsg1) && shown(w.pui().lblPreTMsg2));
-    QCOMPARE(w.pui().lblPreTMsg1->text(), QStringLiteral("You can disconnect USB cable after closing this application"));
+    QVERIFY(shown(w.preTrigTab().controls().lblPreTMsg1) && shown(w.preTrigTab().controls().lblPreTMsg2));
+    QCOMPARE(w.preTrigTab().controls().lblPreTMsg1->text(), QStringLiteral("You can disconnect USB cable after closing this application"));
     QVERIFY(!shown(w.ui().lblPreT_Caution));
     QVERIFY(shown(w.ui().lblPreTProgess));
     // Beside the status text or, with no room there, on the line below; always inside the window.
@@ -200,15 +200,15 @@ void TestMainWinPreTrig::enterArmCaptureAndReadOut()
     QVERIFY(!pct.intersects(text));
     QVERIFY(pct.right() < kClientWidth);
 
-    QTRY_COMPARE_WITH_TIMEOUT(w.propPreTStatus(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.preTrigTab().propPreTStatus(), 3, 30000);
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("CAPTURE"));
-    QCOMPARE(w.pui().Gauge1->value(), 100);
-    QCOMPARE(w.pui().Gauge2->value(), 100);
-    QVERIFY(w.pui().btnPreTRead->isEnabled());
-    QVERIFY(shown(w.pui().btnPreTStart));
+    QCOMPARE(w.preTrigTab().controls().Gauge1->value(), 100);
+    QCOMPARE(w.preTrigTab().controls().Gauge2->value(), 100);
+    QVERIFY(w.preTrigTab().controls().btnPreTRead->isEnabled());
+    QVERIFY(shown(w.preTrigTab().controls().btnPreTStart));
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
     QVERIFY(!shown(w.ui().lblPreTProgess));
-    QVERIFY(!shown(w.pui().lblPreTMsg1));
+    QVERIFY(!shown(w.preTrigTab().controls().lblPreTMsg1));
     QVERIFY(shown(w.ui().lblPreT_Caution));
     // The gauges moved through the capture, not only to its end.
     QVERIFY2(std::any_of(gauge1.begin(), gauge1.end(), [](int v) { return v > 0 && v < 100; }), "pre-trigger progress");
@@ -231,7 +231,7 @@ void TestMainWinPreTrig::enterArmCaptureAndReadOut()
     // A second start while the record can be read asks the other question; Cancel starts nothing.
     f.ui().messages.clear();
     f.ui().queueAnswer(MsgAnswer::Cancel);
-    w.pui().btnPreTStart->click();
+    w.preTrigTab().controls().btnPreTStart->click();
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral(
                                    "The recorded data in the memory is deleted before the measurement is started. May I start Pre-Trigger")});
     QVERIFY(Sim::get().takeLog().isEmpty());
@@ -251,7 +251,7 @@ void TestMainWinPreTrig::interruptAndLeaveTheMode()
     enterPreTrigger(w);
     QVERIFY(SimClock::get().timeScale(kFrozen) == 0);  // the capture stands at its start
     arm(f);
-    QCOMPARE(w.propPreTStatus(), 1);
+    QCOMPARE(w.preTrigTab().propPreTStatus(), 1);
     QVERIFY(w.cycle().connection().gbThreadRun.load());
     QStringList polled;
     const auto polls = [&polled] {
@@ -261,16 +261,16 @@ void TestMainWinPreTrig::interruptAndLeaveTheMode()
     QTRY_VERIFY(polls() >= 3);  // the PL of the start, then the poller's
     f.ui().messages.clear();
     f.ui().queueAnswer(MsgAnswer::Ok);
-    w.pui().btnPreTInterr->click();
+    w.preTrigTab().controls().btnPreTInterr->click();
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("May I stop Pre-Trigger")});
-    QCOMPARE(w.propPreTStatus(), 0);
+    QCOMPARE(w.preTrigTab().propPreTStatus(), 0);
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("READY"));
-    QVERIFY(shown(w.pui().btnPreTStart));
-    QVERIFY(!shown(w.pui().btnPreTInterr));
-    QVERIFY(!w.pui().btnPreTRead->isEnabled());
+    QVERIFY(shown(w.preTrigTab().controls().btnPreTStart));
+    QVERIFY(!shown(w.preTrigTab().controls().btnPreTInterr));
+    QVERIFY(!w.preTrigTab().controls().btnPreTRead->isEnabled());
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
-    QCOMPARE(w.pui().Gauge1->value(), 0);
-    QVERIFY(!shown(w.pui().lblPreTMsg1));
+    QCOMPARE(w.preTrigTab().controls().Gauge1->value(), 0);
+    QVERIFY(!shown(w.preTrigTab().controls().lblPreTMsg1));
     QCOMPARE(Sim::get().takeLog().last(), QStringLiteral("PS"));
     // The poller has ended: nothing is polled any more.
     QTest::qWait(150);
@@ -282,7 +282,7 @@ void TestMainWinPreTrig::interruptAndLeaveTheMode()
     const QStringList back = Sim::get().takeLog();
     QCOMPARE(back.value(0), QStringLiteral("PS"));
     QCOMPARE(back.value(1), QStringLiteral("MW"));
-    QVERIFY(!shown(w.pui().btnPreTStart));
+    QVERIFY(!shown(w.preTrigTab().controls().btnPreTStart));
     QVERIFY(shown(w.ui().btnRun));
     QVERIFY(w.ui().cmbCh1V->isEnabled());
     QVERIFY(w.ui().cmbTrigCH->isEnabled());
@@ -301,12 +301,12 @@ void TestMainWinPreTrig::timerPollerFollowsTheCapture()
     QVERIFY(SimClock::get().timeScale(1.0) == 0);
     Sim::get().takeLog();
     arm(f);
-    QCOMPARE(w.propPreTStatus(), 1);
+    QCOMPARE(w.preTrigTab().propPreTStatus(), 1);
     QVERIFY(!w.cycle().connection().gbThreadRun.load());
     QCOMPARE(Sim::get().takeLog().mid(0, 2), (QStringList{QStringLiteral("PL"), QStringLiteral("PR")}));
-    QTRY_COMPARE_WITH_TIMEOUT(w.propPreTStatus(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.preTrigTab().propPreTStatus(), 3, 30000);
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("CAPTURE"));
-    QCOMPARE(w.pui().Gauge2->value(), 100);
+    QCOMPARE(w.preTrigTab().controls().Gauge2->value(), 100);
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
     f.closeWindow();
     QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("MW")), 0);
@@ -327,7 +327,7 @@ void TestMainWinPreTrig::closeWhileCapturingThenResumeAndReadOut()
         w.TimerGraphTimer();
         enterPreTrigger(w);
         arm(f);
-        QCOMPARE(w.propPreTStatus(), 1);
+        QCOMPARE(w.preTrigTab().propPreTStatus(), 1);
         Sim::get().takeLog();
         f.ui().messages.clear();
         f.closeWindow();
@@ -350,10 +350,10 @@ void TestMainWinPreTrig::closeWhileCapturingThenResumeAndReadOut()
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("ACQUISITION (PRE)"));
     QVERIFY(shown(w.ui().lblPreTProgess));
     QCOMPARE(w.ui().lblPreTProgess->text(), QStringLiteral("0 %"));
-    QCOMPARE(w.propPreTStatus(), 1);
-    QVERIFY(shown(w.pui().btnPreTInterr));
+    QCOMPARE(w.preTrigTab().propPreTStatus(), 1);
+    QVERIFY(shown(w.preTrigTab().controls().btnPreTInterr));
     QVERIFY(!w.ui().mnuMode->menuAction()->isEnabled());
-    QVERIFY(shown(w.pui().lblPreTMsg1));
+    QVERIFY(shown(w.preTrigTab().controls().lblPreTMsg1));
     // The settings the record is taken with, read back: 25us/div, CH2 at range 5.
     QCOMPARE(w.settings().m_iSampRate, 5);
     QCOMPARE(w.settings().m_icmbCh2VIdx, 5);
@@ -363,7 +363,7 @@ void TestMainWinPreTrig::closeWhileCapturingThenResumeAndReadOut()
     // The capture goes on to its end, shown on the gauges; then the record is read out.
     w.TimerGraph().start();
     QVERIFY(SimClock::get().timeScale(1.0) == 0);
-    QTRY_COMPARE_WITH_TIMEOUT(w.propPreTStatus(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.preTrigTab().propPreTStatus(), 3, 30000);
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("CAPTURE"));
     QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
     w.TimerGraph().stop();
@@ -398,7 +398,7 @@ void TestMainWinPreTrig::failedReadOutsLeaveNoFileAndTheRecordReadable()
     enterPreTrigger(w);
     QVERIFY(SimClock::get().timeScale(1000.0) == 0);
     arm(f);
-    QTRY_COMPARE_WITH_TIMEOUT(w.propPreTStatus(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.preTrigTab().propPreTStatus(), 3, 30000);
     struct Case {
         const char* what;
         std::function<void()> fault;
@@ -414,16 +414,16 @@ void TestMainWinPreTrig::failedReadOutsLeaveNoFileAndTheRecordReadable()
         f.ui().messages.clear();
         c.fault();
         f.ui().queueFile(path);
-        w.pui().btnPreTRead->click();
+        w.preTrigTab().controls().btnPreTRead->click();
         QTRY_VERIFY2_WITH_TIMEOUT(!f.ui().messages.isEmpty(), c.what, 30000);
         QVERIFY2(f.messageTexts().first().startsWith(c.message), qPrintable(f.messageTexts().first()));
         QCOMPARE(f.ui().messages.first().icon, MsgIcon::Error);
         QVERIFY2(!QFile::exists(path), c.what);
         QVERIFY2(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), c.what);
-        QCOMPARE(w.propPreTStatus(), 3);
-        QVERIFY(w.pui().btnPreTRead->isEnabled());
+        QCOMPARE(w.preTrigTab().propPreTStatus(), 3);
+        QVERIFY(w.preTrigTab().controls().btnPreTRead->isEnabled());
         QVERIFY(w.ui().mnuMode->menuAction()->isEnabled());
-        QCOMPARE(w.pui().GaugePreTrig->value(), 0);
+        QCOMPARE(w.preTrigTab().controls().GaugePreTrig->value(), 0);
     }
     // The record itself is intact: a read-out without a fault gives it whole.
     f.ui().fileDialogs.clear();
@@ -460,7 +460,7 @@ void TestMainWinPreTrig::fromTheLoggerTooSlow()
     QVERIFY(f.start());
     TfrmMain& w = f.w();
     w.ui().mnuLogger->trigger();
-    w.cmbLogSampSelect(17);  // 0.2 Sa/s
+    w.loggerTab().cmbLogSampSelect(17);  // 0.2 Sa/s
     w.TimerGraphTimer();
     Sim::get().takeLog();
     f.ui().messages.clear();
@@ -468,7 +468,7 @@ void TestMainWinPreTrig::fromTheLoggerTooSlow()
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("The minimum frequency is down to 5Sa/s")});
     QCOMPARE(w.settings().m_iSampRate, 22);
     QCOMPARE(w.ui().cmbSamp->currentText(), QStringLiteral("10s/div"));
-    QCOMPARE(w.loggerSettings().m_icmbLogSamp, 13);
+    QCOMPARE(w.loggerTab().settings().m_icmbLogSamp, 13);
     const QStringList log = Sim::get().takeLog();
     QCOMPARE(log.value(0), QStringLiteral("MW"));
     QVERIFY(log.value(1).startsWith(QLatin1String("MP35")));
@@ -483,7 +483,7 @@ void TestMainWinPreTrig::fromTheLoggerAtItsOwnRate()
     TfrmMain& w = f.w();
     QCOMPARE(w.settings().m_iSampRate, 0);  // "500ns/div"
     w.ui().mnuLogger->trigger();
-    QCOMPARE(w.loggerSettings().m_icmbLogSamp, 0);
+    QCOMPARE(w.loggerTab().settings().m_icmbLogSamp, 0);
     w.TimerGraphTimer();
     Sim::get().takeLog();
     f.ui().messages.clear();

@@ -1,5 +1,5 @@
 // Controls of the "Data Logger" tab (TabLogM), created under their names. The tab's behaviour
-// is in frmMainLogger.cpp; its rules are in core (TLoggerSettings).
+// is in LoggerTabBinder.cpp; its rules are in core (TLoggerSettings).
 #pragma once
 
 #include <QColor>
@@ -30,6 +30,9 @@ struct LoggerControls {
     QComboBox* cmbMeasTimeU = nullptr;
     QCheckBox* chkRepMode = nullptr;
     QLabel *lblLogStartT = nullptr, *lblLogStartV = nullptr, *lblLogEndT = nullptr, *lblLogEndV = nullptr;
+    // The record and interrupt buttons in the right-hand panel (where the oscilloscope's run and
+    // stop buttons are).
+    QPushButton *btnRec = nullptr, *btnLogStop = nullptr;
     // Progress of a running measurement: elapsed time and bytes, and a gauge of the expected size.
     QLabel* lblLogProgress = nullptr;
     QProgressBar* GaugeLog = nullptr;
@@ -49,8 +52,9 @@ struct LoggerControls {
     } grp[2];
 };
 
-// Builds the tab's controls on `tab` (the stop-trigger limit controls exist but are never shown).
-void buildLoggerTab(QWidget* tab, LoggerControls& c);
+// Builds the tab's controls on `tab` (the stop-trigger limit controls exist but are never shown)
+// and the record and interrupt buttons, hidden, on `panel` (the main window's client area).
+void buildLoggerTab(QWidget* tab, QWidget* panel, LoggerControls& c);
 
 // MakeDAQPatIcon: four 16 x 16 pictures, a filled square from (2, 2) to (14, 14) in yellow, sky
 // blue, fuchsia and lime.

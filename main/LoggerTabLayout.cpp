@@ -1,5 +1,5 @@
 // The "Data Logger" tab's controls at their places, and the logging-pattern icons.
-#include "frmMainLogger.h"
+#include "LoggerTabLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +12,8 @@
 #include <QPushButton>
 
 #include "LoggerSettings.h"
+
+#include <tuple>
 
 namespace varnelta::mainwin {
 
@@ -111,8 +113,18 @@ QList<QIcon> MakeDAQPatIcon()
     return icons;
 }
 
-void buildLoggerTab(QWidget* tab, LoggerControls& c)
+void buildLoggerTab(QWidget* tab, QWidget* panel, LoggerControls& c)
 {
+    // The record and interrupt buttons take the place of the oscilloscope's run and stop buttons.
+    constexpr int px = 652, pw = 95;
+    for (auto [button, name, text, x] : {std::tuple{&c.btnRec, "btnRec", "REC", px},
+                                         std::tuple{&c.btnLogStop, "btnLogStop", "STOP", px + 102}}) {
+        auto* b = named(new QPushButton(QLatin1String(text), panel), name, QRect(x, 14, pw, 28));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+        *button = b;
+    }
+
     label(tab, "Label2", QStringLiteral("Logging pattern"), QRect(12, 6, 200, 20));
     // Built-in item texts; a language file replaces them.
     c.cmbDAQPat = combo(tab, "cmbDAQPat",

@@ -1,8 +1,7 @@
-// The data-logger mode of the main window: its tab after the cycle's switch into it, the
-// "Data Logger" tab bound to the logger settings model (TLoggerSettings), the record and
-// interrupt buttons bound to the measurement (TLoggerRun), and the window's side of a running
-// measurement (ILoggerView).
-#include "frmMain.h"
+// The data-logger mode's tab: the "Data Logger" tab bound to the logger settings model
+// (TLoggerSettings), the record and interrupt buttons bound to the measurement (TLoggerRun), and
+// the binder's side of a running measurement (ILoggerView).
+#include "LoggerTabBinder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,12 +19,12 @@
 
 #include <algorithm>
 
-#include "AppPath.h"
+#include "AcquisitionCycle.h"
 #include "FileDialogs.h"
-#include "MainGlobals.h"
 #include "MainServices.h"
 #include "ScopeScreen.h"
 #include "UiServices.h"
+#include "frmMainLayout.h"
 
 namespace varnelta::mainwin {
 
@@ -47,37 +46,43 @@ void setTextQuiet(QLineEdit* e, const QString& text)
 
 // ---- set-up ----------------------------------------------------------------------------------------
 
-void TfrmMain::buildLogger()
+TLoggerTabBinder::TLoggerTabBinder(MainServices& services, IMainTabHost& host, MainControls& ui,
+                                   TAcquisitionCycle& cycle, TScopeScreen& screen, const QString& programFolder,
+                                   QObject* parent)
+    : QObject(parent), m_svc(services), m_host(host), m_ui(ui), m_cycle(cycle), m_set(cycle.settings()),
+      m_screen(screen), m_folder(programFolder)
 {
-    buildLoggerTab(m_ui.tabSheets[kTabLogger], m_lui);
-    m_logRun = std::make_unique<TLoggerRun>(m_cycle.dispatcher(), gAppPath, this);
-    m_logRun->setView(this);
-    if (m_svc.fastWaits) m_logRun->setStartWait([](int) {});
+    buildLoggerTab(m_ui.tabSheets[kTabLogger], m_ui.client, m_c);
+    m_run = std::make_unique<TLoggerRun>(m_cycle.dispatcher(), m_folder, this);
+    m_run->setView(this);
+    if (m_svc.fastWaits) m_run->setStartWait([](int) {});
     m_live = std::make_unique<TLoggerLiveBinder>(
-        m_ui.client, *m_screen, *m_logRun, m_set, [this](const QString& id) { return m_svc.lookupMsg(id); }, gAppPath,
+        m_ui.client, m_screen, *m_run, m_set, [this](const QString& id) { return m_svc.lookupMsg(id); }, m_folder,
         this);
 }
 
-void TfrmMain::applyDAQPatIcons()
+TLoggerTabBinder::~TLoggerTabBinder() = default;
+
+void TLoggerTabBinder::applyPatternIcons()
 {
     const QList<QIcon> icons = MakeDAQPatIcon();
-    for (int i = 0; i < m_lui.cmbDAQPat->count() && i < icons.size(); ++i) m_lui.cmbDAQPat->setItemIcon(i, icons[i]);
-    for (int i = 0; i < m_lui.cmbTrigSet->count() && i < 2; ++i) m_lui.cmbTrigSet->setItemIcon(i, icons[i]);
+    for (int i = 0; i < m_c.cmbDAQPat->count() && i < icons.size(); ++i) m_c.cmbDAQPat->setItemIcon(i, icons[i]);
+    for (int i = 0; i < m_c.cmbTrigSet->count() && i < 2; ++i) m_c.cmbTrigSet->setItemIcon(i, icons[i]);
 }
 
-void TfrmMain::connectLoggerSignals()
+void TLoggerTabBinder::connectSignals()
 {
-    connect(m_ui.cmbLogSamp, &QComboBox::activated, this, &TfrmMain::cmbLogSampSelect);
-    connect(m_lui.cmbDAQPat, &QComboBox::activated, this, [this](int i) {
+    connect(m_ui.cmbLogSamp, &QComboBox::activated, this, &TLoggerTabBinder::cmbLogSampSelect);
+    connect(m_c.cmbDAQPat, &QComboBox::activated, this, [this](int i) {
         propcmbDAQPat(i);
-        settingsChanged();
+        m_host.settingChanged();
     });
-    connect(m_lui.cmbTrigSet, &QComboBox::activated, this, [this](int i) {
+    connect(m_c.cmbTrigSet, &QComboBox::activated, this, [this](int i) {
         propcmbTrigSetL(i);
-        settingsChanged();
+        m_host.settingChanged();
     });
     for (int kind = 0; kind < 2; ++kind) {
-        LoggerControls::Group& g = m_lui.grp[kind];
+        LoggerControls::Group& g = m_c.grp[kind];
         connect(g.cmbCH, &QComboBox::activated, this, [this, kind](int i) { cmbLogTrigCHSelect(kind, i); });
         for (int e = 0; e < 3; ++e)
             connect(g.btnEdge[e], &QPushButton::clicked, this, [this, kind, e] { logEdgeButtonClick(kind, e); });
@@ -87,51 +92,51 @@ void TfrmMain::connectLoggerSignals()
         connect(g.txtLimit, &QLineEdit::textChanged, this, [this, kind] { logTimeTextChanged(kind + 1); });
         connect(g.cmbLimitU, &QComboBox::activated, this, [this, kind] { checkLogTime(kind + 1, true); });
     }
-    connect(m_lui.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(0); });
-    connect(m_lui.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(0, true); });
-    connect(m_lui.chkRepMode, &QCheckBox::toggled, this, [this](bool on) { m_log.m_chkRepMode = on; });
-    connect(m_ui.btnRec, &QPushButton::clicked, this, &TfrmMain::btnRecClick);
-    connect(m_ui.btnLogStop, &QPushButton::clicked, this, &TfrmMain::btnLogStopClick);
+    connect(m_c.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(0); });
+    connect(m_c.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(0, true); });
+    connect(m_c.chkRepMode, &QCheckBox::toggled, this, [this](bool on) { m_log.m_chkRepMode = on; });
+    connect(m_c.btnRec, &QPushButton::clicked, this, &TLoggerTabBinder::btnRecClick);
+    connect(m_c.btnLogStop, &QPushButton::clicked, this, &TLoggerTabBinder::btnLogStopClick);
     connect(m_ui.mnuLogger, &QAction::triggered, this, [this] {
-        mnuLoggerClick();
+        m_host.switchMode(kModeLogger, /*menuCommand=*/true, /*resumed=*/false);
         m_ui.mnuLogger->setChecked(m_set.m_iMode == kModeLogger);
     });
-    connect(m_screen, &TScopeScreen::logLevelMoved, this, [this](int, int) {
-        CALCULATION();
-        settingsChanged();
+    connect(&m_screen, &TScopeScreen::logLevelMoved, this, [this](int, int) {
+        m_host.recalculateLabels();
+        m_host.settingChanged();
     });
 }
 
-QLineEdit* TfrmMain::logTimeEdit(int kind) const
+QLineEdit* TLoggerTabBinder::logTimeEdit(int kind) const
 {
-    return kind == 0 ? m_lui.txtMeasTime : m_lui.grp[kind - 1].txtLimit;
+    return kind == 0 ? m_c.txtMeasTime : m_c.grp[kind - 1].txtLimit;
 }
 
-QComboBox* TfrmMain::logTimeUnit(int kind) const
+QComboBox* TLoggerTabBinder::logTimeUnit(int kind) const
 {
-    return kind == 0 ? m_lui.cmbMeasTimeU : m_lui.grp[kind - 1].cmbLimitU;
+    return kind == 0 ? m_c.cmbMeasTimeU : m_c.grp[kind - 1].cmbLimitU;
 }
 
 // The tab's controls into the model (texts, units, check boxes, lists).
-void TfrmMain::syncLoggerFromUi()
+void TLoggerTabBinder::syncFromUi()
 {
     m_log.m_bSuperU = m_set.m_bSuperU;
-    m_log.m_strMeasTime = m_lui.txtMeasTime->text();
-    m_log.m_icmbMeasTimeU = m_lui.cmbMeasTimeU->currentIndex();
-    m_log.m_strMeasTimeSta = m_lui.grp[0].txtLimit->text();
-    m_log.m_icmbStaLimTimeU = m_lui.grp[0].cmbLimitU->currentIndex();
-    m_log.m_strMeasTimeSto = m_lui.grp[1].txtLimit->text();
-    m_log.m_icmbStoLimTimeU = m_lui.grp[1].cmbLimitU->currentIndex();
-    m_log.m_bChkSetStaLimit = m_lui.grp[0].chkLimit->isChecked();
-    m_log.m_chkRepMode = m_lui.chkRepMode->isChecked();
+    m_log.m_strMeasTime = m_c.txtMeasTime->text();
+    m_log.m_icmbMeasTimeU = m_c.cmbMeasTimeU->currentIndex();
+    m_log.m_strMeasTimeSta = m_c.grp[0].txtLimit->text();
+    m_log.m_icmbStaLimTimeU = m_c.grp[0].cmbLimitU->currentIndex();
+    m_log.m_strMeasTimeSto = m_c.grp[1].txtLimit->text();
+    m_log.m_icmbStoLimTimeU = m_c.grp[1].cmbLimitU->currentIndex();
+    m_log.m_bChkSetStaLimit = m_c.grp[0].chkLimit->isChecked();
+    m_log.m_chkRepMode = m_c.chkRepMode->isChecked();
 }
 
 // The model into the tab's controls (after reading a settings file or an import).
-void TfrmMain::refreshLoggerControls()
+void TLoggerTabBinder::refreshControls()
 {
     // Channel lists: EXT2 only in super-user mode.
     for (int kind = 0; kind < 2; ++kind) {
-        QComboBox* box = m_lui.grp[kind].cmbCH;
+        QComboBox* box = m_c.grp[kind].cmbCH;
         const QSignalBlocker block(box);
         box->clear();
         box->addItems({QStringLiteral("CH1"), QStringLiteral("CH2"), QStringLiteral("EXT")});
@@ -140,43 +145,38 @@ void TfrmMain::refreshLoggerControls()
     m_log.m_bSuperU = m_set.m_bSuperU;
     m_log.m_icmbStartTCH = m_log.channelAllowed(m_log.m_icmbStartTCH);
     m_log.m_icmbStopTCH = m_log.channelAllowed(m_log.m_icmbStopTCH);
-    setIndexQuiet(m_lui.grp[0].cmbCH, m_log.m_icmbStartTCH);
-    setIndexQuiet(m_lui.grp[1].cmbCH, m_log.m_icmbStopTCH);
-    setIndexQuiet(m_lui.cmbDAQPat, m_log.m_icmbDAQPat);
-    setIndexQuiet(m_lui.cmbTrigSet, m_log.m_icmbTrigSet);
-    setTextQuiet(m_lui.txtMeasTime, m_log.m_strMeasTime);
-    setIndexQuiet(m_lui.cmbMeasTimeU, m_log.m_icmbMeasTimeU);
-    setTextQuiet(m_lui.grp[0].txtLimit, m_log.m_strMeasTimeSta);
-    setIndexQuiet(m_lui.grp[0].cmbLimitU, m_log.m_icmbStaLimTimeU);
-    setTextQuiet(m_lui.grp[1].txtLimit, m_log.m_strMeasTimeSto);
-    setIndexQuiet(m_lui.grp[1].cmbLimitU, m_log.m_icmbStoLimTimeU);
+    setIndexQuiet(m_c.grp[0].cmbCH, m_log.m_icmbStartTCH);
+    setIndexQuiet(m_c.grp[1].cmbCH, m_log.m_icmbStopTCH);
+    setIndexQuiet(m_c.cmbDAQPat, m_log.m_icmbDAQPat);
+    setIndexQuiet(m_c.cmbTrigSet, m_log.m_icmbTrigSet);
+    setTextQuiet(m_c.txtMeasTime, m_log.m_strMeasTime);
+    setIndexQuiet(m_c.cmbMeasTimeU, m_log.m_icmbMeasTimeU);
+    setTextQuiet(m_c.grp[0].txtLimit, m_log.m_strMeasTimeSta);
+    setIndexQuiet(m_c.grp[0].cmbLimitU, m_log.m_icmbStaLimTimeU);
+    setTextQuiet(m_c.grp[1].txtLimit, m_log.m_strMeasTimeSto);
+    setIndexQuiet(m_c.grp[1].cmbLimitU, m_log.m_icmbStoLimTimeU);
     {
-        const QSignalBlocker b1(m_lui.grp[0].chkLimit), b2(m_lui.grp[1].chkLimit), b3(m_lui.chkRepMode);
-        m_lui.grp[0].chkLimit->setChecked(m_log.m_bChkSetStaLimit);
-        m_lui.grp[1].chkLimit->setChecked(false);
-        m_lui.chkRepMode->setChecked(m_log.m_chkRepMode);
+        const QSignalBlocker b1(m_c.grp[0].chkLimit), b2(m_c.grp[1].chkLimit), b3(m_c.chkRepMode);
+        m_c.grp[0].chkLimit->setChecked(m_log.m_bChkSetStaLimit);
+        m_c.grp[1].chkLimit->setChecked(false);
+        m_c.chkRepMode->setChecked(m_log.m_chkRepMode);
     }
     syncLoggerParams();
 }
 
-void TfrmMain::syncLoggerParams()
+void TLoggerTabBinder::syncLoggerParams()
 {
-    m_screen->knobs().m_LogTrig = logTrigSel(m_log);
+    m_screen.knobs().m_LogTrig = logTrigSel(m_log);
     m_log.fillLoggerParams(m_cycle.loggerParams());
 }
 
 // ---- mode switch ---------------------------------------------------------------------------------
 
-void TfrmMain::mnuLoggerClick()
-{
-    applyModeView(m_cycle.switchMode(modeRequest(kModeLogger, /*menuCommand=*/true)));
-}
-
 // The logger tab after the switch into logger mode (MW and ML sent at the sampling index the
 // switch chose): the interval list, the time check at the new rate, the trigger groups.
-void TfrmMain::GoLoggerMode()
+void TLoggerTabBinder::GoLoggerMode()
 {
-    for (const LoggerControls::Group& g : m_lui.grp) {
+    for (const LoggerControls::Group& g : m_c.grp) {
         g.lblEdge->hide();
         g.lblLevel->hide();
         for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(false);
@@ -190,60 +190,60 @@ void TfrmMain::GoLoggerMode()
     checkLogTime(0, false);
     syncLoggerParams();
     propcmbDAQPat(m_log.m_icmbDAQPat);
-    propDispWave(kDispLockedValue);
-    if (m_log.m_icmbDAQPat <= 2) m_lui.cmbTrigSet->setEnabled(false);
+    m_host.showDispWave(kDispLockedValue);
+    if (m_log.m_icmbDAQPat <= 2) m_c.cmbTrigSet->setEnabled(false);
     placeLevelKnob(kLevelStart);
     placeLevelKnob(kLevelStop);
-    m_lui.grp[0].lblEdge->setText(logEdgeText(m_set.m_iTrigStaEdge[m_log.channelAllowed(m_log.m_icmbStartTCH)]));
-    m_lui.grp[1].lblEdge->setText(logEdgeText(m_set.m_iTrigStoEdge[m_log.channelAllowed(m_log.m_icmbStopTCH)]));
-    CALCULATION();
+    m_c.grp[0].lblEdge->setText(logEdgeText(m_set.m_iTrigStaEdge[m_log.channelAllowed(m_log.m_icmbStartTCH)]));
+    m_c.grp[1].lblEdge->setText(logEdgeText(m_set.m_iTrigStoEdge[m_log.channelAllowed(m_log.m_icmbStopTCH)]));
+    m_host.recalculateLabels();
     m_ui.lblMsgDown->setText(QLatin1String(logSamp(m_log.m_icmbLogSamp).rateText));
 }
 
 // The start (kind 1) or stop (kind 2) level knob at the remembered place of its channel.
-void TfrmMain::placeLevelKnob(int kind)
+void TLoggerTabBinder::placeLevelKnob(int kind)
 {
     syncLoggerParams();
-    const int ch = m_screen->knobs().levelKnobChannel(kind);
+    const int ch = m_screen.knobs().levelKnobChannel(kind);
     if (ch < 0) return;
-    m_screen->knobs().SetTrigPos(kind, ch);
-    m_screen->syncKnobs();
+    m_screen.knobs().SetTrigPos(kind, ch);
+    m_screen.syncKnobs();
 }
 
 // ---- the tab's selectors ---------------------------------------------------------------------------
 
-void TfrmMain::propcmbDAQPat(int pat)
+void TLoggerTabBinder::propcmbDAQPat(int pat)
 {
     pat = std::clamp(pat, 0, 3);
     m_log.m_icmbDAQPat = pat;
-    setIndexQuiet(m_lui.cmbDAQPat, pat);
-    m_lui.txtMeasTime->setEnabled(pat <= 1);
-    m_lui.cmbMeasTimeU->setEnabled(pat <= 1);
+    setIndexQuiet(m_c.cmbDAQPat, pat);
+    m_c.txtMeasTime->setEnabled(pat <= 1);
+    m_c.cmbMeasTimeU->setEnabled(pat <= 1);
     // Edge and level texts of a group; the level text only for CH1 and CH2.
     auto texts = [this](int kind, bool visible) {
-        LoggerControls::Group& g = m_lui.grp[kind];
+        LoggerControls::Group& g = m_c.grp[kind];
         g.lblEdge->setVisible(visible);
         g.lblLevel->setVisible(visible && (kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH) < kTrigEXT);
     };
     syncLoggerParams();
     if (pat == 0) {
         m_log.m_icmbTrigSet = 0;
-        setIndexQuiet(m_lui.cmbTrigSet, 0);
-        m_lui.cmbTrigSet->setEnabled(false);
+        setIndexQuiet(m_c.cmbTrigSet, 0);
+        m_c.cmbTrigSet->setEnabled(false);
         for (int kind = 0; kind < 2; ++kind) {
             colourLogGroup(kind, kLogSilver);
             texts(kind, false);
             enableLogGroup(kind, false);
         }
-        m_screen->knob(kKnobTrigStaLV)->hide();
-        m_screen->knob(kKnobTrigStoLV)->hide();
-        propTEdgeVisible(false);
+        m_screen.knob(kKnobTrigStaLV)->hide();
+        m_screen.knob(kKnobTrigStoLV)->hide();
+        m_host.setEdgeButtonsVisible(false);
         syncLoggerParams();
         return;
     }
     if (pat == 3) {
         // Both triggers: the configuration list chooses the one being set.
-        m_lui.cmbTrigSet->setEnabled(true);
+        m_c.cmbTrigSet->setEnabled(true);
         texts(0, true);
         texts(1, true);
         propcmbTrigSetL(m_log.m_icmbTrigSet);
@@ -251,106 +251,106 @@ void TfrmMain::propcmbDAQPat(int pat)
     }
     // One trigger: start (pattern 1) or stop (pattern 2), fixed as the one being set.
     const int kind = pat - 1;
-    m_lui.cmbTrigSet->setEnabled(false);
+    m_c.cmbTrigSet->setEnabled(false);
     texts(kind, true);
     texts(1 - kind, false);
     propcmbTrigSetL(kind);
 }
 
-void TfrmMain::propcmbTrigSetL(int v)
+void TLoggerTabBinder::propcmbTrigSetL(int v)
 {
     v = std::clamp(v, 0, 1);
     m_log.m_icmbTrigSet = v;
-    setIndexQuiet(m_lui.cmbTrigSet, v);
+    setIndexQuiet(m_c.cmbTrigSet, v);
     syncLoggerParams();
     const int on = v, off = 1 - v;
     colourLogGroup(on, v == 0 ? kLogSkyBlue : kLogFuchsia);
     colourLogGroup(off, kLogSilver);
     const int chOn = on == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
-    m_screen->knob(on == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
-    m_screen->knob(off == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->hide();
+    m_screen.knob(on == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
+    m_screen.knob(off == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->hide();
     enableLogGroup(on, true);
     enableLogGroup(off, false);
     placeLevelKnob(on == 0 ? kLevelStart : kLevelStop);
     SetLogTrigInfo();
-    CALCULATION();
+    m_host.recalculateLabels();
 }
 
 // Edge buttons, channel list and limit controls of a trigger group.
-void TfrmMain::enableLogGroup(int kind, bool on)
+void TLoggerTabBinder::enableLogGroup(int kind, bool on)
 {
-    const LoggerControls::Group& g = m_lui.grp[kind];
+    const LoggerControls::Group& g = m_c.grp[kind];
     for (QPushButton* b : g.btnEdge) b->setEnabled(on);
     for (QWidget* w : std::initializer_list<QWidget*>{g.cmbCH, g.chkLimit, g.txtLimit, g.cmbLimitU}) w->setEnabled(on);
 }
 
 // Group caption, "Trigger CH" and "Time Limit" labels, edge and level texts in one colour.
-void TfrmMain::colourLogGroup(int kind, const QColor& c)
+void TLoggerTabBinder::colourLogGroup(int kind, const QColor& c)
 {
-    LoggerControls::Group& g = m_lui.grp[kind];
+    LoggerControls::Group& g = m_c.grp[kind];
     for (QWidget* w : std::initializer_list<QWidget*>{g.grp, g.lblCH, g.lblLimit, g.lblEdge, g.lblLevel}) setTextColour(w, c);
 }
 
-void TfrmMain::propLogTrigCH(int kind, int ch)
+void TLoggerTabBinder::propLogTrigCH(int kind, int ch)
 {
     ch = m_log.channelAllowed(ch);
     (kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH) = ch;
-    setIndexQuiet(m_lui.grp[kind].cmbCH, ch);
-    m_lui.grp[kind].lblLevel->setVisible(ch != kTrigEXT && ch != kTrigEXT2 && m_lui.grp[kind].lblEdge->isVisible());
+    setIndexQuiet(m_c.grp[kind].cmbCH, ch);
+    m_c.grp[kind].lblLevel->setVisible(ch != kTrigEXT && ch != kTrigEXT2 && m_c.grp[kind].lblEdge->isVisible());
     syncLoggerParams();
 }
 
-void TfrmMain::cmbLogTrigCHSelect(int kind, int index)
+void TLoggerTabBinder::cmbLogTrigCHSelect(int kind, int index)
 {
-    QComboBox* box = m_lui.grp[kind].cmbCH;
+    QComboBox* box = m_c.grp[kind].cmbCH;
     box->setEnabled(false);
     propLogTrigCH(kind, index);
     placeLevelKnob(kind == 0 ? kLevelStart : kLevelStop);
     SetLogTrigInfo();
-    CALCULATION();
-    settingsChanged();
+    m_host.recalculateLabels();
+    m_host.settingChanged();
     box->setEnabled(true);
     box->setFocus();
 }
 
-void TfrmMain::cmbLogSampSelect(int index)
+void TLoggerTabBinder::cmbLogSampSelect(int index)
 {
     m_ui.cmbLogSamp->setEnabled(false);
     m_log.m_icmbLogSamp = std::clamp(index, 0, kLogSampCount - 1);
     m_set.setTimeBase(timeBaseOfLogSampIdx(m_log.m_icmbLogSamp));
     setIndexQuiet(m_ui.cmbSamp, m_set.m_iSampRate);
     syncLoggerParams();
-    CALCULATION();
+    m_host.recalculateLabels();
     m_ui.lblMsgDown->setText(QLatin1String(logSamp(m_log.m_icmbLogSamp).rateText));
     m_set.m_UseObjName = QStringLiteral("cmbLogSamp");
     m_set.m_iM_ComF = 1;
-    settingsChanged();
+    m_host.settingChanged();
 }
 
 // The edge property of a logger trigger source: its button pressed, its level knob shown for
 // CH1 and CH2 and hidden for EXT and EXT2.
-void TfrmMain::setLogEdgeProp(int kind, int source, int edge)
+void TLoggerTabBinder::setLogEdgeProp(int kind, int source, int edge)
 {
-    source = std::clamp(source, 0, 3);
-    TKnobImage* knob = m_screen->knob(kind == 0 ? kKnobTrigStaLV : kKnobTrigStoLV);
+    source = std::clamp(source, int(kTrigCH1), int(kTrigEXT2));
+    TKnobImage* knob = m_screen.knob(kind == 0 ? kKnobTrigStaLV : kKnobTrigStoLV);
     knob->setVisible(source < kTrigEXT);
     for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker block(m_lui.grp[kind].btnEdge[i]);
-        m_lui.grp[kind].btnEdge[i]->setChecked(i == edge);
+        const QSignalBlocker block(m_c.grp[kind].btnEdge[i]);
+        m_c.grp[kind].btnEdge[i]->setChecked(i == edge);
     }
     (kind == 0 ? m_set.m_iTrigStaEdge : m_set.m_iTrigStoEdge)[source] = edge;
 }
 
-void TfrmMain::logEdgeButtonClick(int kind, int edge)
+void TLoggerTabBinder::logEdgeButtonClick(int kind, int edge)
 {
     const int source = kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
-    m_lui.grp[kind].lblEdge->setText(logEdgeText(edge));
+    m_c.grp[kind].lblEdge->setText(logEdgeText(edge));
     setLogEdgeProp(kind, source, edge);
-    settingsChanged();
+    m_host.settingChanged();
 }
 
 // Trigger information in logger mode: the edge of the trigger being set, on its buttons and label.
-void TfrmMain::SetLogTrigInfo()
+void TLoggerTabBinder::SetLogTrigInfo()
 {
     int kind = -1;
     if (m_log.startActive())
@@ -361,21 +361,21 @@ void TfrmMain::SetLogTrigInfo()
     const int source = m_log.channelAllowed(kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH);
     const int edge = (kind == 0 ? m_set.m_iTrigStaEdge : m_set.m_iTrigStoEdge)[source];
     setLogEdgeProp(kind, source, edge);
-    m_lui.grp[kind].lblEdge->setText(logEdgeText(edge));
+    m_c.grp[kind].lblEdge->setText(logEdgeText(edge));
 }
 
 // ---- time edits ------------------------------------------------------------------------------------
 
-void TfrmMain::checkLogTime(int kind, bool bMsg)
+void TLoggerTabBinder::checkLogTime(int kind, bool bMsg)
 {
-    syncLoggerFromUi();
+    syncFromUi();
     const TTimeCheck r = m_log.CheckMeasTime(kind, bMsg);
     if (r.setText) setTextQuiet(logTimeEdit(kind), r.text);
     if (r.unitReset) setIndexQuiet(logTimeUnit(kind), 0);
-    if (r.msg != 0) SendAlertMsg(r.msg);
+    if (r.msg != 0) sendAlert(r.msg);
 }
 
-void TfrmMain::logTimeTextChanged(int kind)
+void TLoggerTabBinder::logTimeTextChanged(int kind)
 {
     QLineEdit* e = logTimeEdit(kind);
     if (e->text().startsWith(QLatin1Char('0'))) {
@@ -387,14 +387,14 @@ void TfrmMain::logTimeTextChanged(int kind)
     }
 }
 
-int TfrmMain::logTimeEditKind(QObject* o) const
+int TLoggerTabBinder::logTimeEditKind(QObject* o) const
 {
     for (int kind = 0; kind < 3; ++kind)
         if (o == logTimeEdit(kind)) return kind;
     return -1;
 }
 
-bool TfrmMain::loggerEditEvent(QObject* watched, QEvent* e)
+bool TLoggerTabBinder::editEvent(QObject* watched, QEvent* e)
 {
     const int kind = logTimeEditKind(watched);
     if (kind < 0) return false;
@@ -428,7 +428,7 @@ bool TfrmMain::loggerEditEvent(QObject* watched, QEvent* e)
         checkLogTime(kind, true);
         return true;
     case TimeKeyAction::DecimalWarning:
-        SendAlertMsg(213);
+        sendAlert(213);
         return true;
     case TimeKeyAction::Discard:
         return true;
@@ -436,16 +436,16 @@ bool TfrmMain::loggerEditEvent(QObject* watched, QEvent* e)
     return true;
 }
 
-QString TfrmMain::loggerHintSuffix(QObject* o) const
+QString TLoggerTabBinder::hintSuffix(QObject* o) const
 {
-    if (o == m_lui.txtMeasTime) return measTimeHintSuffix(m_log.m_icmbLogSamp);
-    if (o == m_lui.grp[0].txtLimit) return staLimHintSuffix();
-    if (o == m_lui.grp[1].txtLimit) return stoLimHintSuffix(m_log.m_icmbLogSamp);
+    if (o == m_c.txtMeasTime) return measTimeHintSuffix(m_log.m_icmbLogSamp);
+    if (o == m_c.grp[0].txtLimit) return staLimHintSuffix();
+    if (o == m_c.grp[1].txtLimit) return stoLimHintSuffix(m_log.m_icmbLogSamp);
     return QString();
 }
 
 // Closing while a time is being typed: the values are checked before the settings are written.
-void TfrmMain::checkLogTimesAtClose()
+void TLoggerTabBinder::checkTimesAtClose()
 {
     if (!m_bEditEnter) return;
     checkLogTime(0, true);
@@ -453,40 +453,53 @@ void TfrmMain::checkLogTimesAtClose()
     m_bEditEnter = false;
 }
 
+void TLoggerTabBinder::setLevelText(int kind, const QString& text)
+{
+    m_c.grp[kind].lblLevel->setText(text);
+}
+
+TMessageBoxes TLoggerTabBinder::msgBoxes() const
+{
+    return TMessageBoxes(m_svc.ui(), [this](const QString& id) { return m_svc.lookupMsg(id); });
+}
+
+void TLoggerTabBinder::sendAlert(int n) { msgBoxes().SendAlertMsg(n); }
+void TLoggerTabBinder::sendError(int n) { msgBoxes().SendErrMsg(n); }
+
 // ---- record and interrupt ----------------------------------------------------------------------------
 
-void TfrmMain::btnRecClick()
+void TLoggerTabBinder::btnRecClick()
 {
-    if (m_logRun->running()) return;
+    if (m_run->running()) return;
     const TBusyGuard busy(m_cycle.uiBusyFlag());
     if (!busy.acquired()) return;
-    m_ui.btnRec->setEnabled(false);
+    m_c.btnRec->setEnabled(false);
 
-    syncLoggerFromUi();
+    syncFromUi();
     const TStartCheck times = m_log.checkTimesForStart();
-    for (int msg : times.alerts) SendAlertMsg(msg);
-    refreshLoggerControls();
+    for (int msg : times.alerts) sendAlert(msg);
+    refreshControls();
     if (times.corrected) {
-        m_ui.btnRec->setEnabled(true);
+        m_c.btnRec->setEnabled(true);
         return;
     }
-    m_log.m_chkRepMode = m_lui.chkRepMode->isChecked();
+    m_log.m_chkRepMode = m_c.chkRepMode->isChecked();
 
     QString folder;
     if (m_log.m_chkRepMode) {
         if (m_log.repetitionTooShort()) {
-            SendAlertMsg(214);
-            m_ui.btnRec->setEnabled(true);
+            sendAlert(214);
+            m_c.btnRec->setEnabled(true);
             return;
         }
-        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), gAppPath);
+        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), m_folder);
         if (!chosen) {
-            m_ui.btnRec->setEnabled(true);
+            m_c.btnRec->setEnabled(true);
             return;
         }
         if (chosen->isEmpty()) {
-            SendAlertMsg(216);
-            m_ui.btnRec->setEnabled(true);
+            sendAlert(216);
+            m_c.btnRec->setEnabled(true);
             return;
         }
         folder = *chosen;
@@ -494,104 +507,105 @@ void TfrmMain::btnRecClick()
 
     int alert = 0;
     const int err = m_log.CheckMeasParam(&alert);
-    if (alert != 0) SendAlertMsg(alert);
+    if (alert != 0) sendAlert(alert);
     if (err != 0) {
-        SendErrMsg(err);
-        m_ui.btnRec->setEnabled(true);
+        sendError(err);
+        m_c.btnRec->setEnabled(true);
         return;
     }
     syncLoggerParams();  // LT carries the sample counts just computed
     const TLoggerPlan plan = makeLoggerPlan(m_log, m_set);
     int r = 0;
     if (m_log.m_chkRepMode) {
-        r = m_logRun->startRepetition(plan, folder);
+        r = m_run->startRepetition(plan, folder);
     } else {
-        const QString file = fileDialog(true, kSaveLoggerData, proposedFileName());
+        const QString file = m_host.saveFileName(kSaveLoggerData, proposedFileName());
         if (file.isEmpty()) {
-            m_ui.btnRec->setEnabled(true);
+            m_c.btnRec->setEnabled(true);
             return;
         }
-        r = m_logRun->startSingle(plan, file);
+        r = m_run->startSingle(plan, file);
     }
     if (r != 0) {
         if (r == 214 || r == 216)
-            SendAlertMsg(r);
+            sendAlert(r);
         else
-            SendErrMsg(r);
-        m_ui.btnRec->setEnabled(true);
+            sendError(r);
+        m_c.btnRec->setEnabled(true);
     }
 }
 
-void TfrmMain::btnLogStopClick()
+void TLoggerTabBinder::btnLogStopClick()
 {
-    m_logRun->btnLogStopClick();
+    m_run->btnLogStopClick();
 }
 
 // ---- the measurement's view ----------------------------------------------------------------------
 
-void TfrmMain::UpDateDisp(int value)
+void TLoggerTabBinder::UpDateDisp(int value)
 {
     m_cycle.UpDateDisp(value);
 }
 
-void TfrmMain::MeasCtrlState(int kind)
+void TLoggerTabBinder::MeasCtrlState(int kind)
 {
     const bool idle = kind != 0;
-    if (!idle) SetpropGTimer(false);
-    m_ui.btnRec->setEnabled(idle);
-    m_ui.btnLogStop->setEnabled(!idle);
+    if (!idle) m_cycle.SetpropGTimer(false);
+    m_c.btnRec->setEnabled(idle);
+    m_c.btnLogStop->setEnabled(!idle);
     enableLogGroup(0, idle);
     enableLogGroup(1, idle);
-    ImgObjEnable(idle);
+    m_host.setKnobPicturesEnabled(idle);
     m_ui.mnuMode->menuAction()->setEnabled(idle);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_lui.cmbDAQPat, m_lui.txtMeasTime, m_lui.cmbMeasTimeU, m_ui.PageControl})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_c.cmbDAQPat, m_c.txtMeasTime, m_c.cmbMeasTimeU, m_ui.PageControl})
         w->setEnabled(idle);
-    for (QLabel* l : {m_lui.lblLogStartT, m_lui.lblLogStartV, m_lui.lblLogEndT, m_lui.lblLogEndV, m_lui.lblLogProgress})
+    for (QLabel* l : {m_c.lblLogStartT, m_c.lblLogStartV, m_c.lblLogEndT, m_c.lblLogEndV, m_c.lblLogProgress})
         l->setVisible(!idle);
-    m_lui.GaugeLog->setVisible(!idle);
+    m_c.GaugeLog->setVisible(!idle);
     if (!idle) {
-        m_lui.lblLogProgress->clear();
-        m_lui.GaugeLog->setValue(0);
+        m_c.lblLogProgress->clear();
+        m_c.GaugeLog->setValue(0);
         m_live->runStarted();
     } else {
         m_live->runEnded();
     }
     if (idle) {
-        m_ui.btnRec->repaint();
-        m_screen->knob(kKnobOfsCH1)->setEnabled(false);
-        m_screen->knob(kKnobOfsCH2)->setEnabled(false);
-        if (!m_bClosing) SetpropGTimer(true);
+        m_c.btnRec->repaint();
+        m_screen.knob(kKnobOfsCH1)->setEnabled(false);
+        m_screen.knob(kKnobOfsCH2)->setEnabled(false);
+        if (!m_host.closing()) m_cycle.SetpropGTimer(true);
     }
 }
 
-void TfrmMain::runTimes(const QString& start, const QString& end)
+void TLoggerTabBinder::runTimes(const QString& start, const QString& end)
 {
-    m_lui.lblLogStartV->setText(start);
-    m_lui.lblLogEndV->setText(end);
+    m_c.lblLogStartV->setText(start);
+    m_c.lblLogEndV->setText(end);
 }
 
-void TfrmMain::setRecEnabled(bool on) { m_ui.btnRec->setEnabled(on); }
-void TfrmMain::setLogStopEnabled(bool on) { m_ui.btnLogStop->setEnabled(on); }
-void TfrmMain::setRepModeEnabled(bool on) { m_lui.chkRepMode->setEnabled(on); }
+void TLoggerTabBinder::setRecEnabled(bool on) { m_c.btnRec->setEnabled(on); }
+void TLoggerTabBinder::setLogStopEnabled(bool on) { m_c.btnLogStop->setEnabled(on); }
+void TLoggerTabBinder::setRepModeEnabled(bool on) { m_c.chkRepMode->setEnabled(on); }
 
-void TfrmMain::showMessage(LogMsgKind kind, const QString& msgId)
+void TLoggerTabBinder::showMessage(LogMsgKind kind, const QString& msgId)
 {
     const int n = msgId.mid(4).toInt();
     const bool info = msgId.startsWith(QLatin1String("MSGI"));
+    TMessageBoxes boxes = msgBoxes();
     switch (kind) {
     case LogMsgKind::Error:
-        info ? SendInfoMsg(n) : SendErrMsg(n);
+        info ? boxes.SendInfoMsg(n) : boxes.SendErrMsg(n);
         break;
     case LogMsgKind::Warning:
-        info ? SendInfoAlertMsg(n) : SendAlertMsg(n);
+        info ? boxes.SendInfoAlertMsg(n) : boxes.SendAlertMsg(n);
         break;
     case LogMsgKind::Information:
-        info ? SendInfoMsg(n) : SendAlertMsg(n);
+        info ? boxes.SendInfoMsg(n) : boxes.SendAlertMsg(n);
         break;
     }
 }
 
-void TfrmMain::progress(const TLoggerProgress& p)
+void TLoggerTabBinder::progress(const TLoggerProgress& p)
 {
     const int64_t s = p.elapsedMs / 1000;
     QString text = QStringLiteral("%1:%2:%3  ")
@@ -601,12 +615,12 @@ void TfrmMain::progress(const TLoggerProgress& p)
                    m_svc.lookupMsg(QStringLiteral("MSGI0900")).arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
     if (p.fileNumber > 0)
         text += QStringLiteral("  (%1.dat)").arg(p.fileNumber);
-    m_lui.lblLogProgress->setText(text);
+    m_c.lblLogProgress->setText(text);
     if (p.expectedBytes > 0)
-        m_lui.GaugeLog->setValue(static_cast<int>(std::min<int64_t>(1000, p.bytes * 1000 / p.expectedBytes)));
+        m_c.GaugeLog->setValue(static_cast<int>(std::min<int64_t>(1000, p.bytes * 1000 / p.expectedBytes)));
 }
 
-void TfrmMain::fileFinished(const TLoggerFileResult& r)
+void TLoggerTabBinder::fileFinished(const TLoggerFileResult& r)
 {
     // What the end status cannot say: the file could not be written, or kept its name.
     if (!r.error.isEmpty())
@@ -620,12 +634,12 @@ void TfrmMain::fileFinished(const TLoggerFileResult& r)
                            MsgButtons::Ok, MsgAnswer::Ok);
 }
 
-void TfrmMain::collapseNotice()
+void TLoggerTabBinder::collapseNotice()
 {
     m_ui.lblMsgDown->setText(m_svc.lookupMsg(QStringLiteral("MSGE0015")));
 }
 
-void TfrmMain::reapplyPattern()
+void TLoggerTabBinder::reapplyPattern()
 {
     propcmbDAQPat(m_log.m_icmbDAQPat);
 }

@@ -1,4 +1,4 @@
-#include "frmMainLoggerLive.h"
+#include "LoggerLiveBinder.h"
 
 #include "ControlMakers.h"
 #include "LoggerRun.h"
@@ -6,7 +6,7 @@
 #include "Measure.h"
 #include "ScopeScreen.h"
 #include "ScopeSettings.h"
-#include "frmMainLogger.h"
+#include "LoggerTabLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Controls of the pre-trigger mode, created under their names: the start, interrupt and read-out
 // buttons in the right-hand panel (where the oscilloscope's run and stop buttons are) and the
-// gauges of the "Pre-Trigger" tab. The mode's behaviour is in frmMainPreTrig.cpp; its rules and
+// gauges of the "Pre-Trigger" tab. The mode's behaviour is in PreTrigTabBinder.cpp; its rules and
 // engines are in core (core/pretrigger).
 #pragma once
 

@@ -1,5 +1,5 @@
 // The pre-trigger mode's controls at their places.
-#include "frmMainPreTrig.h"
+#include "PreTrigTabLayout.h"
 
 #include <QLabel>
 #include <QProgressBar>
