@@ -4,9 +4,9 @@
 // and renders what it publishes (frames, status, button states). Split by concern:
 //   frmMainLayout.cpp   controls and menus at their pixel positions
 //   frmMainCycle.cpp    the cycle's view: status line, button states, frames on the screen
-//   frmMainTrigger.cpp  trigger sources and edges, trigger information, auto scale
+//   frmMainTrigger.*    trigger sources and edges, trigger information (a binder of its own)
 //   frmMainSettings.cpp settings selectors, display, cursors, knobs, settings file
-//   frmMainMeasure.cpp  drawing and the value labels
+//   frmMainValueLabels.* the value labels (a binder of its own)
 //   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
 //   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
@@ -34,6 +34,8 @@
 #include "frmMainLogger.h"
 #include "frmMainLoggerLive.h"
 #include "frmMainPreTrig.h"
+#include "frmMainTrigger.h"
+#include "frmMainValueLabels.h"
 
 namespace varnelta {
 class TScopeScreen;
@@ -92,14 +94,10 @@ public:
     void btnCalClick() { m_cycle.btnCalClick(); }
     void cmbTrigKindSelect(int kind);
 
-    // --- triggering and auto scale (frmMainTrigger.cpp)
-    void SetTrigCH();
-    void SetTrigInfo();
-    void setTrigEdgeProp(int source, int edge);
-    void propTEdgeVisible(bool b);
-    void propTEdgeEnable(bool b);
-    void edgeButtonClick(int edge);
-    void cmbTrigCHSelect(int index);
+    // --- triggering (frmMainTrigger.*) and auto scale
+    TTriggerBinder& trigger() { return *m_trigger; }
+    void SetTrigInfo() { m_trigger->SetTrigInfo(); }
+    void propTEdgeVisible(bool b) { m_trigger->propTEdgeVisible(b); }
     void btnAutoScaleClick();
 
     // --- settings selectors, display and knobs (frmMainSettings.cpp)
@@ -150,13 +148,14 @@ public:
     int propPreTStatus() const { return m_iPreTStatus; }
     PreTrigControls& pui() { return m_pui; }
 
-    // --- drawing and value labels (frmMainMeasure.cpp)
+    // --- drawing (frmMainCycle.cpp) and the value labels (frmMainValueLabels.*)
     void DrawEmptyScreen();
     // The band filter's waveform view (kViewRaw, kViewFiltered, kViewBoth): the frame on the
     // screen is drawn again in it, without a new waveform.
     void setWaveView(int view);
-    void CALCULATION();
-    void clearMeasurementLabels();
+    void CALCULATION() { m_labels->recompute(); }
+    void clearMeasurementLabels() { m_labels->clearMeasurements(); }
+    TValueLabelsBinder& valueLabels() { return *m_labels; }
 
     // State access for tests and the benchmark.
     TScopeSettings& settings() { return m_set; }
@@ -247,7 +246,7 @@ private:
     void preTrigReadEnded(const TPreTReadResult& r);
     void placePreTProgress();
     void stopPreTrigAtClose();
-    // Connects with the read-back of a pre-trigger record shown like a settings reply (frmMainTrigger.cpp).
+    // Connects with the read-back of a pre-trigger record shown like a settings reply (frmMainCycle.cpp).
     TAcquisitionCycle::ConnectOutcome connectWithReadBack();
 
     void onFrame(const TScopeFrame& f);
@@ -265,7 +264,6 @@ private:
     void refreshAfterSettings();
     void RestoreWindowLayout();  // the four windows at their stored places, the analysis windows opened
     void showPrmMessage(const PrmMessage& m);
-    void updateMeasurements(const TMeasureLabels& m);
     void buildLanguageMenu();
     TMessageBoxes msgBoxes() const;
     QString fileDialog(bool save, int kind, const QString& proposedName);
@@ -275,6 +273,8 @@ private:
     TAcquisitionCycle m_cycle;
     TScopeSettings& m_set;
     TScopeScreen* m_screen = nullptr;
+    std::unique_ptr<TValueLabelsBinder> m_labels;
+    std::unique_ptr<TTriggerBinder> m_trigger;
     TPrmRecord m_prm;
     TMainViewPrm m_view;
     HeldFile m_heldPrm;

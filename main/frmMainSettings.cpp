@@ -206,8 +206,7 @@ void TfrmMain::SetLCursor(int pat)
     m_view.m_iLCursorInfo = k.m_iCurPat;
     setComboIndex(m_ui.cmbCurDispPat, k.m_iCurPat);
     DispLCurLabel();
-    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-        l->clear();
+    m_labels->clearCursorLabels();
     CALCULATION();
     settingsChanged();
 }
@@ -250,7 +249,7 @@ void TfrmMain::mnuResetAllClick()
     m_screen->placeInitialKnobs();
     refreshSelectorsFromSettings();
     propDispWave(2);
-    setTrigEdgeProp(kTrigCH1, kEdgeRise);
+    m_trigger->setTrigEdgeProp(kTrigCH1, kEdgeRise);
     propAutoMeasure(kMeasNone);
     SetLCursor(0);
     SetTrigInfo();
@@ -306,11 +305,8 @@ bool TfrmMain::LoadPrmFile(const QString& path)
 void TfrmMain::refreshAfterSettings()
 {
     refreshSelectorsFromSettings();
-    SetTrigCH();
-    {
-        const QSignalBlocker block(m_ui.cmbTrigCH);
-        m_ui.cmbTrigCH->setCurrentIndex(m_set.m_icmbTrigCH);
-    }
+    m_trigger->SetTrigCH();
+    m_trigger->showSource();
     SetTrigInfo();
     propDispWave(m_set.m_iDispWave);
     SetLCursor(m_view.m_iLCursorInfo);

@@ -23,9 +23,6 @@ void TfrmMain::connectSignals()
     connect(m_ui.btnAutoScale, &QPushButton::clicked, this, &TfrmMain::btnAutoScaleClick);
     connect(m_ui.btnExp, &QPushButton::clicked, this, &TfrmMain::btnExpClick);
     connect(m_ui.btnImp, &QPushButton::clicked, this, &TfrmMain::btnImpClick);
-    connect(m_ui.btnRise, &QPushButton::clicked, this, [this] { edgeButtonClick(kEdgeRise); });
-    connect(m_ui.btnFall, &QPushButton::clicked, this, [this] { edgeButtonClick(kEdgeFall); });
-    connect(m_ui.btnBoth, &QPushButton::clicked, this, [this] { edgeButtonClick(kEdgeBoth); });
     connect(m_ui.btnCh1Disp, &QPushButton::clicked, this, &TfrmMain::dispButtonClick);
     connect(m_ui.btnCh2Disp, &QPushButton::clicked, this, &TfrmMain::dispButtonClick);
 
@@ -37,7 +34,6 @@ void TfrmMain::connectSignals()
     connect(m_ui.cmbProbeScale1, &QComboBox::activated, this, [this](int i) { cmbProbeScaleSelect(0, i); });
     connect(m_ui.cmbProbeScale2, &QComboBox::activated, this, [this](int i) { cmbProbeScaleSelect(1, i); });
     connect(m_ui.cmbAttachSensor, &QComboBox::activated, this, &TfrmMain::cmbAttachSensorSelect);
-    connect(m_ui.cmbTrigCH, &QComboBox::activated, this, &TfrmMain::cmbTrigCHSelect);
     connect(m_ui.cmbTrigKind, &QComboBox::activated, this, &TfrmMain::cmbTrigKindSelect);
     connect(m_ui.cmbCurDispCH, &QComboBox::activated, this, &TfrmMain::cmbCurDispCHSelect);
     connect(m_ui.cmbCurDispPat, &QComboBox::activated, this, &TfrmMain::SetLCursor);

@@ -107,6 +107,19 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_screen->setOffsetDragGate([this] { return m_cycle.offsetDragAllowed(); });
     buildLogger();
     buildPreTrig();
+    m_labels = std::make_unique<TValueLabelsBinder>(
+        ValueLabelControls::of(m_ui, m_lui.grp[0].lblLevel, m_lui.grp[1].lblLevel), m_set, *m_screen, [this] {
+            TLoggerLabelInput li;
+            li.uiTimeScale = loggerTimeScaleUs(m_log.m_icmbLogSamp);
+            li.bStartTrigger = m_log.hasStartTrigger();
+            li.iStartCH = m_log.channelAllowed(m_log.m_icmbStartTCH);
+            li.bStopTrigger = m_log.hasStopTrigger();
+            li.iStopCH = m_log.channelAllowed(m_log.m_icmbStopTCH);
+            return li;
+        });
+    m_trigger = std::make_unique<TTriggerBinder>(TriggerControls::of(m_ui), m_set, *m_screen,
+                                                 TriggerHooks{[this] { CALCULATION(); }, [this] { settingsChanged(); },
+                                                              [this] { SetLogTrigInfo(); }});
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
@@ -347,8 +360,7 @@ void TfrmMain::applyModeView(const TModeView& v)
         SetLCursor(m_view.m_iLCursorInfo);
     } else {
         m_screen->setCursorPattern(0);
-        for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-            l->clear();
+        m_labels->clearCursorLabels();
     }
     if (v.mode == kModeScope) {
         SetTrigInfo();
@@ -359,8 +371,8 @@ void TfrmMain::applyModeView(const TModeView& v)
         for (int k : {int(kKnobTrigLV), int(kKnobTrigStaLV), int(kKnobTrigStoLV), int(kKnobTrigT)}) m_screen->knob(k)->hide();
     }
     DispLCurLabel();
-    propTEdgeVisible(v.edgeButtonsVisible);
-    propTEdgeEnable(v.edgeButtonsEnabled);
+    m_trigger->propTEdgeVisible(v.edgeButtonsVisible);
+    m_trigger->propTEdgeEnable(v.edgeButtonsEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2})
         w->setEnabled(v.inputSelectors);
     m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
@@ -421,10 +433,9 @@ void TfrmMain::FormCreate()
     if (!m_bPrmFRight) return;
     // Keep the settings file held while the program runs, so other programs see it in use.
     m_heldPrm.hold(m_strPrmFPath);
-    SetTrigCH();
+    m_trigger->SetTrigCH();
     refreshAfterSettings();
-    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-        l->clear();
+    m_labels->clearCursorLabels();
     propMode(kModeScope);
     CALCULATION();
     applyDAQPatIcons();

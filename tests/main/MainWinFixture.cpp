@@ -51,9 +51,6 @@ MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
     qputenv("VARNELTA_RUNTIME_DIR", m_dir.path().toLocal8Bit());
     gAppPath = home();
     Sim::get().reset();
-
-    
-    gbEdgeBusy = false;
     if (writeSettings) {
         TPrmRecord lines;
         lines.m_LocaleKind = QStringLiteral("English");

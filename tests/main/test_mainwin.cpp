@@ -320,14 +320,14 @@ void TestMainWin::offsetDragMovesLevelOfSourceOnly()
     w.TimerGraphTimer();
 
     // Source CH2: moving CH1's offset leaves the visible knob, shifts CH1's remembered level.
-    w.cmbTrigCHSelect(kTrigCH2);
+    w.trigger().cmbTrigCHSelect(kTrigCH2);
     const int knobTop = k.knobMovingPos(kKnobTrigLV);
     const int rememberedCh1 = k.m_KnobInfoTbl.Trig[0].top;
     s.dragKnob(kKnobOfsCH1, k.knobMovingPos(kKnobOfsCH1) - 20);
     s.releaseKnob(kKnobOfsCH1);
     QCOMPARE(k.knobMovingPos(kKnobTrigLV), knobTop);
     QCOMPARE(k.m_KnobInfoTbl.Trig[0].top, rememberedCh1 - 20);
-    w.cmbTrigCHSelect(kTrigCH1);
+    w.trigger().cmbTrigCHSelect(kTrigCH1);
     QCOMPARE(k.knobMovingPos(kKnobTrigLV), rememberedCh1 - 20);
 
     // Stopped: the offset knobs cannot be dragged.
@@ -340,21 +340,21 @@ void TestMainWin::edgeIsRememberedPerSource()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.edgeButtonClick(kEdgeFall);
+    w.trigger().edgeButtonClick(kEdgeFall);
     QVERIFY(w.ui().btnFall->isChecked());
-    w.cmbTrigCHSelect(kTrigCH2);
+    w.trigger().cmbTrigCHSelect(kTrigCH2);
     QCOMPARE(w.ui().lblTrigCh1K->text(), QStringLiteral("RISE"));
     QVERIFY(w.ui().btnRise->isChecked());
-    w.cmbTrigCHSelect(kTrigCH1);
+    w.trigger().cmbTrigCHSelect(kTrigCH1);
     QCOMPARE(w.ui().lblTrigCh1K->text(), QStringLiteral("FALL"));
     QVERIFY(w.ui().btnFall->isChecked() && !w.ui().btnRise->isChecked());
     // EXT hides the level knob and label; EXT2 is offered only in super-user mode.
-    w.cmbTrigCHSelect(kTrigEXT);
+    w.trigger().cmbTrigCHSelect(kTrigEXT);
     QVERIFY(w.screen().knob(kKnobTrigLV)->isHidden());
     QCOMPARE(w.ui().cmbTrigCH->count(), 3);
     // With only CH1 displayed, CH2 as source becomes EXT.
     w.propDispWave(0);
-    w.cmbTrigCHSelect(kTrigCH2);
+    w.trigger().cmbTrigCHSelect(kTrigCH2);
     QCOMPARE(w.settings().m_icmbTrigCH, int(kTrigEXT));
     QCOMPARE(w.ui().cmbTrigCH->currentIndex(), int(kTrigEXT));
 }
@@ -388,15 +388,15 @@ void TestMainWin::rollDisplaySendsNoOTForEdgeChange()
     w.cmbSampSelect(18);
     w.TimerGraphTimer();
     Sim::get().takeLog();
-    w.edgeButtonClick(kEdgeBoth);
-    w.edgeButtonClick(kEdgeBoth);  // the button already down stays down
+    w.trigger().edgeButtonClick(kEdgeBoth);
+    w.trigger().edgeButtonClick(kEdgeBoth);  // the button already down stays down
     QVERIFY(w.ui().btnBoth->isChecked());
     w.TimerGraphTimer();
     QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("OT")), 0);
     w.cmbTrigKindSelect(kTrigNormal);
     w.TimerGraphTimer();
     Sim::get().takeLog();
-    w.edgeButtonClick(kEdgeFall);
+    w.trigger().edgeButtonClick(kEdgeFall);
     w.TimerGraphTimer();
     QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("OT")), 1);
 }
