@@ -5,7 +5,8 @@
 //   frmMainLayout.cpp   controls and menus at their pixel positions
 //   frmMainCycle.cpp    the cycle's view: status line, button states, frames on the screen
 //   frmMainTrigger.*    trigger sources and edges, trigger information (a binder of its own)
-//   frmMainSettings.cpp settings selectors, display, cursors, knobs, settings file
+//   frmMainSettings.*   settings selectors, display, cursors, knobs (a binder of its own)
+//   frmMainSettingsFile.* the settings file, its export and import, the file dialogs (a binder)
 //   frmMainValueLabels.* the value labels (a binder of its own)
 //   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, hints, close and destroy
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
@@ -34,13 +35,14 @@
 #include "frmMainLogger.h"
 #include "frmMainLoggerLive.h"
 #include "frmMainPreTrig.h"
+#include "frmMainSettings.h"
+#include "frmMainSettingsFile.h"
 #include "frmMainTrigger.h"
 #include "frmMainValueLabels.h"
 
 namespace varnelta {
 class TScopeScreen;
 class TMessageBoxes;
-struct PrmMessage;
 }
 
 namespace varnelta::mainwin {
@@ -92,7 +94,6 @@ public:
     void btnRunClick() { m_cycle.btnRunClick(); }
     void btnStopClick() { m_cycle.btnStopClick(); }
     void btnCalClick() { m_cycle.btnCalClick(); }
-    void cmbTrigKindSelect(int kind);
 
     // --- triggering (frmMainTrigger.*) and auto scale
     TTriggerBinder& trigger() { return *m_trigger; }
@@ -100,25 +101,11 @@ public:
     void propTEdgeVisible(bool b) { m_trigger->propTEdgeVisible(b); }
     void btnAutoScaleClick();
 
-    // --- settings selectors, display and knobs (frmMainSettings.cpp)
-    void cmbSampSelect(int index);
-    void cmbVSelect(int ch, int index);
-    void cmbACDCSelect(int ch, int index);
-    void cmbProbeScaleSelect(int ch, int index);
-    void cmbAttachSensorSelect(int index);
-    void propDispWave(int n);
-    void dispButtonClick();
-    void propAutoMeasure(int n);
-    void showAutoMeasure();  // the cycle's choice on the menu and the labels
-    void SetLCursor(int pat);
-    void cmbCurDispCHSelect(int ch);
-    void offsetReset(int ch);
-    void mnuResetAllClick();
-    void refillTimeBaseList();
-    void refreshSelectorsFromSettings();
-    bool LoadPrmFile(const QString& path);
-    void btnExpClick();
-    void btnImpClick();
+    // --- settings selectors, display and knobs (frmMainSettings.*), the settings file (frmMainSettingsFile.*)
+    TScopeSettingsBinder& scopeSettings() { return *m_scope; }
+    TSettingsFileBinder& settingsFile() { return *m_file; }
+    void propDispWave(int n) { m_scope->propDispWave(n); }
+    void refillTimeBaseList() { m_scope->refillTimeBaseList(); }
 
     // --- data-logger mode (frmMainLogger.cpp)
     void mnuLoggerClick();
@@ -184,9 +171,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    class ReflectView;
-    friend class ReflectView;
-
     // ICycleView
     void statusChanged(int value) override;
     void controlsChanged(const TCycleControls& c) override;
@@ -257,16 +241,11 @@ private:
     void installHints();
     void waitMs(int ms);
     void progressWait(int ms, int from, const QString& message);
-    void applyRollToKnob(RollChange roll);
-    void DispLCurLabel();
-    void applyPrmRecord(const TPrmRecord& r, bool takeLanguage);
-    TPrmRecord collectPrmRecord();
     void refreshAfterSettings();
     void RestoreWindowLayout();  // the four windows at their stored places, the analysis windows opened
-    void showPrmMessage(const PrmMessage& m);
     void buildLanguageMenu();
     TMessageBoxes msgBoxes() const;
-    QString fileDialog(bool save, int kind, const QString& proposedName);
+    QString fileDialog(bool save, int kind, const QString& proposedName) { return m_file->fileDialog(save, kind, proposedName); }
 
     MainServices& m_svc;
     MainControls m_ui;
@@ -275,7 +254,8 @@ private:
     TScopeScreen* m_screen = nullptr;
     std::unique_ptr<TValueLabelsBinder> m_labels;
     std::unique_ptr<TTriggerBinder> m_trigger;
-    TPrmRecord m_prm;
+    std::unique_ptr<TScopeSettingsBinder> m_scope;
+    std::unique_ptr<TSettingsFileBinder> m_file;
     TMainViewPrm m_view;
     HeldFile m_heldPrm;
 
@@ -321,7 +301,6 @@ private:
     bool m_bClosing = false;
     QString m_strPrmFPath;
     QString m_strVerInfo;
-    int m_iPresetCurCH = 0;
 };
 
 }  // namespace varnelta::mainwin

@@ -48,7 +48,7 @@ void TfrmMain::captionChanged(bool online)
 
 void TfrmMain::dispWaveRequested(int n)
 {
-    propDispWave(n);
+    m_scope->propDispWave(n);
 }
 
 void TfrmMain::usedControlDone(const QString& name)
@@ -65,7 +65,7 @@ void TfrmMain::beforeOscilloSetup()
         m_screen->knobs().SetTrigPos(kLevelTrig, m_set.m_icmbTrigCH);
         m_screen->syncKnobs();
     }
-    refillTimeBaseList();
+    m_scope->refillTimeBaseList();
 }
 
 void TfrmMain::afterOscilloSetup()
@@ -85,16 +85,6 @@ void TfrmMain::disconnected(const QString& msgId)
     else
         boxes.SendErrMsg(n);
     close();
-}
-
-void TfrmMain::cmbTrigKindSelect(int kind)
-{
-    m_ui.cmbTrigKind->setEnabled(false);
-    const bool wasRoll = m_set.m_bRollMode;
-    m_cycle.cmbTrigKindSelect(kind);
-    // The roll rule may have moved the trigger position (into roll or back out of it).
-    if (wasRoll || m_set.m_bRollMode) m_screen->syncTrigTKnob();
-    settingsChanged();
 }
 
 // ---- frames -------------------------------------------------------------------------------------
@@ -188,73 +178,10 @@ void TfrmMain::setWaveView(int view)
 
 // ---- settings replies ---------------------------------------------------------------------------
 
-// Applies the fields of a settings reply to the window: lists, knobs and labels.
-class TfrmMain::ReflectView : public IReflectView {
-public:
-    explicit ReflectView(TfrmMain& w) : m_w(w) {}
-    void timeBaseApplied(int index, RollChange roll) override
-    {
-        const QSignalBlocker block(m_w.m_ui.cmbSamp);
-        m_w.m_ui.cmbSamp->setCurrentIndex(index);
-        m_w.m_ui.lblMsgDown->setText(QLatin1String(timeBase(index).rateLabel));
-        m_w.applyRollToKnob(roll);
-    }
-    void couplingApplied(int) override
-    {
-        const QSignalBlocker b1(m_w.m_ui.cmbACDC1), b2(m_w.m_ui.cmbACDC2);
-        m_w.m_ui.cmbACDC1->setCurrentIndex(m_w.m_set.m_icmbACDC1);
-        m_w.m_ui.cmbACDC2->setCurrentIndex(m_w.m_set.m_icmbACDC2);
-    }
-    void rangeApplied(int ch, int index) override
-    {
-        QComboBox* box = ch == 0 ? m_w.m_ui.cmbCh1V : m_w.m_ui.cmbCh2V;
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(index);
-    }
-    void offsetApplied(int ch, int code) override
-    {
-        // The settings reply carries the sent form 255 - position.
-        m_w.m_screen->applyOffsetPos(ch, std::clamp(255 - code, 0, 255));
-    }
-    void triggerApplied(int source, int edge) override
-    {
-        m_w.m_trigger->showTrigger(source, edge);
-    }
-    void triggerKindApplied(int kind) override
-    {
-        const QSignalBlocker block(m_w.m_ui.cmbTrigKind);
-        m_w.m_ui.cmbTrigKind->setCurrentIndex(kind);
-    }
-    void levelApplied(int ch, int value) override
-    {
-        TScopeKnobs& k = m_w.m_screen->knobs();
-        const int left = k.knobFixedPos(kKnobTrigLV);
-        k.RecTrigPos(kLevelTrig, ch, left, topOfLevel(std::clamp(value, 0, 255)));
-        if (m_w.m_set.m_icmbTrigCH == ch) k.SetTrigPos(kLevelTrig, ch);
-        m_w.m_screen->syncKnobs();
-    }
-    void probeApplied(int ch, int probe) override
-    {
-        QComboBox* box = ch == 0 ? m_w.m_ui.cmbProbeScale1 : m_w.m_ui.cmbProbeScale2;
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(probe);
-        m_w.refreshSelectorsFromSettings();
-    }
-    void finalSteps() override
-    {
-        m_w.CALCULATION();
-        m_w.SetTrigInfo();
-    }
-
-private:
-    TfrmMain& m_w;
-};
-
 TAcquisitionCycle::ConnectOutcome TfrmMain::connectWithReadBack()
 {
     // The settings of a pre-trigger record found at connection are applied like a settings reply.
-    ReflectView view(*this);
-    return m_cycle.connectAtStartup(&view);
+    return m_cycle.connectAtStartup(&m_scope->replyView());
 }
 
 void TfrmMain::btnAutoScaleClick()
@@ -262,8 +189,7 @@ void TfrmMain::btnAutoScaleClick()
     if (m_cycle.uiBusy()) return;
     // MW, MS with its retries (MW before each retry), the reply applied to the window through
     // the reflect view, back to oscilloscope mode and its set-up.
-    ReflectView view(*this);
-    m_cycle.autoScale(&view);
+    m_cycle.autoScale(&m_scope->replyView());
     if (m_bDestroyed || m_bClosing) return;
     SetTrigInfo();
     CALCULATION();

@@ -120,6 +120,33 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_trigger = std::make_unique<TTriggerBinder>(TriggerControls::of(m_ui), m_set, *m_screen,
                                                  TriggerHooks{[this] { CALCULATION(); }, [this] { settingsChanged(); },
                                                               [this] { SetLogTrigInfo(); }});
+    m_scope = std::make_unique<TScopeSettingsBinder>(
+        ScopeSettingsControls::of(m_ui), m_cycle, *m_screen, m_view, *m_trigger, *m_labels,
+        ScopeSettingsHooks{[this] { settingsChanged(); }, [this] { DrawEmptyScreen(); },
+                           [this](int n) {
+                               if (auto* a = findChild<TMainAnalysis*>()) a->setDispWave(n);
+                           },
+                           [this](const QString& id) { return m_svc.lookupMsg(id); }});
+    SettingsFileHooks fileHooks;
+    fileHooks.boxes = [this] { return msgBoxes(); };
+    fileHooks.restoreAnalysis = [this](const TPrmRecord& r) {
+        if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r);
+    };
+    fileHooks.beforeCollect = [this](TPrmRecord& prm) {
+        // StoreWindowLayout: where the windows stand and which analysis windows are on.
+        m_view.iMainLeft = x();
+        m_view.iMainTop = y();
+        syncLoggerFromUi();
+        if (auto* a = findChild<TMainAnalysis*>()) {
+            a->StoreWindowLayout(prm.m_PosTbl);
+            a->saveState(prm);  // m_fftInfo, with the FFT trigger mode 0
+        }
+    };
+    fileHooks.refreshAfterSettings = [this] { refreshAfterSettings(); };
+    fileHooks.restoreWindowLayout = [this] { RestoreWindowLayout(); };
+    fileHooks.settingsChanged = [this] { settingsChanged(); };
+    m_file = std::make_unique<TSettingsFileBinder>(SettingsFileControls::of(m_ui), m_svc, m_cycle, *m_screen, m_view,
+                                                   m_log, *m_scope, std::move(fileHooks));
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
@@ -356,12 +383,10 @@ void TfrmMain::applyModeView(const TModeView& v)
     propChkModeMnu(v.modeMenu);
     m_ui.cmbSamp->setVisible(v.scopeTimeBaseList);
     m_ui.cmbLogSamp->setVisible(!v.scopeTimeBaseList);
-    if (v.cursors) {
-        SetLCursor(m_view.m_iLCursorInfo);
-    } else {
-        m_screen->setCursorPattern(0);
-        m_labels->clearCursorLabels();
-    }
+    if (v.cursors)
+        m_scope->SetLCursor(m_view.m_iLCursorInfo);
+    else
+        m_scope->hideCursors();
     if (v.mode == kModeScope) {
         SetTrigInfo();
         m_screen->knob(kKnobTrigStaLV)->hide();
@@ -370,37 +395,63 @@ void TfrmMain::applyModeView(const TModeView& v)
     } else {
         for (int k : {int(kKnobTrigLV), int(kKnobTrigStaLV), int(kKnobTrigStoLV), int(kKnobTrigT)}) m_screen->knob(k)->hide();
     }
-    DispLCurLabel();
+    m_scope->DispLCurLabel();
     m_trigger->propTEdgeVisible(v.edgeButtonsVisible);
     m_trigger->propTEdgeEnable(v.edgeButtonsEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2})
         w->setEnabled(v.inputSelectors);
     m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
     m_ui.cmbProbeScale2->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
-    if (v.selectorsChanged) refreshSelectorsFromSettings();
-    if (v.autoMeasure >= 0) showAutoMeasure();
+    if (v.selectorsChanged) m_scope->refreshSelectorsFromSettings();
+    if (v.autoMeasure >= 0) m_scope->showAutoMeasure();
     if (v.sensorList) m_ui.cmbAttachSensor->setVisible(*v.sensorList);
     if (v.closeAnalysisWindows) CloseAuxWindows();
     m_ui.lblPreT_Caution->setVisible(v.preTrigCaution);
 
     switch (v.mode) {
     case kModeScope:
-        if (v.dispWave >= 0) propDispWave(v.dispWave);
+        if (v.dispWave >= 0) m_scope->propDispWave(v.dispWave);
         CALCULATION();
-        applyRollToKnob(v.roll);
+        m_scope->applyRollToKnob(v.roll);
         break;
     case kModeLogger:
         GoLoggerMode();
         DrawEmptyScreen();
         break;
     case kModePreTrigger:
-        propDispWave(kDispLockedValue);
+        m_scope->propDispWave(kDispLockedValue);
         GoPreTrigMode(v.preTrig);
         DrawEmptyScreen();
         break;
     default:
         break;
     }
+}
+
+// ---- settings ---------------------------------------------------------------------------------------
+
+void TfrmMain::refreshAfterSettings()
+{
+    m_scope->refreshSelectorsFromSettings();
+    m_trigger->SetTrigCH();
+    m_trigger->showSource();
+    m_trigger->SetTrigInfo();
+    m_scope->propDispWave(m_set.m_iDispWave);
+    m_scope->SetLCursor(m_view.m_iLCursorInfo);
+    m_scope->propAutoMeasure(m_view.m_iAutoMeasure);
+    refreshLoggerControls();
+    CALCULATION();
+}
+
+void TfrmMain::RestoreWindowLayout()
+{
+    // Off-screen positions go to (0, 0).
+    const QScreen* scr = QWidget::screen();
+    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const TPoint p = restoredWindowPosition(m_view.iMainLeft, m_view.iMainTop, {x(), y(), width(), height()},
+                                            avail.width(), avail.height());
+    move(p.x, p.y);
+    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreWindowLayout(m_file->prm().m_PosTbl);
 }
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -429,7 +480,7 @@ void TfrmMain::FormCreate()
         return;
     }
 
-    LoadPrmFile(m_strPrmFPath);
+    if (!m_file->LoadPrmFile(m_strPrmFPath)) m_bPrmFRight = false;
     if (!m_bPrmFRight) return;
     // Keep the settings file held while the program runs, so other programs see it in use.
     m_heldPrm.hold(m_strPrmFPath);
@@ -533,13 +584,13 @@ void TfrmMain::closeEvent(QCloseEvent* e)
         m_heldPrm.release();
         checkLogTimesAtClose();
         // Held by another program or not written: the user is told; the previous file stays whole.
-        showPrmMessage(savePrmFileAtExit(m_strPrmFPath, collectPrmRecord()));
+        m_file->showPrmMessage(savePrmFileAtExit(m_strPrmFPath, m_file->collectPrmRecord()));
         if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
     }
     // The suite's own settings (the live view's switch and span), connected or not.
     if (!alreadyClosing && m_live) {
         QString error;
-        if (!m_live->saveSettings(&error)) showPrmMessage({PrmMessage::Kind::Alert, 980, error});
+        if (!m_live->saveSettings(&error)) m_file->showPrmMessage({PrmMessage::Kind::Alert, 980, error});
     }
     FormDestroy();
     e->accept();

@@ -111,7 +111,7 @@ void TestMainWin::cursorLabelsFollowKnobsFromSettingsFile()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.SetLCursor(3);  // BOTH
+    w.scopeSettings().SetLCursor(3);  // BOTH
     QCOMPARE(w.ui().lblCurY1->text(), QStringLiteral("8.00V"));  // 2V/div: four divisions up
     QCOMPARE(w.ui().lblCurY2->text(), QStringLiteral("-8.00V"));
     QCOMPARE(w.ui().lblCurDelY->text(), QStringLiteral("16.00V"));
@@ -122,9 +122,9 @@ void TestMainWin::rangeChangesBetweenTicksSendOneMO()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbVSelect(0, 3);
-    w.cmbVSelect(0, 5);
-    w.cmbVSelect(0, 6);
+    w.scopeSettings().cmbVSelect(0, 3);
+    w.scopeSettings().cmbVSelect(0, 5);
+    w.scopeSettings().cmbVSelect(0, 6);
     QVERIFY(!w.ui().cmbCh1V->isEnabled());
     w.TimerGraphTimer();
     const QStringList log = Sim::get().takeLog();
@@ -143,7 +143,7 @@ void TestMainWin::singleArmsAndShowsEmptyScreenUntilCapture()
     Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbTrigKindSelect(kTrigSingle);
+    w.scopeSettings().cmbTrigKindSelect(kTrigSingle);
     QStringList log = Sim::get().takeLog();
     QCOMPARE(countCommand(log, QStringLiteral("OS")), 1);
     QCOMPARE(countCommand(log, QStringLiteral("OT")), 1);
@@ -185,7 +185,7 @@ void TestMainWin::normalWithoutTriggerDrawsEmptyScreen()
     Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbTrigKindSelect(kTrigNormal);
+    w.scopeSettings().cmbTrigKindSelect(kTrigNormal);
     w.TimerGraph().stop();
     w.TimerGraphTimer();  // sends OT and fetches
     const int traces = w.traceDrawCount();
@@ -201,10 +201,10 @@ void TestMainWin::slowTimeBaseInAutoDropsTwoBlocks()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(16);  // "100ms/div"
+    w.scopeSettings().cmbSampSelect(16);  // "100ms/div"
     w.TimerGraphTimer();
     Sim::get().takeLog();
-    w.cmbSampSelect(17);  // "250ms/div": roll display
+    w.scopeSettings().cmbSampSelect(17);  // "250ms/div": roll display
     QCOMPARE(w.settings().m_iRollF, 1);
     QCOMPARE(w.settings().m_iOTComF, 0);
     TConnectionState& conn = w.cycle().connection();
@@ -224,7 +224,7 @@ void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.propAutoMeasure(2);
+    w.scopeSettings().propAutoMeasure(2);
     QVERIFY(QTest::qWaitFor([&] {
         w.TimerGraphTimer();
         return w.cycle().connection().gDataStat != 0 && !w.ui().lblMeas[0]->text().isEmpty();
@@ -240,7 +240,7 @@ void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
     QVERIFY(hasTrace());
     // Fetches that found no new waveform (the unit needs 10 ms per record at "1ms/div") keep the
     // last one on the screen, leave the values alone and cost no drawing and no repaint.
-    w.cmbSampSelect(10);
+    w.scopeSettings().cmbSampSelect(10);
     w.TimerGraphTimer();
     QVERIFY(QTest::qWaitFor([&] {
         w.TimerGraphTimer();
@@ -385,7 +385,7 @@ void TestMainWin::rollDisplaySendsNoOTForEdgeChange()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(18);
+    w.scopeSettings().cmbSampSelect(18);
     w.TimerGraphTimer();
     Sim::get().takeLog();
     w.trigger().edgeButtonClick(kEdgeBoth);
@@ -393,7 +393,7 @@ void TestMainWin::rollDisplaySendsNoOTForEdgeChange()
     QVERIFY(w.ui().btnBoth->isChecked());
     w.TimerGraphTimer();
     QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("OT")), 0);
-    w.cmbTrigKindSelect(kTrigNormal);
+    w.scopeSettings().cmbTrigKindSelect(kTrigNormal);
     w.TimerGraphTimer();
     Sim::get().takeLog();
     w.trigger().edgeButtonClick(kEdgeFall);
@@ -456,11 +456,11 @@ void TestMainWin::stopInterruptsArmedSingle()
     Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbTrigKindSelect(kTrigSingle);
+    w.scopeSettings().cmbTrigKindSelect(kTrigSingle);
     w.TimerGraph().stop();
     w.btnRunClick();
     QVERIFY(w.isSingleArmed());
-    w.propAutoMeasure(2);
+    w.scopeSettings().propAutoMeasure(2);
     w.btnStopClick();
     QVERIFY(w.singleInterrupted());
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("STOP"));
@@ -478,25 +478,25 @@ void TestMainWin::exportAndImportSettings()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(12);
-    w.cmbVSelect(1, 4);
+    w.scopeSettings().cmbSampSelect(12);
+    w.scopeSettings().cmbVSelect(1, 4);
     w.TimerGraphTimer();
     w.btnStopClick();
     w.TimerGraphTimer();
     QVERIFY(w.ui().btnExp->isEnabled());
     const QString file = f.home() + QStringLiteral("setup.osc");
     f.ui().queueFile(file);
-    w.btnExpClick();
+    w.settingsFile().btnExpClick();
     QVERIFY(QFile::exists(file));
     QVERIFY(f.messageTexts().contains(QStringLiteral("Export completion")));
 
     // Change the settings, then import the exported file back.
-    w.cmbSampSelect(3);
-    w.cmbVSelect(1, 1);
+    w.scopeSettings().cmbSampSelect(3);
+    w.scopeSettings().cmbVSelect(1, 1);
     w.TimerGraphTimer();
     Sim::get().takeLog();
     f.ui().queueFile(file);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QVERIFY(f.messageTexts().contains(QStringLiteral("Import completion")));
     QCOMPARE(w.settings().m_iSampRate, 12);
     QCOMPARE(w.settings().m_icmbCh2VIdx, 4);
@@ -517,7 +517,7 @@ void TestMainWin::exportAndImportSettings()
     }
     w.btnStopClick();
     f.ui().queueFile(file);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QVERIFY(f.messageTexts().last().contains(QStringLiteral("damaged")));
     QVERIFY(QFile::exists(file));
     QVERIFY(!w.startupFailed());
@@ -528,7 +528,7 @@ void TestMainWin::closeWhileConnectedWritesSettings()
 {
     MainWinFixture f;
     QVERIFY(f.start());
-    f.w().cmbSampSelect(5);
+    f.w().scopeSettings().cmbSampSelect(5);
     f.w().TimerGraphTimer();
     Sim::get().takeLog();
     f.closeWindow();
@@ -551,7 +551,7 @@ void TestMainWin::closeWithFailedSettingsWriteTellsTheUser()
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }();
     QVERIFY(!before.isEmpty());
-    f.w().cmbSampSelect(5);
+    f.w().scopeSettings().cmbSampSelect(5);
     // Writing stops after 100 bytes (a full disk looks the same to the program; the limit also
     // holds for root). The file test passes, the write fails.
     struct rlimit old {};
@@ -592,7 +592,7 @@ void TestMainWin::importOfReadOnlyAndDamagedFiles()
     QCOMPARE(::flock(reader, LOCK_SH | LOCK_NB), 0);
     w.btnStopClick();
     f.ui().queueFile(file);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     ::close(reader);
     QCOMPARE(f.messageTexts().last(), QStringLiteral("Import completion"));
     QCOMPARE(w.ui().cmbSamp->currentIndex(), 12);
@@ -610,7 +610,7 @@ void TestMainWin::importOfReadOnlyAndDamagedFiles()
         out.write(lines.join('\n'));
     }
     f.ui().queueFile(damaged);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QVERIFY(f.messageTexts().last().contains(QStringLiteral("damaged")));
     QCOMPARE(w.settings().m_iSampRate, 7);
     QCOMPARE(w.ui().cmbSamp->currentIndex(), 7);
@@ -620,7 +620,7 @@ void TestMainWin::importOfReadOnlyAndDamagedFiles()
     w.btnStopClick();
     f.ui().queueFile(f.home() + QStringLiteral("no/such/folder/x.osc"));
     const int shown = f.ui().messages.size();
-    w.btnExpClick();
+    w.settingsFile().btnExpClick();
     QCOMPARE(f.ui().messages.size(), shown + 1);
     QCOMPARE(f.ui().messages.last().icon, MsgIcon::Error);
     QVERIFY(f.ui().messages.last().text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
