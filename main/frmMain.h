@@ -8,7 +8,8 @@
 //   frmMainSettings.*   settings selectors, display, cursors, knobs (a binder of its own)
 //   frmMainSettingsFile.* the settings file, its export and import, the file dialogs (a binder)
 //   frmMainValueLabels.* the value labels (a binder of its own)
-//   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, hints, close and destroy
+//   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, close and destroy
+//   frmMainHints.*      hints of the controls and the input filter (a binder of its own)
 //   frmMainSignals.cpp  binding of controls, menus and screen signals
 //   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
 //   frmMainLoggerLive.* the live view of a logger run (a binder of its own)
@@ -31,6 +32,7 @@
 #include "PrmFile.h"
 #include "PrmMainMap.h"
 #include "ScopeSettings.h"
+#include "frmMainHints.h"
 #include "frmMainLayout.h"
 #include "frmMainLogger.h"
 #include "frmMainLoggerLive.h"
@@ -67,8 +69,10 @@ public:
     void SendAlertMsg(int iKind);
     void SendInfoAlertMsg(int iKind);
 
-    void propObjHint(bool on);
-    void propHintStr(const QString& text);
+    // Hints of the controls and the application-wide input filter (frmMainHints.*).
+    TMainHints& hints() { return *m_hints; }
+    void propObjHint(bool on) { m_hints->propObjHint(on); }
+    void propHintStr(const QString& text) { m_hints->propHintStr(text); }
 
     void SetOnlineCaption();
     void SetOfflineCaption();
@@ -160,9 +164,6 @@ public:
     int autoMeasure() const { return m_cycle.autoMeasure(); }
     const QString& strAck() const { return m_cycle.strAck(); }
 
-    // Hints of the controls and the application-wide input filter.
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 signals:
     void tickFinished();
 
@@ -238,7 +239,6 @@ private:
     void flushFrame();
     void settingsChanged();
     void connectSignals();
-    void installHints();
     void waitMs(int ms);
     void progressWait(int ms, int from, const QString& message);
     void refreshAfterSettings();
@@ -256,6 +256,7 @@ private:
     std::unique_ptr<TTriggerBinder> m_trigger;
     std::unique_ptr<TScopeSettingsBinder> m_scope;
     std::unique_ptr<TSettingsFileBinder> m_file;
+    std::unique_ptr<TMainHints> m_hints;
     TMainViewPrm m_view;
     HeldFile m_heldPrm;
 

@@ -33,49 +33,6 @@
 
 namespace varnelta::mainwin {
 
-namespace {
-
-struct HintEntry {
-    const char* control;
-    const char* msgId;
-};
-
-// Controls that show a hint in the status bar while the mouse is over them.
-const HintEntry kHints[] = {
-    {"btnRun", "MSGI0150"},        {"btnStop", "MSGI0151"},       {"btnAutoScale", "MSGI0152"},
-    {"btnCal", "MSGI0153"},        {"btnSnap", "MSGI0154"},       {"btnCSV", "MSGI0155"},
-    {"btnExp", "MSGI0156"},        {"btnImp", "MSGI0157"},        {"btnRise", "MSGI0158"},
-    {"btnstaTRise", "MSGI0158"},   {"btnstoTRise", "MSGI0158"},   {"btnFall", "MSGI0159"},
-    {"btnstaTFall", "MSGI0159"},   {"btnstoTFall", "MSGI0159"},   {"btnBoth", "MSGI0160"},
-    {"btnstaTBoth", "MSGI0160"},   {"btnstoTBoth", "MSGI0160"},   {"ImgCAL", "MSGI0161"},
-    {"cmbCh1V", "MSGI0162"},       {"cmbCh2V", "MSGI0162"},       {"cmbProbeScale1", "MSGI0163"},
-    {"cmbProbeScale2", "MSGI0163"}, {"cmbACDC1", "MSGI0164"},     {"cmbACDC2", "MSGI0164"},
-    {"cmbSamp", "MSGI0165"},       {"cmbTrigCH", "MSGI0166"},     {"cmbTrigKind", "MSGI0167"},
-    {"cmbCurDispCH", "MSGI0168"},  {"cmbCurDispPat", "MSGI0169"}, {"cmbAttachSensor", "MSGI0172"},
-    {"btnRec", "MSGI0250"},        {"btnLogStop", "MSGI0251"},    {"cmbLogSamp", "MSGI0254"},
-    {"txtMeasTime", "MSGI0252"},   {"txtMeasTimeSta", "MSGI0253"}, {"txtMeasTimeSto", "MSGI0253"},
-    {"btnPreTRead", "MSGI0350"},   {"btnPreTStart", "MSGI0351"},  {"btnPreTInterr", "MSGI0352"},
-    {"btnAdjStart", "MSGI0550"},   {"btnAdjEnd", "MSGI0551"},
-};
-
-QPixmap hintIcon(bool on)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(on ? QColor(255, 200, 0) : QColor(150, 150, 150));
-    p.drawEllipse(2, 2, 12, 12);
-    if (on) {
-        p.setPen(Qt::black);
-        p.drawText(QRect(2, 2, 12, 12), Qt::AlignCenter, QStringLiteral("i"));
-    }
-    return pm;
-}
-
-}  // namespace
-
 TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     : QMainWindow(parent), m_svc(services), m_cycle(services.link(), superUser), m_set(m_cycle.settings())
 {
@@ -156,17 +113,22 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     connectSignals();
     connectLoggerSignals();
     new TMainPrint(*this, m_svc);  // File > Print (frmMainPrint.cpp)
-    installHints();
-    qApp->installEventFilter(this);
+    m_hints = std::make_unique<TMainHints>(
+        HintControls::of(m_ui), m_cycle,
+        HintHooks{[this](const QString& id) { return m_svc.lookupMsg(id); },
+                  [this](QObject* o) { return loggerHintSuffix(o); },
+                  [this](QObject* watched, QEvent* e) { return loggerEditEvent(watched, e); }});
+    m_hints->installHints();
+    qApp->installEventFilter(m_hints.get());
 }
 
 TfrmMain::~TfrmMain()
 {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(m_hints.get());
     FormDestroy();
 }
 
-// ---- message boxes and hints --------------------------------------------------------------------
+// ---- message boxes ------------------------------------------------------------------------------
 
 TMessageBoxes TfrmMain::msgBoxes() const
 {
@@ -177,71 +139,6 @@ void TfrmMain::SendInfoMsg(int iKind) { msgBoxes().SendInfoMsg(iKind); }
 void TfrmMain::SendErrMsg(int iKind) { msgBoxes().SendErrMsg(iKind); }
 void TfrmMain::SendAlertMsg(int iKind) { msgBoxes().SendAlertMsg(iKind); }
 void TfrmMain::SendInfoAlertMsg(int iKind) { msgBoxes().SendInfoAlertMsg(iKind); }
-
-void TfrmMain::propObjHint(bool on)
-{
-    m_ui.StatIcon->setPixmap(hintIcon(on));
-    if (!on) m_ui.StatText->clear();
-    m_ui.Statbar->repaint();
-}
-
-void TfrmMain::propHintStr(const QString& text)
-{
-    m_ui.StatText->setText(text);
-}
-
-void TfrmMain::installHints()
-{
-    for (const HintEntry& h : kHints) {
-        if (QWidget* w = findChild<QWidget*>(QLatin1String(h.control))) {
-            w->setProperty("hintMsgId", QLatin1String(h.msgId));
-            w->installEventFilter(this);
-        }
-    }
-    propObjHint(false);
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::Enter:
-    case QEvent::Leave: {
-        const QVariant id = watched->property("hintMsgId");
-        if (id.isValid() && watched->isWidgetType()) {
-            if (e->type() == QEvent::Enter) {
-                propObjHint(true);
-                propHintStr(m_svc.lookupMsg(id.toString()) + loggerHintSuffix(watched));
-            } else {
-                propObjHint(false);
-            }
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        // Keys do nothing while a user command runs; Escape never closes or cancels anything here.
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
-            (m_cycle.uiBusy() || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
-            return true;
-        if (loggerEditEvent(watched, e)) return true;
-        break;
-    }
-    case QEvent::FocusOut:
-        loggerEditEvent(watched, e);
-        break;
-    case QEvent::NonClientAreaMouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::RightButton) return true;
-        break;
-    }
-    case QEvent::WhatsThis:
-    case QEvent::QueryWhatsThis:
-        return true;  // no help system
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, e);
-}
 
 // ---- captions -------------------------------------------------------------------------------------
 

@@ -278,11 +278,11 @@ void TestMainWin::hintsAndInputFilter()
 
     // Keys are swallowed while a user command runs, Escape always.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QVERIFY(w.eventFilter(w.ui().cmbSamp, &esc));
+    QVERIFY(w.hints().eventFilter(w.ui().cmbSamp, &esc));
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QVERIFY(!w.eventFilter(w.ui().cmbSamp, &down));
+    QVERIFY(!w.hints().eventFilter(w.ui().cmbSamp, &down));
     w.cycle().uiBusyFlag() = true;
-    QVERIFY(w.eventFilter(w.ui().cmbSamp, &down));
+    QVERIFY(w.hints().eventFilter(w.ui().cmbSamp, &down));
     w.cycle().uiBusyFlag() = false;
 }
 
