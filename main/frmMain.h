@@ -81,10 +81,10 @@ public:
     void propMode(int mode);
     void applyModeView(const TModeView& v);
     void ImgObjEnable(bool b);
-    // The controls of a mode (a ScopeMode value): buttons, tabs, the checked mode menu item.
-    void propBtnVisible(int v);
-    void propTabs(int v);
-    void propChkModeMnu(int v);
+    // The controls of a mode: buttons, tabs, the checked mode menu item.
+    void propBtnVisible(ScopeMode v);
+    void propTabs(ScopeMode v);
+    void propChkModeMnu(ScopeMode v);
     void propMainteMenu(bool b);
     void CloseAuxWindows();
     void mnuOscilloClick();

@@ -168,7 +168,7 @@ void TfrmMain::ImgObjEnable(bool b)
         if (QWidget* w = findChild<QWidget*>(QLatin1String(n))) w->setEnabled(b);
 }
 
-void TfrmMain::propBtnVisible(int v)
+void TfrmMain::propBtnVisible(ScopeMode v)
 {
     const bool scope = v == kModeScope, logger = v == kModeLogger;
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnRun, m_ui.btnStop, m_ui.btnAutoScale, m_ui.btnCal, m_ui.btnSnap,
@@ -180,7 +180,7 @@ void TfrmMain::propBtnVisible(int v)
     if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->setVisible(scope);
 }
 
-void TfrmMain::propTabs(int v)
+void TfrmMain::propTabs(ScopeMode v)
 {
     if (v == kModeScope) {
         showTabs(m_ui, {kTabMeasurement, kTabMarkers});
@@ -195,7 +195,7 @@ void TfrmMain::propTabs(int v)
     if (m_cycle.startupDone() && m_ui.PageControl->currentWidget()) m_ui.PageControl->currentWidget()->setFocus();
 }
 
-void TfrmMain::propChkModeMnu(int v)
+void TfrmMain::propChkModeMnu(ScopeMode v)
 {
     if (v != kModeScope && v != kModeLogger && v != kModePreTrigger) return;
     m_ui.mnuOscillo->setChecked(v == kModeScope);
@@ -275,9 +275,9 @@ void TfrmMain::applyModeView(const TModeView& v)
     ImgObjEnable(v.knobPictures);
     propMainteMenu(v.maintenanceMenus);
     m_ui.mnuPrint->setEnabled(v.printMenu);
-    propBtnVisible(v.buttons);
-    propTabs(v.tabs);
-    propChkModeMnu(v.modeMenu);
+    propBtnVisible(static_cast<ScopeMode>(v.buttons));
+    propTabs(static_cast<ScopeMode>(v.tabs));
+    propChkModeMnu(static_cast<ScopeMode>(v.modeMenu));
     m_ui.cmbSamp->setVisible(v.scopeTimeBaseList);
     m_ui.cmbLogSamp->setVisible(!v.scopeTimeBaseList);
     if (v.cursors)

@@ -371,9 +371,9 @@ void TestMainWin::relabelledTabCaptionsSurviveModeChange()
     pc->setTabText(measIdx, QStringLiteral("Messung"));
     w.ui().tabSheets[kTabMeasurement]->setWindowTitle(QStringLiteral("Messung"));
     w.ui().tabSheets[kTabMarkers]->setWindowTitle(QString());
-    w.propTabs(3);  // logger pages
+    w.propTabs(kModeLogger);  // logger pages
     QCOMPARE(pc->count(), 1);
-    w.propTabs(2);  // back to the oscilloscope pages
+    w.propTabs(kModeScope);  // back to the oscilloscope pages
     QCOMPARE(pc->count(), 2);
     QCOMPARE(pc->tabText(pc->indexOf(w.ui().tabSheets[kTabMeasurement])), QStringLiteral("Messung"));
     // A page that was not relabelled keeps the caption it was created with.
