@@ -7,7 +7,6 @@
 
 #include "AppPath.h"
 #include "FtdiUSB.h"
-#include "MainGlobals.h"
 #include "PrmFile.h"
 
 namespace varnelta::mainwin::testing {

@@ -21,7 +21,6 @@
 #include "CommandSet.h"
 #include "FileLock.h"
 #include "FtdiUSB.h"
-#include "MainGlobals.h"
 #include "MainWinFixture.h"
 #include "ProgramEntry.h"
 #include "ScopeScreen.h"

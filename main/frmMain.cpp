@@ -1,5 +1,8 @@
-// Creation, first showing, the mode binder (what the cycle's mode switch decided, on the screen),
-// message boxes, hints, the input filter, close and destroy.
+// The main window: creation, first showing, the mode binder (what the cycle's mode switch decided,
+// on the screen), message boxes, captions, the binding of the controls left to the window, the
+// acquisition cycle's view (status line, button states, captions, messages) and the frames it
+// publishes, drawn on the screen; close and destroy. The scope's controls are bound by binders of
+// their own (frmMainSettings, frmMainTrigger, frmMainValueLabels, frmMainSettingsFile, frmMainHints).
 #include "frmMain.h"
 #include "frmMainAnalysis.h"
 #include "frmMainPrint.h"
@@ -9,10 +12,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -22,11 +26,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QThread>
 
 #include "AppPath.h"
-#include "PrmExchange.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
+#include "PrmExchange.h"
 #include "ScopeScreen.h"
 #include "SystemInfo.h"
 #include "UiServices.h"
@@ -216,9 +221,6 @@ void TfrmMain::propMainteMenu(bool b)
 
 void TfrmMain::CloseAuxWindows()
 {
-    gbFFTWnd = 0;
-    gbXYWnd = 0;
-    gbSpectroWnd = 0;
     if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
     m_ui.mnuFFT->setChecked(false);
     m_ui.mnuXY->setChecked(false);
@@ -356,8 +358,7 @@ void TfrmMain::RestoreWindowLayout()
 void TfrmMain::FormCreate()
 {
     gOsKind = kOsKind;
-    gCpuCount = cpuCount();
-    m_cycle.setCpuCount(gCpuCount);
+    m_cycle.setCpuCount(cpuCount());
     bool prmFRight = true;
     m_view.m_LocaleKind = m_svc.loadLanguage(gAppPath, &prmFRight);
     if (!prmFRight) m_bPrmFRight = false;
@@ -504,6 +505,225 @@ void TfrmMain::FormDestroy()
     stopPreTrigAtClose();
     m_cycle.FormDestroy();  // the final MW (not in pre-trigger mode) and the unit closed
     m_heldPrm.release();
+}
+
+// ---- binding of the controls left to the window ------------------------------------------------
+
+void TfrmMain::connectSignals()
+{
+
+    connect(m_ui.btnRun, &QPushButton::clicked, this, &TfrmMain::btnRunClick);
+    connect(m_ui.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
+    connect(m_ui.btnCal, &QPushButton::clicked, this, &TfrmMain::btnCalClick);
+    connect(m_ui.btnAutoScale, &QPushButton::clicked, this, &TfrmMain::btnAutoScaleClick);
+
+    connect(m_ui.mnuOscillo, &QAction::triggered, this, [this] {
+        mnuOscilloClick();
+        m_ui.mnuOscillo->setChecked(m_set.m_iMode == kModeScope);
+    });
+    connect(m_ui.mnuExit, &QAction::triggered, this, &TfrmMain::close);
+    // The Calculation menu's windows, CSV, snapshot and point data (frmMainAnalysis.cpp).
+    auto* analysis = new TMainAnalysis(this, m_svc, m_ui, m_cycle, [this] { return msgBoxes(); });
+    connect(analysis, &TMainAnalysis::waveViewChanged, this, &TfrmMain::setWaveView);
+
+    connect(m_ui.PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        CALCULATION();
+        if (m_set.m_iMode == kModeScope && index >= 0 && index <= 1) m_view.m_ActiveTab = index;
+    });
+
+    connect(m_screen, &TScopeScreen::recomputeRequested, this, &TfrmMain::CALCULATION);
+    connect(m_screen, &TScopeScreen::trigLevelMoved, this, [this](int) { CALCULATION(); });
+    connect(m_screen, &TScopeScreen::offsetMoved, this, [this](int) { CALCULATION(); });
+    connect(m_screen, &TScopeScreen::cursorMoved, this, &TfrmMain::CALCULATION);
+    connect(m_screen, &TScopeScreen::trigTimeMoved, this, [this](int) { CALCULATION(); });
+}
+
+// ---- the cycle's view ---------------------------------------------------------------------------
+
+void TfrmMain::statusChanged(int value)
+{
+    m_ui.lblMsgUp->setText(statusTextOf(value));
+    m_ui.lblMsgUp->repaint();
+}
+
+void TfrmMain::controlsChanged(const TCycleControls& c)
+{
+    m_ui.btnRun->setEnabled(c.btnRun);
+    m_ui.btnStop->setEnabled(c.btnStop);
+    m_ui.btnAutoScale->setEnabled(c.btnAutoScale);
+    m_ui.btnCal->setEnabled(c.btnCal);
+    m_ui.btnSnap->setEnabled(c.btnSnap);
+    m_ui.btnCSV->setEnabled(c.btnCSV);
+    m_ui.btnExp->setEnabled(c.btnExp);
+    m_ui.btnImp->setEnabled(c.btnImp);
+    m_ui.cmbAttachSensor->setEnabled(c.cmbAttachSensor);
+    m_ui.ImgCAL->setVisible(c.ImgCAL);
+    m_ui.mnuLogger->setEnabled(c.modeMenus);
+    m_ui.mnuPreT->setEnabled(c.modeMenus);
+    m_ui.mnuPrint->setEnabled(c.printMenus);
+}
+
+void TfrmMain::captionChanged(bool online)
+{
+    if (online)
+        SetOnlineCaption();
+    else
+        SetOfflineCaption();
+}
+
+void TfrmMain::dispWaveRequested(int n)
+{
+    m_scope->propDispWave(n);
+}
+
+void TfrmMain::usedControlDone(const QString& name)
+{
+    if (name.isEmpty()) return;
+    if (QWidget* w = findChild<QWidget*>(name)) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w)) w->setEnabled(true);
+    }
+}
+
+void TfrmMain::beforeOscilloSetup()
+{
+    if (m_set.m_icmbTrigCH <= kTrigCH2) {
+        m_screen->knobs().SetTrigPos(kLevelTrig, m_set.m_icmbTrigCH);
+        m_screen->syncKnobs();
+    }
+    m_scope->refillTimeBaseList();
+}
+
+void TfrmMain::afterOscilloSetup()
+{
+    m_ui.lblMsgDown->show();
+    for (int k : {int(kKnobOfsCH1), int(kKnobOfsCH2), int(kKnobTrigLV)}) m_screen->knob(k)->setEnabled(true);
+    settingsChanged();
+}
+
+void TfrmMain::disconnected(const QString& msgId)
+{
+    m_bClosing = true;
+    TMessageBoxes boxes = msgBoxes();
+    const int n = msgId.mid(4).toInt();
+    if (msgId.startsWith(QLatin1String("MSGI")))
+        boxes.SendInfoMsg(n);
+    else
+        boxes.SendErrMsg(n);
+    close();
+}
+
+// ---- frames -------------------------------------------------------------------------------------
+
+void TfrmMain::DrawEmptyScreen()
+{
+    m_screen->DrawEmptyScreen();
+    ++m_iEmptyDraws;
+    clearMeasurementLabels();
+}
+
+void TfrmMain::settingsChanged()
+{
+    m_bScreenDirty = true;
+    m_cycle.invalidate();
+}
+
+void TfrmMain::onFrame(const TScopeFrame& f)
+{
+    // Logger and pre-trigger mode fetch no waveform: the screen stays empty (grid and level lines).
+    if (f.bEmpty || m_set.m_iMode == kModeLogger || m_set.m_iMode == kModePreTrigger) {
+        // The empty screen is drawn once; further empty frames leave it as it is.
+        m_bFramePending = m_bLabelsPending = false;
+        if (!m_bEmptyShown || m_bScreenDirty) {
+            DrawEmptyScreen();
+            m_bEmptyShown = true;
+        } else {
+            ++m_iEmptyDraws;
+        }
+        m_bScreenDirty = false;
+        return;
+    }
+    // A fetch without a new waveform and no changed setting: the screen already shows it.
+    const bool show = f.bNewWave || m_bScreenDirty || m_bEmptyShown;
+    if (show) {
+        m_pendingFrame = f;
+        m_bFramePending = true;
+    }
+    if (f.bMeasured) {
+        m_pendingLabels = f.measurements;
+        m_bLabelsPending = true;
+    }
+    m_bScreenDirty = false;
+    if (show || f.bMeasured) flushFrameIfDue();
+}
+
+void TfrmMain::flushFrameIfDue()
+{
+    // The newest frame is drawn at most at the display's refresh rate; frames in between are
+    // measured by the cycle but not drawn.
+    if (!m_lastRepaint.isValid() || m_lastRepaint.elapsed() >= m_iRepaintIntervalMs)
+        flushFrame();
+    else if (!m_repaintTimer.isActive())
+        m_repaintTimer.start(int(m_iRepaintIntervalMs - m_lastRepaint.elapsed()));
+}
+
+void TfrmMain::flushFrame()
+{
+    m_lastRepaint.restart();
+    if (m_bFramePending) {
+        m_bFramePending = false;
+        m_bEmptyShown = false;
+        TGraphDispInput in;
+        in.bTraces = m_pendingFrame.bTraces;
+        // The band filter's output while a spectrum view runs it (drawn when the waveform view
+        // asks for the filtered traces).
+        if (m_pendingFrame.bSpectrum && filteredTracesAvailable(m_pendingFrame.spectrum)) {
+            in.filtered[0] = m_pendingFrame.spectrum.gIFFTCnt1.data();
+            in.filtered[1] = m_pendingFrame.spectrum.gIFFTCnt2.data();
+            in.iWaveView = m_iWaveView;
+        }
+        if (m_screen->GRAPHDISP(m_pendingFrame.gRawCH1.data(), m_pendingFrame.gRawCH2.data(), in, /*repaint=*/false))
+            ++m_iTraceDraws;
+        ++m_iRepaints;
+        m_screen->update();
+    }
+    if (m_bLabelsPending) {
+        m_bLabelsPending = false;
+        m_labels->showMeasurements(m_pendingLabels);
+    }
+}
+
+void TfrmMain::setWaveView(int view)
+{
+    m_iWaveView = view;
+    // Only a screen with traces changes: the empty screen has none to draw again.
+    if (m_bEmptyShown || m_iRepaints == 0) return;
+    m_bFramePending = true;
+    flushFrame();
+}
+
+// ---- settings replies ---------------------------------------------------------------------------
+
+TAcquisitionCycle::ConnectOutcome TfrmMain::connectWithReadBack()
+{
+    // The settings of a pre-trigger record found at connection are applied like a settings reply.
+    return m_cycle.connectAtStartup(&m_scope->replyView());
+}
+
+void TfrmMain::btnAutoScaleClick()
+{
+    if (m_cycle.uiBusy()) return;
+    // MW, MS with its retries (MW before each retry), the reply applied to the window through
+    // the reflect view, back to oscilloscope mode and its set-up.
+    m_cycle.autoScale(&m_scope->replyView());
+    if (m_bDestroyed || m_bClosing) return;
+    SetTrigInfo();
+    CALCULATION();
+    settingsChanged();
+}
+
+void TfrmMain::waitMs(int ms)
+{
+    if (!m_svc.fastWaits) waitWithEvents(ms);
 }
 
 }  // namespace varnelta::mainwin
