@@ -3,14 +3,15 @@
 // the command sequences and the graph-timer tick. The window forwards user actions to the cycle
 // and renders what it publishes (frames, status, button states). Split by concern:
 //   frmMainLayout.cpp   controls and menus at their pixel positions
-//   frmMainCycle.cpp    the cycle's view: status line, button states, frames on the screen
-//   frmMainTrigger.*    trigger sources and edges, trigger information (a binder of its own)
-//   frmMainSettings.*   settings selectors, display, cursors, knobs (a binder of its own)
-//   frmMainSettingsFile.* the settings file, its export and import, the file dialogs (a binder)
-//   frmMainValueLabels.* the value labels (a binder of its own)
-//   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, close and destroy
-//   frmMainHints.*      hints of the controls and the input filter (a binder of its own)
-//   frmMainSignals.cpp  binding of controls, menus and screen signals
+//   frmMain.cpp         creation, showing, the mode binder, message boxes, the window's own
+//                       bindings, the cycle's view (status line, button states, frames on the
+//                       screen), close and destroy
+// and binders of their own, which get what they need of the window through hooks:
+//   frmMainTrigger.*    trigger sources and edges, trigger information
+//   frmMainSettings.*   settings selectors, display, cursors, knobs, a settings reply shown
+//   frmMainSettingsFile.* the settings file, its export and import, the file dialogs
+//   frmMainValueLabels.* the value labels
+//   frmMainHints.*      hints of the controls and the input filter
 //   frmMainLogger.cpp   the data-logger mode, its tab and the record / interrupt buttons
 //   frmMainLoggerLive.* the live view of a logger run (a binder of its own)
 //   frmMainPreTrig.cpp  the pre-trigger mode, its tab, arming, polling, read-out and resume
@@ -58,7 +59,7 @@ public:
     TfrmMain(MainServices& services, bool superUser, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // --- start-up and shutdown (frmMainStartup.cpp)
+    // --- start-up and shutdown
     void FormCreate();        // creation checks, settings file, initial set-up
     void FormShowOnce();      // splash, connect, graph timer on (first showing)
     bool startupFailed() const { return m_bFileErr || !m_bPrmFRight; }
@@ -89,7 +90,7 @@ public:
     void CloseAuxWindows();
     void mnuOscilloClick();
 
-    // --- the acquisition cycle, forwarded (frmMainCycle.cpp)
+    // --- the acquisition cycle, forwarded
     TAcquisitionCycle& cycle() { return m_cycle; }
     bool ConnectState() const { return m_cycle.ConnectState(); }
     int WaveState() const { return m_cycle.WaveState(); }
@@ -139,7 +140,7 @@ public:
     int propPreTStatus() const { return m_iPreTStatus; }
     PreTrigControls& pui() { return m_pui; }
 
-    // --- drawing (frmMainCycle.cpp) and the value labels (frmMainValueLabels.*)
+    // --- drawing and the value labels (frmMainValueLabels.*)
     void DrawEmptyScreen();
     // The band filter's waveform view (kViewRaw, kViewFiltered, kViewBoth): the frame on the
     // screen is drawn again in it, without a new waveform.
@@ -231,7 +232,7 @@ private:
     void preTrigReadEnded(const TPreTReadResult& r);
     void placePreTProgress();
     void stopPreTrigAtClose();
-    // Connects with the read-back of a pre-trigger record shown like a settings reply (frmMainCycle.cpp).
+    // Connects with the read-back of a pre-trigger record shown like a settings reply.
     TAcquisitionCycle::ConnectOutcome connectWithReadBack();
 
     void onFrame(const TScopeFrame& f);
