@@ -109,6 +109,7 @@ public:
     // --- settings selectors, display and knobs (frmMainSettings.*), the settings file (frmMainSettingsFile.*)
     TScopeSettingsBinder& scopeSettings() { return *m_scope; }
     TSettingsFileBinder& settingsFile() { return *m_file; }
+    // Forwarded for the logger and pre-trigger modes' code.
     void propDispWave(int n) { m_scope->propDispWave(n); }
     void refillTimeBaseList() { m_scope->refillTimeBaseList(); }
 
