@@ -3,14 +3,19 @@
 // the command sequences and the graph-timer tick. The window forwards user actions to the cycle
 // and renders what it publishes (frames, status, button states). Split by concern:
 //   frmMainLayout.cpp   controls and menus at their pixel positions
-//   frmMainCycle.cpp    the cycle's view: status line, button states, frames on the screen
-//   frmMainTrigger.cpp  trigger sources and edges, trigger information, auto scale
-//   frmMainSettings.cpp settings selectors, display, cursors, knobs, settings file
-//   frmMainMeasure.cpp  drawing and the value labels
-//   frmMainStartup.cpp  creation, showing, the mode binder, message boxes, hints, close and destroy
-//   frmMainSignals.cpp  binding of controls, menus and screen signals
-// The data-logger tab (LoggerTabBinder) and the pre-trigger tab (PreTrigTabBinder) are binders of
-// their own; the window is their IMainTabHost.
+//   frmMain.cpp         creation, showing, the mode binder, message boxes, the window's own
+//                       bindings, the cycle's view (status line, button states, frames on the
+//                       screen), close and destroy
+// and binders of their own, which get what they need of the window through hooks or the
+// IMainTabHost interface:
+//   frmMainTrigger.*    trigger sources and edges, trigger information
+//   frmMainSettings.*   settings selectors, display, cursors, knobs, a settings reply shown
+//   frmMainSettingsFile.* the settings file, its export and import, the file dialogs
+//   frmMainValueLabels.* the value labels
+//   frmMainHints.*      hints of the controls and the input filter
+//   LoggerTabBinder.*   the data-logger tab and the record / interrupt buttons
+//   LoggerLiveBinder.*  the live view of a logger run
+//   PreTrigTabBinder.*  the pre-trigger tab, arming, polling, read-out and resume
 #pragma once
 
 #include <QElapsedTimer>
@@ -30,12 +35,16 @@
 #include "PrmFile.h"
 #include "PrmMainMap.h"
 #include "ScopeSettings.h"
+#include "frmMainHints.h"
 #include "frmMainLayout.h"
+#include "frmMainSettings.h"
+#include "frmMainSettingsFile.h"
+#include "frmMainTrigger.h"
+#include "frmMainValueLabels.h"
 
 namespace varnelta {
 class TScopeScreen;
 class TMessageBoxes;
-struct PrmMessage;
 }
 
 namespace varnelta::mainwin {
@@ -49,7 +58,7 @@ public:
     TfrmMain(MainServices& services, bool superUser, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // --- start-up and shutdown (frmMainStartup.cpp)
+    // --- start-up and shutdown
     void FormCreate();        // creation checks, settings file, initial set-up
     void FormShowOnce();      // splash, connect, graph timer on (first showing)
     bool startupFailed() const { return m_bFileErr || !m_bPrmFRight; }
@@ -60,8 +69,10 @@ public:
     void SendAlertMsg(int iKind);
     void SendInfoAlertMsg(int iKind);
 
-    void propObjHint(bool on);
-    void propHintStr(const QString& text);
+    // Hints of the controls and the application-wide input filter (frmMainHints.*).
+    TMainHints& hints() { return *m_hints; }
+    void propObjHint(bool on) { m_hints->propObjHint(on); }
+    void propHintStr(const QString& text) { m_hints->propHintStr(text); }
 
     void SetOnlineCaption();
     void SetOfflineCaption();
@@ -70,15 +81,15 @@ public:
     void propMode(int mode);
     void applyModeView(const TModeView& v);
     void ImgObjEnable(bool b);
-    // The controls of a mode (a ScopeMode value): buttons, tabs, the checked mode menu item.
-    void propBtnVisible(int v);
-    void propTabs(int v);
-    void propChkModeMnu(int v);
+    // The controls of a mode: buttons, tabs, the checked mode menu item.
+    void propBtnVisible(ScopeMode v);
+    void propTabs(ScopeMode v);
+    void propChkModeMnu(ScopeMode v);
     void propMainteMenu(bool b);
     void CloseAuxWindows();
     void mnuOscilloClick();
 
-    // --- the acquisition cycle, forwarded (frmMainCycle.cpp)
+    // --- the acquisition cycle, forwarded
     TAcquisitionCycle& cycle() { return m_cycle; }
     bool ConnectState() const { return m_cycle.ConnectState(); }
     int WaveState() const { return m_cycle.WaveState(); }
@@ -87,49 +98,32 @@ public:
     void btnRunClick() { m_cycle.btnRunClick(); }
     void btnStopClick() { m_cycle.btnStopClick(); }
     void btnCalClick() { m_cycle.btnCalClick(); }
-    void cmbTrigKindSelect(int kind);
 
-    // --- triggering and auto scale (frmMainTrigger.cpp)
-    void SetTrigCH();
-    void SetTrigInfo();
-    void setTrigEdgeProp(int source, int edge);
-    void propTEdgeVisible(bool b);
-    void propTEdgeEnable(bool b);
-    void edgeButtonClick(int edge);
-    void cmbTrigCHSelect(int index);
+    // --- triggering (frmMainTrigger.*) and auto scale
+    TTriggerBinder& trigger() { return *m_trigger; }
+    void SetTrigInfo() { m_trigger->SetTrigInfo(); }
+    void propTEdgeVisible(bool b) { m_trigger->propTEdgeVisible(b); }
     void btnAutoScaleClick();
 
-    // --- settings selectors, display and knobs (frmMainSettings.cpp)
-    void cmbSampSelect(int index);
-    void cmbVSelect(int ch, int index);
-    void cmbACDCSelect(int ch, int index);
-    void cmbProbeScaleSelect(int ch, int index);
-    void cmbAttachSensorSelect(int index);
-    void propDispWave(int n);
-    void dispButtonClick();
-    void propAutoMeasure(int n);
-    void showAutoMeasure();  // the cycle's choice on the menu and the labels
-    void SetLCursor(int pat);
-    void cmbCurDispCHSelect(int ch);
-    void offsetReset(int ch);
-    void mnuResetAllClick();
-    void refillTimeBaseList();
-    void refreshSelectorsFromSettings();
-    bool LoadPrmFile(const QString& path);
-    void btnExpClick();
-    void btnImpClick();
+    // --- settings selectors, display and knobs (frmMainSettings.*), the settings file (frmMainSettingsFile.*)
+    TScopeSettingsBinder& scopeSettings() { return *m_scope; }
+    TSettingsFileBinder& settingsFile() { return *m_file; }
+    // Forwarded for the logger and pre-trigger modes' code.
+    void propDispWave(int n) { m_scope->propDispWave(n); }
+    void refillTimeBaseList() { m_scope->refillTimeBaseList(); }
 
     // --- the data-logger and pre-trigger tabs (binders of their own)
     TLoggerTabBinder& loggerTab() { return *m_logTab; }
     TPreTrigTabBinder& preTrigTab() { return *m_preTab; }
 
-    // --- drawing and value labels (frmMainMeasure.cpp)
+    // --- drawing and the value labels (frmMainValueLabels.*)
     void DrawEmptyScreen();
     // The band filter's waveform view (kViewRaw, kViewFiltered, kViewBoth): the frame on the
     // screen is drawn again in it, without a new waveform.
     void setWaveView(int view);
-    void CALCULATION();
-    void clearMeasurementLabels();
+    void CALCULATION() { m_labels->recompute(); }
+    void clearMeasurementLabels() { m_labels->clearMeasurements(); }
+    TValueLabelsBinder& valueLabels() { return *m_labels; }
 
     // State access for tests and the benchmark.
     TScopeSettings& settings() { return m_set; }
@@ -147,9 +141,6 @@ public:
     int autoMeasure() const { return m_cycle.autoMeasure(); }
     const QString& strAck() const { return m_cycle.strAck(); }
 
-    // Hints of the controls and the application-wide input filter.
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 signals:
     void tickFinished();
 
@@ -158,9 +149,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    class ReflectView;
-    friend class ReflectView;
-
     // ICycleView
     void statusChanged(int value) override;
     void controlsChanged(const TCycleControls& c) override;
@@ -192,7 +180,7 @@ private:
     }
     bool closing() const override { return m_bClosing; }
 
-    // Connects with the read-back of a pre-trigger record shown like a settings reply (frmMainTrigger.cpp).
+    // Connects with the read-back of a pre-trigger record shown like a settings reply.
     TAcquisitionCycle::ConnectOutcome connectWithReadBack();
 
     void onFrame(const TScopeFrame& f);
@@ -200,27 +188,24 @@ private:
     void flushFrame();
     void settingsChanged();
     void connectSignals();
-    void installHints();
     void waitMs(int ms);
     void progressWait(int ms, int from, const QString& message);
-    void applyRollToKnob(RollChange roll);
-    void DispLCurLabel();
-    void applyPrmRecord(const TPrmRecord& r, bool takeLanguage);
-    TPrmRecord collectPrmRecord();
     void refreshAfterSettings();
     void RestoreWindowLayout();  // the four windows at their stored places, the analysis windows opened
-    void showPrmMessage(const PrmMessage& m);
-    void updateMeasurements(const TMeasureLabels& m);
     void buildLanguageMenu();
     TMessageBoxes msgBoxes() const;
-    QString fileDialog(bool save, int kind, const QString& proposedName);
+    QString fileDialog(bool save, int kind, const QString& proposedName) { return m_file->fileDialog(save, kind, proposedName); }
 
     MainServices& m_svc;
     MainControls m_ui;
     TAcquisitionCycle m_cycle;
     TScopeSettings& m_set;
     TScopeScreen* m_screen = nullptr;
-    TPrmRecord m_prm;
+    std::unique_ptr<TValueLabelsBinder> m_labels;
+    std::unique_ptr<TTriggerBinder> m_trigger;
+    std::unique_ptr<TScopeSettingsBinder> m_scope;
+    std::unique_ptr<TSettingsFileBinder> m_file;
+    std::unique_ptr<TMainHints> m_hints;
     TMainViewPrm m_view;
     HeldFile m_heldPrm;
 
@@ -253,7 +238,6 @@ private:
     bool m_bClosing = false;
     QString m_strPrmFPath;
     QString m_strVerInfo;
-    int m_iPresetCurCH = 0;
 };
 
 }  // namespace varnelta::mainwin

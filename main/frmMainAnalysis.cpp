@@ -9,7 +9,6 @@
 #include "AcquisitionCycle.h"
 #include "FFTViewer.h"
 #include "FrameSpectrum.h"
-#include "MainGlobals.h"
 #include "MainServices.h"
 #include "Measure.h"
 #include "OutputCommands.h"
@@ -232,9 +231,6 @@ void TMainAnalysis::applyMenus()
     m_ui.mnuSpectro->setChecked(m_calc.spectro);
     m_ui.mnuXY->setChecked(m_calc.xy);
     m_ui.mnuCalcNone->setChecked(m_calc.calcNone());
-    gbFFTWnd = m_calc.fft ? 1 : 0;
-    gbSpectroWnd = m_calc.spectro ? 1 : 0;
-    gbXYWnd = m_calc.xy ? 1 : 0;
     m_ui.grpIFFTWctrl->setVisible(m_calc.fft && filterOn());
     pushRequest();
 }

@@ -1,25 +1,18 @@
-// Settings selectors, displayed channels, cursor pattern, knob releases, and the settings file
-// (load at start-up, write at a connected close, export and import).
-#include "frmMain.h"
-#include "frmMainAnalysis.h"
+#include "frmMainSettings.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
-#include <QTabWidget>
+#include <QThread>
 
-#include "MainGlobals.h"
-#include "PrmExchange.h"
-#include "MainServices.h"
+#include "AcquisitionCycle.h"
+#include "PrmMainMap.h"
 #include "ScopeScreen.h"
-#include "FileDialogs.h"
-#include "UiServices.h"
+#include "frmMainLayout.h"
+#include "frmMainTrigger.h"
+#include "frmMainValueLabels.h"
 
 namespace varnelta::mainwin {
 
@@ -41,133 +34,273 @@ void setComboIndex(QComboBox* box, int index)
 
 }  // namespace
 
-void TfrmMain::refillTimeBaseList()
+ScopeSettingsControls ScopeSettingsControls::of(const MainControls& ui)
+{
+    ScopeSettingsControls c;
+    c.cmbSamp = ui.cmbSamp;
+    c.cmbTrigKind = ui.cmbTrigKind;
+    c.lblMsgDown = ui.lblMsgDown;
+    c.cmbV[0] = ui.cmbCh1V;
+    c.cmbV[1] = ui.cmbCh2V;
+    c.cmbProbeScale[0] = ui.cmbProbeScale1;
+    c.cmbProbeScale[1] = ui.cmbProbeScale2;
+    c.cmbACDC[0] = ui.cmbACDC1;
+    c.cmbACDC[1] = ui.cmbACDC2;
+    c.cmbAttachSensor = ui.cmbAttachSensor;
+    c.cmbCurDispCH = ui.cmbCurDispCH;
+    c.cmbCurDispPat = ui.cmbCurDispPat;
+    c.lblMarkStatDisp = ui.lblMarkStatDisp;
+    c.lblMarkCHDisp = ui.lblMarkCHDisp;
+    c.btnDisp[0] = ui.btnCh1Disp;
+    c.btnDisp[1] = ui.btnCh2Disp;
+    c.lblOfs[0] = ui.lblOfsCH1;
+    c.lblOfs[1] = ui.lblOfsCH2;
+    c.lblOfsPreT[0] = ui.lblOfsCH1_PreT;
+    c.lblOfsPreT[1] = ui.lblOfsCH2_PreT;
+    c.mnuDisp = ui.mnuDisp;
+    c.mnuDispItem[0] = ui.mnuDispCh1;
+    c.mnuDispItem[1] = ui.mnuDispCh2;
+    c.mnuDispItem[2] = ui.mnuDispBoth;
+    c.mnuAMItem[kMeasCH1] = ui.mnuAMCH1;
+    c.mnuAMItem[kMeasCH2] = ui.mnuAMCH2;
+    c.mnuAMItem[kMeasBoth] = ui.mnuAMBoth;
+    c.mnuAMItem[kMeasNone] = ui.mnuAMNone;
+    c.mnuOfsReset[0] = ui.mnuOfsResetCH1;
+    c.mnuOfsReset[1] = ui.mnuOfsResetCH2;
+    c.mnuResetAll = ui.mnuResetAll;
+    return c;
+}
+
+// Applies the fields of a settings reply to the controls: lists, knobs and labels.
+class TScopeSettingsBinder::ReplyView : public IReflectView {
+public:
+    explicit ReplyView(TScopeSettingsBinder& b) : m_b(b) {}
+    void timeBaseApplied(int index, RollChange roll) override
+    {
+        setComboIndex(m_b.m_c.cmbSamp, index);
+        m_b.m_c.lblMsgDown->setText(QLatin1String(timeBase(index).rateLabel));
+        m_b.applyRollToKnob(roll);
+    }
+    void couplingApplied(int) override
+    {
+        setComboIndex(m_b.m_c.cmbACDC[0], m_b.m_set.m_icmbACDC1);
+        setComboIndex(m_b.m_c.cmbACDC[1], m_b.m_set.m_icmbACDC2);
+    }
+    void rangeApplied(int ch, int index) override { setComboIndex(m_b.m_c.cmbV[ch == 0 ? 0 : 1], index); }
+    void offsetApplied(int ch, int code) override
+    {
+        // The settings reply carries the sent form 255 - position.
+        m_b.m_screen.applyOffsetPos(ch, std::clamp(255 - code, 0, 255));
+    }
+    void triggerApplied(int source, int edge) override { m_b.m_trigger.showTrigger(source, edge); }
+    void triggerKindApplied(int kind) override { setComboIndex(m_b.m_c.cmbTrigKind, kind); }
+    void levelApplied(int ch, int value) override
+    {
+        TScopeKnobs& k = m_b.m_screen.knobs();
+        const int left = k.knobFixedPos(kKnobTrigLV);
+        k.RecTrigPos(kLevelTrig, ch, left, topOfLevel(std::clamp(value, 0, 255)));
+        if (m_b.m_set.m_icmbTrigCH == ch) k.SetTrigPos(kLevelTrig, ch);
+        m_b.m_screen.syncKnobs();
+    }
+    void probeApplied(int ch, int probe) override
+    {
+        setComboIndex(m_b.m_c.cmbProbeScale[ch == 0 ? 0 : 1], probe);
+        m_b.refreshSelectorsFromSettings();
+    }
+    void finalSteps() override
+    {
+        m_b.m_labels.recompute();
+        m_b.m_trigger.SetTrigInfo();
+    }
+
+private:
+    TScopeSettingsBinder& m_b;
+};
+
+TScopeSettingsBinder::TScopeSettingsBinder(const ScopeSettingsControls& c, TAcquisitionCycle& cycle,
+                                           TScopeScreen& screen, TMainViewPrm& view, TTriggerBinder& trigger,
+                                           TValueLabelsBinder& labels, ScopeSettingsHooks hooks)
+    : m_c(c),
+      m_cycle(cycle),
+      m_set(cycle.settings()),
+      m_screen(screen),
+      m_view(view),
+      m_trigger(trigger),
+      m_labels(labels),
+      m_hooks(std::move(hooks)),
+      m_reply(std::make_unique<ReplyView>(*this))
+{
+    QObject::connect(m_c.cmbSamp, &QComboBox::activated, m_c.cmbSamp, [this](int i) { cmbSampSelect(i); });
+    QObject::connect(m_c.cmbTrigKind, &QComboBox::activated, m_c.cmbTrigKind, [this](int i) { cmbTrigKindSelect(i); });
+    for (int ch = 0; ch < 2; ++ch) {
+        QObject::connect(m_c.cmbV[ch], &QComboBox::activated, m_c.cmbV[ch], [this, ch](int i) { cmbVSelect(ch, i); });
+        QObject::connect(m_c.cmbACDC[ch], &QComboBox::activated, m_c.cmbACDC[ch], [this, ch](int i) { cmbACDCSelect(ch, i); });
+        QObject::connect(m_c.cmbProbeScale[ch], &QComboBox::activated, m_c.cmbProbeScale[ch],
+                         [this, ch](int i) { cmbProbeScaleSelect(ch, i); });
+        QObject::connect(m_c.btnDisp[ch], &QPushButton::clicked, m_c.btnDisp[ch], [this] { dispButtonClick(); });
+        QObject::connect(m_c.mnuOfsReset[ch], &QAction::triggered, m_c.mnuOfsReset[ch], [this, ch] { offsetReset(ch); });
+    }
+    QObject::connect(m_c.cmbAttachSensor, &QComboBox::activated, m_c.cmbAttachSensor,
+                     [this](int i) { cmbAttachSensorSelect(i); });
+    QObject::connect(m_c.cmbCurDispCH, &QComboBox::activated, m_c.cmbCurDispCH, [this](int i) { cmbCurDispCHSelect(i); });
+    QObject::connect(m_c.cmbCurDispPat, &QComboBox::activated, m_c.cmbCurDispPat, [this](int i) { SetLCursor(i); });
+    for (int n = 0; n < 3; ++n)
+        QObject::connect(m_c.mnuDispItem[n], &QAction::triggered, m_c.mnuDispItem[n], [this, n] {
+            if (m_cycle.uiBusy()) return;
+            propDispWave(n);
+            QThread::msleep(50);
+        });
+    QObject::connect(m_c.mnuAMItem[kMeasNone], &QAction::triggered, m_c.mnuAMItem[kMeasNone],
+                     [this] { propAutoMeasure(kMeasNone); });
+    for (int am : {int(kMeasCH1), int(kMeasCH2), int(kMeasBoth)})
+        QObject::connect(m_c.mnuAMItem[am], &QAction::triggered, m_c.mnuAMItem[am], [this, am] {
+            propAutoMeasure(am);
+            m_labels.recompute();
+        });
+    QObject::connect(m_c.mnuResetAll, &QAction::triggered, m_c.mnuResetAll, [this] { mnuResetAllClick(); });
+}
+
+TScopeSettingsBinder::~TScopeSettingsBinder() = default;
+
+IReflectView& TScopeSettingsBinder::replyView()
+{
+    return *m_reply;
+}
+
+void TScopeSettingsBinder::refillTimeBaseList()
 {
     m_set.m_iSampRate = std::clamp(m_set.m_iSampRate, 0, kTimeBaseCount - 1);
-    setComboItems(m_ui.cmbSamp, timeBaseLabels(), m_set.m_iSampRate);
-    m_ui.lblMsgDown->setText(QLatin1String(timeBase(m_set.m_iSampRate).rateLabel));
+    setComboItems(m_c.cmbSamp, timeBaseLabels(), m_set.m_iSampRate);
+    m_c.lblMsgDown->setText(QLatin1String(timeBase(m_set.m_iSampRate).rateLabel));
 }
 
-void TfrmMain::refreshSelectorsFromSettings()
+void TScopeSettingsBinder::refreshSelectorsFromSettings()
 {
     refillTimeBaseList();
-    setComboItems(m_ui.cmbCh1V, rangeLabels(m_set.m_iSensor, m_set.m_icmbProbeScale1), m_set.m_icmbCh1VIdx);
-    setComboItems(m_ui.cmbCh2V, rangeLabels(m_set.m_iSensor, m_set.m_icmbProbeScale2), m_set.m_icmbCh2VIdx);
-    setComboIndex(m_ui.cmbProbeScale1, m_set.m_icmbProbeScale1);
-    setComboIndex(m_ui.cmbProbeScale2, m_set.m_icmbProbeScale2);
-    m_ui.cmbProbeScale1->setEnabled(m_set.m_iSensor == 0);
-    m_ui.cmbProbeScale2->setEnabled(m_set.m_iSensor == 0);
-    setComboIndex(m_ui.cmbACDC1, m_set.m_icmbACDC1);
-    setComboIndex(m_ui.cmbACDC2, m_set.m_icmbACDC2);
-    setComboIndex(m_ui.cmbTrigKind, m_set.m_icmbTrigKind);
-    setComboIndex(m_ui.cmbTrigCH, m_set.m_icmbTrigCH);
-    if (m_set.m_iSensor < m_ui.cmbAttachSensor->count()) setComboIndex(m_ui.cmbAttachSensor, m_set.m_iSensor);
-    setComboIndex(m_ui.cmbCurDispCH, m_screen->knobs().m_iCurCH);
-    setComboIndex(m_ui.cmbCurDispPat, m_screen->knobs().m_iCurPat);
+    setComboItems(m_c.cmbV[0], rangeLabels(m_set.m_iSensor, m_set.m_icmbProbeScale1), m_set.m_icmbCh1VIdx);
+    setComboItems(m_c.cmbV[1], rangeLabels(m_set.m_iSensor, m_set.m_icmbProbeScale2), m_set.m_icmbCh2VIdx);
+    setComboIndex(m_c.cmbProbeScale[0], m_set.m_icmbProbeScale1);
+    setComboIndex(m_c.cmbProbeScale[1], m_set.m_icmbProbeScale2);
+    m_c.cmbProbeScale[0]->setEnabled(m_set.m_iSensor == 0);
+    m_c.cmbProbeScale[1]->setEnabled(m_set.m_iSensor == 0);
+    setComboIndex(m_c.cmbACDC[0], m_set.m_icmbACDC1);
+    setComboIndex(m_c.cmbACDC[1], m_set.m_icmbACDC2);
+    setComboIndex(m_c.cmbTrigKind, m_set.m_icmbTrigKind);
+    m_trigger.showSource();
+    if (m_set.m_iSensor < m_c.cmbAttachSensor->count()) setComboIndex(m_c.cmbAttachSensor, m_set.m_iSensor);
+    setComboIndex(m_c.cmbCurDispCH, m_screen.knobs().m_iCurCH);
+    setComboIndex(m_c.cmbCurDispPat, m_screen.knobs().m_iCurPat);
 }
 
-void TfrmMain::applyRollToKnob(RollChange roll)
+void TScopeSettingsBinder::applyRollToKnob(RollChange roll)
 {
-    if (roll != RollChange::None) m_screen->syncTrigTKnob();
+    if (roll != RollChange::None) m_screen.syncTrigTKnob();
 }
 
-void TfrmMain::cmbSampSelect(int index)
+void TScopeSettingsBinder::cmbSampSelect(int index)
 {
-    m_ui.cmbSamp->setEnabled(false);
+    m_c.cmbSamp->setEnabled(false);
     const SelectorEffect fx = m_set.selectTimeBase(index);
-    m_ui.lblMsgDown->setText(QLatin1String(timeBase(m_set.m_iSampRate).rateLabel));
+    m_c.lblMsgDown->setText(QLatin1String(timeBase(m_set.m_iSampRate).rateLabel));
     applyRollToKnob(fx.roll);
-    CALCULATION();
-    settingsChanged();
+    m_labels.recompute();
+    m_hooks.settingsChanged();
 }
 
-void TfrmMain::cmbVSelect(int ch, int index)
+void TScopeSettingsBinder::cmbVSelect(int ch, int index)
 {
-    QComboBox* box = ch == 0 ? m_ui.cmbCh1V : m_ui.cmbCh2V;
-    box->setEnabled(false);
+    m_c.cmbV[ch == 0 ? 0 : 1]->setEnabled(false);
     const SelectorEffect fx = m_set.selectRange(ch, index);
     applyRollToKnob(fx.roll);
-    CALCULATION();
-    settingsChanged();
+    m_labels.recompute();
+    m_hooks.settingsChanged();
 }
 
-void TfrmMain::cmbACDCSelect(int ch, int index)
+void TScopeSettingsBinder::cmbACDCSelect(int ch, int index)
 {
-    QComboBox* box = ch == 0 ? m_ui.cmbACDC1 : m_ui.cmbACDC2;
-    box->setEnabled(false);
+    m_c.cmbACDC[ch == 0 ? 0 : 1]->setEnabled(false);
     const SelectorEffect fx = m_set.selectCoupling(ch, index);
     applyRollToKnob(fx.roll);
 }
 
-void TfrmMain::cmbProbeScaleSelect(int ch, int index)
+void TScopeSettingsBinder::cmbProbeScaleSelect(int ch, int index)
 {
     m_set.selectProbe(ch, index);
-    setComboItems(ch == 0 ? m_ui.cmbCh1V : m_ui.cmbCh2V, rangeLabels(m_set.m_iSensor, m_set.probeIndex(ch)), m_set.rangeIndex(ch));
-    CALCULATION();
-    settingsChanged();
+    setComboItems(m_c.cmbV[ch == 0 ? 0 : 1], rangeLabels(m_set.m_iSensor, m_set.probeIndex(ch)), m_set.rangeIndex(ch));
+    m_labels.recompute();
+    m_hooks.settingsChanged();
 }
 
-void TfrmMain::cmbAttachSensorSelect(int index)
+void TScopeSettingsBinder::cmbAttachSensorSelect(int index)
 {
     const SelectorEffect fx = m_set.selectSensor(index);
     refreshSelectorsFromSettings();
     if (fx.dispWave >= 0) propDispWave(fx.dispWave);
-    CALCULATION();
-    settingsChanged();
+    m_labels.recompute();
+    m_hooks.settingsChanged();
 }
 
-void TfrmMain::propDispWave(int n)
+void TScopeSettingsBinder::cmbTrigKindSelect(int kind)
+{
+    m_c.cmbTrigKind->setEnabled(false);
+    const bool wasRoll = m_set.m_bRollMode;
+    m_cycle.cmbTrigKindSelect(kind);
+    // The roll rule may have moved the trigger position (into roll or back out of it).
+    if (wasRoll || m_set.m_bRollMode) m_screen.syncTrigTKnob();
+    m_hooks.settingsChanged();
+}
+
+void TScopeSettingsBinder::propDispWave(int n)
 {
     if (n == kDispLockedValue) {
         // Display locked while a single capture is armed: nothing may change the channels.
-        m_screen->setDispWave(kDispLockedValue);
-        m_ui.mnuDisp->setEnabled(false);
-        m_ui.btnCh1Disp->setEnabled(false);
-        m_ui.btnCh2Disp->setEnabled(false);
-        for (QLabel* l : {m_ui.lblOfsCH1, m_ui.lblOfsCH2, m_ui.lblOfsCH1_PreT, m_ui.lblOfsCH2_PreT}) l->hide();
+        m_screen.setDispWave(kDispLockedValue);
+        m_c.mnuDisp->setEnabled(false);
+        m_c.btnDisp[0]->setEnabled(false);
+        m_c.btnDisp[1]->setEnabled(false);
+        for (QLabel* l : {m_c.lblOfs[0], m_c.lblOfs[1], m_c.lblOfsPreT[0], m_c.lblOfsPreT[1]}) l->hide();
         return;
     }
     n = std::clamp(n, 0, 2);
-    const TKnobEffect fx = m_screen->setDispWave(n);
-    m_ui.mnuDisp->setEnabled(true);
-    QAction* const items[3] = {m_ui.mnuDispCh1, m_ui.mnuDispCh2, m_ui.mnuDispBoth};
-    items[n]->setChecked(true);
+    const TKnobEffect fx = m_screen.setDispWave(n);
+    m_c.mnuDisp->setEnabled(true);
+    m_c.mnuDispItem[n]->setChecked(true);
     const bool show1 = n != 1, show2 = n != 0;
     {
-        const QSignalBlocker b1(m_ui.btnCh1Disp), b2(m_ui.btnCh2Disp);
-        m_ui.btnCh1Disp->setChecked(show1);
-        m_ui.btnCh2Disp->setChecked(show2);
+        const QSignalBlocker b1(m_c.btnDisp[0]), b2(m_c.btnDisp[1]);
+        m_c.btnDisp[0]->setChecked(show1);
+        m_c.btnDisp[1]->setChecked(show2);
     }
-    m_ui.btnCh1Disp->setEnabled(true);
-    m_ui.btnCh2Disp->setEnabled(true);
-    m_ui.cmbAttachSensor->setEnabled(true);
-    m_ui.cmbCurDispCH->setEnabled(n == 2);
-    m_ui.cmbTrigCH->setEnabled(true);
-    setComboIndex(m_ui.cmbCurDispCH, m_screen->knobs().m_iCurCH);
-    setComboIndex(m_ui.cmbTrigCH, m_set.m_icmbTrigCH);
-    m_ui.lblOfsCH1->setVisible(show1);
-    m_ui.lblOfsCH1_PreT->setVisible(show1);
-    m_ui.lblOfsCH2->setVisible(show2);
-    m_ui.lblOfsCH2_PreT->setVisible(show2);
-    if (auto* a = findChild<TMainAnalysis*>()) a->setDispWave(n);
+    m_c.btnDisp[0]->setEnabled(true);
+    m_c.btnDisp[1]->setEnabled(true);
+    m_c.cmbAttachSensor->setEnabled(true);
+    m_c.cmbCurDispCH->setEnabled(n == 2);
+    m_trigger.setSourceEnabled(true);
+    setComboIndex(m_c.cmbCurDispCH, m_screen.knobs().m_iCurCH);
+    m_trigger.showSource();
+    m_c.lblOfs[0]->setVisible(show1);
+    m_c.lblOfsPreT[0]->setVisible(show1);
+    m_c.lblOfs[1]->setVisible(show2);
+    m_c.lblOfsPreT[1]->setVisible(show2);
+    if (m_hooks.dispWaveShown) m_hooks.dispWaveShown(n);
     if (fx.recompute || fx.trigKnobMoved) {
-        SetTrigInfo();
+        m_trigger.SetTrigInfo();
         DispLCurLabel();
-        CALCULATION();
+        m_labels.recompute();
     }
-    settingsChanged();
+    m_hooks.settingsChanged();
 }
 
-void TfrmMain::dispButtonClick()
+void TScopeSettingsBinder::dispButtonClick()
 {
     if (m_cycle.uiBusy()) {
         // Keep the buttons as the display shows.
-        const QSignalBlocker b1(m_ui.btnCh1Disp), b2(m_ui.btnCh2Disp);
-        m_ui.btnCh1Disp->setChecked(m_set.m_iDispWave != 1);
-        m_ui.btnCh2Disp->setChecked(m_set.m_iDispWave != 0);
+        const QSignalBlocker b1(m_c.btnDisp[0]), b2(m_c.btnDisp[1]);
+        m_c.btnDisp[0]->setChecked(m_set.m_iDispWave != 1);
+        m_c.btnDisp[1]->setChecked(m_set.m_iDispWave != 0);
         return;
     }
-    const bool c1 = m_ui.btnCh1Disp->isChecked(), c2 = m_ui.btnCh2Disp->isChecked();
+    const bool c1 = m_c.btnDisp[0]->isChecked(), c2 = m_c.btnDisp[1]->isChecked();
     int n;
     if (c1 && c2)
         n = 2;
@@ -180,232 +313,83 @@ void TfrmMain::dispButtonClick()
     propDispWave(n);
 }
 
-void TfrmMain::propAutoMeasure(int n)
+void TScopeSettingsBinder::propAutoMeasure(int n)
 {
     m_cycle.setAutoMeasure(n);
     showAutoMeasure();
 }
 
-void TfrmMain::showAutoMeasure()
+void TScopeSettingsBinder::showAutoMeasure()
 {
     const int am = m_cycle.autoMeasure();
     m_view.m_iAutoMeasure = am;
     m_view.m_iAutoMeasureBk = m_cycle.autoMeasureBackup();
-    QAction* const items[4] = {m_ui.mnuAMCH1, m_ui.mnuAMCH2, m_ui.mnuAMBoth, m_ui.mnuAMNone};
-    items[am]->setChecked(true);
-    if (am == kMeasCH1 || am == kMeasNone)
-        for (int i = kMeasureLabelCount; i < 2 * kMeasureLabelCount; ++i) m_ui.lblMeas[i]->clear();
-    if (am == kMeasCH2 || am == kMeasNone)
-        for (int i = 0; i < kMeasureLabelCount; ++i) m_ui.lblMeas[i]->clear();
+    m_c.mnuAMItem[am]->setChecked(true);
+    if (am == kMeasCH1 || am == kMeasNone) m_labels.clearMeasurements(1);
+    if (am == kMeasCH2 || am == kMeasNone) m_labels.clearMeasurements(0);
 }
 
-void TfrmMain::SetLCursor(int pat)
+void TScopeSettingsBinder::SetLCursor(int pat)
 {
-    m_screen->selectCursorPattern(std::clamp(pat, 0, 3));
-    const TScopeKnobs& k = m_screen->knobs();
+    m_screen.selectCursorPattern(std::clamp(pat, 0, 3));
+    const TScopeKnobs& k = m_screen.knobs();
     m_view.m_iLCursorInfo = k.m_iCurPat;
-    setComboIndex(m_ui.cmbCurDispPat, k.m_iCurPat);
+    setComboIndex(m_c.cmbCurDispPat, k.m_iCurPat);
     DispLCurLabel();
-    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-        l->clear();
-    CALCULATION();
-    settingsChanged();
+    m_labels.clearCursorLabels();
+    m_labels.recompute();
+    m_hooks.settingsChanged();
 }
 
-void TfrmMain::DispLCurLabel()
+void TScopeSettingsBinder::hideCursors()
 {
-    const TScopeKnobs& k = m_screen->knobs();
+    m_screen.setCursorPattern(0);
+    m_labels.clearCursorLabels();
+}
+
+void TScopeSettingsBinder::DispLCurLabel()
+{
+    const TScopeKnobs& k = m_screen.knobs();
     static const char* const suffix[4] = {"", " X", " Y", " XY"};
     const bool visible = k.m_iCurPat != 0;
-    m_ui.lblMarkStatDisp->setText(m_svc.lookupMsg(QStringLiteral("MSGI0170")) + QLatin1String(suffix[std::clamp(k.m_iCurPat, 0, 3)]));
-    m_ui.lblMarkStatDisp->setVisible(visible);
-    m_ui.lblMarkCHDisp->setText(k.m_iCurCH == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"));
-    m_ui.lblMarkCHDisp->setStyleSheet(k.m_iCurCH == 0 ? QStringLiteral("color: yellow;") : QStringLiteral("color: aqua;"));
-    m_ui.lblMarkCHDisp->setVisible(visible);
+    m_c.lblMarkStatDisp->setText(m_hooks.lookup(QStringLiteral("MSGI0170")) + QLatin1String(suffix[std::clamp(k.m_iCurPat, 0, 3)]));
+    m_c.lblMarkStatDisp->setVisible(visible);
+    m_c.lblMarkCHDisp->setText(k.m_iCurCH == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"));
+    m_c.lblMarkCHDisp->setStyleSheet(k.m_iCurCH == 0 ? QStringLiteral("color: yellow;") : QStringLiteral("color: aqua;"));
+    m_c.lblMarkCHDisp->setVisible(visible);
 }
 
-void TfrmMain::cmbCurDispCHSelect(int ch)
+void TScopeSettingsBinder::cmbCurDispCHSelect(int ch)
 {
-    m_screen->setCursorChannel(std::clamp(ch, 0, 1));
-    m_iPresetCurCH = m_screen->knobs().m_iCurCH;
+    m_screen.setCursorChannel(std::clamp(ch, 0, 1));
     DispLCurLabel();
-    CALCULATION();
-    settingsChanged();
+    m_labels.recompute();
+    m_hooks.settingsChanged();
 }
 
-void TfrmMain::offsetReset(int ch)
+void TScopeSettingsBinder::offsetReset(int ch)
 {
     if (m_cycle.uiBusy()) return;
-    m_screen->resetOffset(ch);
-    DrawEmptyScreen();
-    CALCULATION();
-    settingsChanged();
+    m_screen.resetOffset(ch);
+    m_hooks.drawEmptyScreen();
+    m_labels.recompute();
+    m_hooks.settingsChanged();
     if (m_set.m_icmbTrigKind != kTrigSingle) m_cycle.restartDisplay();
 }
 
-void TfrmMain::mnuResetAllClick()
+void TScopeSettingsBinder::mnuResetAllClick()
 {
     if (m_cycle.uiBusy()) return;
     m_cycle.DoResetAll();  // defaults, MO/OT/OL/OR requested, single capture ended, running
-    m_screen->placeInitialKnobs();
+    m_screen.placeInitialKnobs();
     refreshSelectorsFromSettings();
     propDispWave(2);
-    setTrigEdgeProp(kTrigCH1, kEdgeRise);
+    m_trigger.setTrigEdgeProp(kTrigCH1, kEdgeRise);
     propAutoMeasure(kMeasNone);
     SetLCursor(0);
-    SetTrigInfo();
-    CALCULATION();
-    settingsChanged();
-}
-
-// ---- settings file ------------------------------------------------------------------------------
-
-void TfrmMain::applyPrmRecord(const TPrmRecord& r, bool takeLanguage)
-{
-    varnelta::applyPrmRecord(r, m_set, m_screen->knobs(), m_view, m_logTab->settings(), takeLanguage);
-    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r);
-    m_iPresetCurCH = m_screen->knobs().m_iCurCH;
-    m_cycle.setAutoMeasure(m_view.m_iAutoMeasure);
-    m_cycle.setAutoMeasureBackup(m_view.m_iAutoMeasureBk);
-    applyRollToKnob(m_set.m_bRollMode ? RollChange::Enter : RollChange::Leave);
-    m_screen->syncKnobs();
-    settingsChanged();
-}
-
-TPrmRecord TfrmMain::collectPrmRecord()
-{
-    // StoreWindowLayout: where the windows stand and which analysis windows are on.
-    m_view.iMainLeft = x();
-    m_view.iMainTop = y();
-    m_logTab->syncFromUi();
-    if (auto* a = findChild<TMainAnalysis*>()) {
-        a->StoreWindowLayout(m_prm.m_PosTbl);
-        a->saveState(m_prm);  // m_fftInfo, with the FFT trigger mode 0
-    }
-    return varnelta::collectPrmRecord(m_prm, m_set, m_screen->knobs(), m_view, m_logTab->settings());
-}
-
-bool TfrmMain::LoadPrmFile(const QString& path)
-{
-    refillTimeBaseList();
-    TPrmRecord lines;
-    PrmReadOptions opt;
-    opt.superUser = m_set.m_bSuperU;
-    const PrmLoadResult res = varnelta::LoadPrmFile(path, 0, lines, opt);
-    if (!res.fileFound) return true;
-    if (res.errMsg != 0) SendErrMsg(res.errMsg);
-    if (!res.prmFRight) {
-        m_bPrmFRight = false;
-        return false;
-    }
-    m_prm = lines;
-    applyPrmRecord(lines, /*takeLanguage=*/true);
-    return true;
-}
-
-void TfrmMain::refreshAfterSettings()
-{
-    refreshSelectorsFromSettings();
-    SetTrigCH();
-    {
-        const QSignalBlocker block(m_ui.cmbTrigCH);
-        m_ui.cmbTrigCH->setCurrentIndex(m_set.m_icmbTrigCH);
-    }
-    SetTrigInfo();
-    propDispWave(m_set.m_iDispWave);
-    SetLCursor(m_view.m_iLCursorInfo);
-    propAutoMeasure(m_view.m_iAutoMeasure);
-    m_logTab->refreshControls();
-    CALCULATION();
-}
-
-void TfrmMain::RestoreWindowLayout()
-{
-    // Off-screen positions go to (0, 0).
-    const QScreen* scr = QWidget::screen();
-    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1280, 1024);
-    const TPoint p = restoredWindowPosition(m_view.iMainLeft, m_view.iMainTop, {x(), y(), width(), height()},
-                                            avail.width(), avail.height());
-    move(p.x, p.y);
-    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreWindowLayout(m_prm.m_PosTbl);
-}
-
-void TfrmMain::showPrmMessage(const PrmMessage& m)
-{
-    TMessageBoxes boxes = msgBoxes();
-    switch (m.kind) {
-    case PrmMessage::Kind::None: break;
-    case PrmMessage::Kind::Info: boxes.SendInfoMsg(m.id, m.detail); break;
-    case PrmMessage::Kind::Error: boxes.SendErrMsg(m.id, m.detail); break;
-    case PrmMessage::Kind::Alert: boxes.SendAlertMsg(m.id, m.detail); break;
-    case PrmMessage::Kind::InfoAlert: boxes.SendInfoAlertMsg(m.id, m.detail); break;
-    }
-}
-
-QString TfrmMain::fileDialog(bool save, int kind, const QString& proposedName)
-{
-    const MsgLookup lookup = [this](const QString& id) { return m_svc.lookupMsg(id); };
-    FileDialogSpec spec = save ? SaveDlgBoxInit(kind, lookup) : OpenDlgBoxInit(kind, lookup);
-    if (!proposedName.isNull()) spec.fileName = proposedName;
-    const TBusyGuard dialogOpen(gbDlgOpen);
-    const std::optional<QString> chosen = m_svc.ui().fileDialog(spec);
-    return chosen.value_or(QString());
-}
-
-void TfrmMain::btnExpClick()
-{
-    const TBusyGuard busy(m_cycle.uiBusyFlag());
-    if (!busy.acquired()) return;
-    SetpropGTimer(false);
-    const QString file = fileDialog(true, kSaveExport, QString());
-    if (!file.isEmpty()) showPrmMessage(exportPrmFile(file, collectPrmRecord()));
-    SetpropGTimer(true);
-}
-
-void TfrmMain::btnImpClick()
-{
-    int result = 1;
-    {
-        const TBusyGuard busy(m_cycle.uiBusyFlag());
-        if (!busy.acquired()) return;
-        SetpropGTimer(false);
-        const QString file = fileDialog(false, kOpenExportFile, QString());
-        if (!file.isEmpty()) {
-            TPrmRecord lines = collectPrmRecord();
-            PrmReadOptions opt;
-            opt.superUser = m_set.m_bSuperU;
-            const PrmImportResult imp = importPrmFile(file, lines, opt);
-            result = imp.result;
-            if (result != 105) {
-                // A damaged file leaves the lines before the bad one applied: the selectors,
-                // knobs and labels show what is in force either way.
-                m_prm = lines;
-                applyPrmRecord(lines, /*takeLanguage=*/false);
-                refreshAfterSettings();
-            }
-            if (result == 0) {
-                RestoreWindowLayout();
-                showPrmMessage(imp.message);
-                m_set.m_iM_ComF = 1;
-                m_set.m_iOTComF = 1;
-            } else if (result == 1) {
-                showPrmMessage(imp.message);
-                // What was applied still has to reach the unit.
-                m_set.m_iM_ComF = 1;
-                m_set.m_iOTComF = 1;
-            }
-        }
-        if (result == 0) {
-            m_ui.btnSnap->setEnabled(false);
-            m_ui.btnCSV->setEnabled(false);
-        }
-        m_cycle.setFFTTrigCatch(false);
-    }
-    SetpropGTimer(true);
-    if (result == 0)
-        m_cycle.restartDisplay();
-    else if (result > 1)
-        SendErrMsg(result);
+    m_trigger.SetTrigInfo();
+    m_labels.recompute();
+    m_hooks.settingsChanged();
 }
 
 }  // namespace varnelta::mainwin

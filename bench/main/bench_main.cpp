@@ -42,9 +42,9 @@ static void BM_GraphTick(benchmark::State& state)
         return;
     }
     TfrmMain& w = f.w();
-    w.cmbSampSelect(0);  // "500ns/div"
+    w.scopeSettings().cmbSampSelect(0);  // "500ns/div"
     w.propDispWave(2);
-    w.propAutoMeasure(2);
+    w.scopeSettings().propAutoMeasure(2);
     auto* analysis = w.findChild<TMainAnalysis*>();
     if (windows == kFFTAndXY || windows == kFFTFilterBoth) w.ui().mnuFFT->trigger();
     if (windows == kSpectroAndXY) w.ui().mnuSpectro->trigger();
@@ -87,9 +87,9 @@ static void BM_RunningCpu(benchmark::State& state)
         return;
     }
     TfrmMain& w = f.w();
-    w.cmbSampSelect(timeBase);
+    w.scopeSettings().cmbSampSelect(timeBase);
     w.propDispWave(2);
-    w.propAutoMeasure(2);
+    w.scopeSettings().propAutoMeasure(2);
     int ticks = 0;
     QObject::connect(&w, &TfrmMain::tickFinished, &w, [&ticks] { ++ticks; });
     w.SetpropGTimer(true);  // the fixture stops the timer for tests; here it runs as for a user

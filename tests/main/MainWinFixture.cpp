@@ -7,7 +7,6 @@
 
 #include "AppPath.h"
 #include "FtdiUSB.h"
-#include "MainGlobals.h"
 #include "PrmFile.h"
 
 namespace varnelta::mainwin::testing {
@@ -51,9 +50,6 @@ MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
     qputenv("VARNELTA_RUNTIME_DIR", m_dir.path().toLocal8Bit());
     gAppPath = home();
     Sim::get().reset();
-
-    
-    gbEdgeBusy = false;
     if (writeSettings) {
         TPrmRecord lines;
         lines.m_LocaleKind = QStringLiteral("English");

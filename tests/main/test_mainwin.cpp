@@ -21,7 +21,6 @@
 #include "CommandSet.h"
 #include "FileLock.h"
 #include "FtdiUSB.h"
-#include "MainGlobals.h"
 #include "MainWinFixture.h"
 #include "ProgramEntry.h"
 #include "ScopeScreen.h"
@@ -111,7 +110,7 @@ void TestMainWin::cursorLabelsFollowKnobsFromSettingsFile()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.SetLCursor(3);  // BOTH
+    w.scopeSettings().SetLCursor(3);  // BOTH
     QCOMPARE(w.ui().lblCurY1->text(), QStringLiteral("8.00V"));  // 2V/div: four divisions up
     QCOMPARE(w.ui().lblCurY2->text(), QStringLiteral("-8.00V"));
     QCOMPARE(w.ui().lblCurDelY->text(), QStringLiteral("16.00V"));
@@ -122,9 +121,9 @@ void TestMainWin::rangeChangesBetweenTicksSendOneMO()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbVSelect(0, 3);
-    w.cmbVSelect(0, 5);
-    w.cmbVSelect(0, 6);
+    w.scopeSettings().cmbVSelect(0, 3);
+    w.scopeSettings().cmbVSelect(0, 5);
+    w.scopeSettings().cmbVSelect(0, 6);
     QVERIFY(!w.ui().cmbCh1V->isEnabled());
     w.TimerGraphTimer();
     const QStringList log = Sim::get().takeLog();
@@ -143,7 +142,7 @@ void TestMainWin::singleArmsAndShowsEmptyScreenUntilCapture()
     Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbTrigKindSelect(kTrigSingle);
+    w.scopeSettings().cmbTrigKindSelect(kTrigSingle);
     QStringList log = Sim::get().takeLog();
     QCOMPARE(countCommand(log, QStringLiteral("OS")), 1);
     QCOMPARE(countCommand(log, QStringLiteral("OT")), 1);
@@ -185,7 +184,7 @@ void TestMainWin::normalWithoutTriggerDrawsEmptyScreen()
     Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbTrigKindSelect(kTrigNormal);
+    w.scopeSettings().cmbTrigKindSelect(kTrigNormal);
     w.TimerGraph().stop();
     w.TimerGraphTimer();  // sends OT and fetches
     const int traces = w.traceDrawCount();
@@ -201,10 +200,10 @@ void TestMainWin::slowTimeBaseInAutoDropsTwoBlocks()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(16);  // "100ms/div"
+    w.scopeSettings().cmbSampSelect(16);  // "100ms/div"
     w.TimerGraphTimer();
     Sim::get().takeLog();
-    w.cmbSampSelect(17);  // "250ms/div": roll display
+    w.scopeSettings().cmbSampSelect(17);  // "250ms/div": roll display
     QCOMPARE(w.settings().m_iRollF, 1);
     QCOMPARE(w.settings().m_iOTComF, 0);
     TConnectionState& conn = w.cycle().connection();
@@ -224,7 +223,7 @@ void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.propAutoMeasure(2);
+    w.scopeSettings().propAutoMeasure(2);
     QVERIFY(QTest::qWaitFor([&] {
         w.TimerGraphTimer();
         return w.cycle().connection().gDataStat != 0 && !w.ui().lblMeas[0]->text().isEmpty();
@@ -240,7 +239,7 @@ void TestMainWin::blockWithoutNewWaveformKeepsTraceInAuto()
     QVERIFY(hasTrace());
     // Fetches that found no new waveform (the unit needs 10 ms per record at "1ms/div") keep the
     // last one on the screen, leave the values alone and cost no drawing and no repaint.
-    w.cmbSampSelect(10);
+    w.scopeSettings().cmbSampSelect(10);
     w.TimerGraphTimer();
     QVERIFY(QTest::qWaitFor([&] {
         w.TimerGraphTimer();
@@ -278,11 +277,11 @@ void TestMainWin::hintsAndInputFilter()
 
     // Keys are swallowed while a user command runs, Escape always.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QVERIFY(w.eventFilter(w.ui().cmbSamp, &esc));
+    QVERIFY(w.hints().eventFilter(w.ui().cmbSamp, &esc));
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QVERIFY(!w.eventFilter(w.ui().cmbSamp, &down));
+    QVERIFY(!w.hints().eventFilter(w.ui().cmbSamp, &down));
     w.cycle().uiBusyFlag() = true;
-    QVERIFY(w.eventFilter(w.ui().cmbSamp, &down));
+    QVERIFY(w.hints().eventFilter(w.ui().cmbSamp, &down));
     w.cycle().uiBusyFlag() = false;
 }
 
@@ -320,14 +319,14 @@ void TestMainWin::offsetDragMovesLevelOfSourceOnly()
     w.TimerGraphTimer();
 
     // Source CH2: moving CH1's offset leaves the visible knob, shifts CH1's remembered level.
-    w.cmbTrigCHSelect(kTrigCH2);
+    w.trigger().cmbTrigCHSelect(kTrigCH2);
     const int knobTop = k.knobMovingPos(kKnobTrigLV);
     const int rememberedCh1 = k.m_KnobInfoTbl.Trig[0].top;
     s.dragKnob(kKnobOfsCH1, k.knobMovingPos(kKnobOfsCH1) - 20);
     s.releaseKnob(kKnobOfsCH1);
     QCOMPARE(k.knobMovingPos(kKnobTrigLV), knobTop);
     QCOMPARE(k.m_KnobInfoTbl.Trig[0].top, rememberedCh1 - 20);
-    w.cmbTrigCHSelect(kTrigCH1);
+    w.trigger().cmbTrigCHSelect(kTrigCH1);
     QCOMPARE(k.knobMovingPos(kKnobTrigLV), rememberedCh1 - 20);
 
     // Stopped: the offset knobs cannot be dragged.
@@ -340,21 +339,21 @@ void TestMainWin::edgeIsRememberedPerSource()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.edgeButtonClick(kEdgeFall);
+    w.trigger().edgeButtonClick(kEdgeFall);
     QVERIFY(w.ui().btnFall->isChecked());
-    w.cmbTrigCHSelect(kTrigCH2);
+    w.trigger().cmbTrigCHSelect(kTrigCH2);
     QCOMPARE(w.ui().lblTrigCh1K->text(), QStringLiteral("RISE"));
     QVERIFY(w.ui().btnRise->isChecked());
-    w.cmbTrigCHSelect(kTrigCH1);
+    w.trigger().cmbTrigCHSelect(kTrigCH1);
     QCOMPARE(w.ui().lblTrigCh1K->text(), QStringLiteral("FALL"));
     QVERIFY(w.ui().btnFall->isChecked() && !w.ui().btnRise->isChecked());
     // EXT hides the level knob and label; EXT2 is offered only in super-user mode.
-    w.cmbTrigCHSelect(kTrigEXT);
+    w.trigger().cmbTrigCHSelect(kTrigEXT);
     QVERIFY(w.screen().knob(kKnobTrigLV)->isHidden());
     QCOMPARE(w.ui().cmbTrigCH->count(), 3);
     // With only CH1 displayed, CH2 as source becomes EXT.
     w.propDispWave(0);
-    w.cmbTrigCHSelect(kTrigCH2);
+    w.trigger().cmbTrigCHSelect(kTrigCH2);
     QCOMPARE(w.settings().m_icmbTrigCH, int(kTrigEXT));
     QCOMPARE(w.ui().cmbTrigCH->currentIndex(), int(kTrigEXT));
 }
@@ -371,9 +370,9 @@ void TestMainWin::relabelledTabCaptionsSurviveModeChange()
     pc->setTabText(measIdx, QStringLiteral("Messung"));
     w.ui().tabSheets[kTabMeasurement]->setWindowTitle(QStringLiteral("Messung"));
     w.ui().tabSheets[kTabMarkers]->setWindowTitle(QString());
-    w.propTabs(3);  // logger pages
+    w.propTabs(kModeLogger);  // logger pages
     QCOMPARE(pc->count(), 1);
-    w.propTabs(2);  // back to the oscilloscope pages
+    w.propTabs(kModeScope);  // back to the oscilloscope pages
     QCOMPARE(pc->count(), 2);
     QCOMPARE(pc->tabText(pc->indexOf(w.ui().tabSheets[kTabMeasurement])), QStringLiteral("Messung"));
     // A page that was not relabelled keeps the caption it was created with.
@@ -385,18 +384,18 @@ void TestMainWin::rollDisplaySendsNoOTForEdgeChange()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(18);
+    w.scopeSettings().cmbSampSelect(18);
     w.TimerGraphTimer();
     Sim::get().takeLog();
-    w.edgeButtonClick(kEdgeBoth);
-    w.edgeButtonClick(kEdgeBoth);  // the button already down stays down
+    w.trigger().edgeButtonClick(kEdgeBoth);
+    w.trigger().edgeButtonClick(kEdgeBoth);  // the button already down stays down
     QVERIFY(w.ui().btnBoth->isChecked());
     w.TimerGraphTimer();
     QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("OT")), 0);
-    w.cmbTrigKindSelect(kTrigNormal);
+    w.scopeSettings().cmbTrigKindSelect(kTrigNormal);
     w.TimerGraphTimer();
     Sim::get().takeLog();
-    w.edgeButtonClick(kEdgeFall);
+    w.trigger().edgeButtonClick(kEdgeFall);
     w.TimerGraphTimer();
     QCOMPARE(countCommand(Sim::get().takeLog(), QStringLiteral("OT")), 1);
 }
@@ -456,11 +455,11 @@ void TestMainWin::stopInterruptsArmedSingle()
     Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbTrigKindSelect(kTrigSingle);
+    w.scopeSettings().cmbTrigKindSelect(kTrigSingle);
     w.TimerGraph().stop();
     w.btnRunClick();
     QVERIFY(w.isSingleArmed());
-    w.propAutoMeasure(2);
+    w.scopeSettings().propAutoMeasure(2);
     w.btnStopClick();
     QVERIFY(w.singleInterrupted());
     QCOMPARE(w.ui().lblMsgUp->text(), QStringLiteral("STOP"));
@@ -478,25 +477,25 @@ void TestMainWin::exportAndImportSettings()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(12);
-    w.cmbVSelect(1, 4);
+    w.scopeSettings().cmbSampSelect(12);
+    w.scopeSettings().cmbVSelect(1, 4);
     w.TimerGraphTimer();
     w.btnStopClick();
     w.TimerGraphTimer();
     QVERIFY(w.ui().btnExp->isEnabled());
     const QString file = f.home() + QStringLiteral("setup.osc");
     f.ui().queueFile(file);
-    w.btnExpClick();
+    w.settingsFile().btnExpClick();
     QVERIFY(QFile::exists(file));
     QVERIFY(f.messageTexts().contains(QStringLiteral("Export completion")));
 
     // Change the settings, then import the exported file back.
-    w.cmbSampSelect(3);
-    w.cmbVSelect(1, 1);
+    w.scopeSettings().cmbSampSelect(3);
+    w.scopeSettings().cmbVSelect(1, 1);
     w.TimerGraphTimer();
     Sim::get().takeLog();
     f.ui().queueFile(file);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QVERIFY(f.messageTexts().contains(QStringLiteral("Import completion")));
     QCOMPARE(w.settings().m_iSampRate, 12);
     QCOMPARE(w.settings().m_icmbCh2VIdx, 4);
@@ -517,7 +516,7 @@ void TestMainWin::exportAndImportSettings()
     }
     w.btnStopClick();
     f.ui().queueFile(file);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QVERIFY(f.messageTexts().last().contains(QStringLiteral("damaged")));
     QVERIFY(QFile::exists(file));
     QVERIFY(!w.startupFailed());
@@ -528,7 +527,7 @@ void TestMainWin::closeWhileConnectedWritesSettings()
 {
     MainWinFixture f;
     QVERIFY(f.start());
-    f.w().cmbSampSelect(5);
+    f.w().scopeSettings().cmbSampSelect(5);
     f.w().TimerGraphTimer();
     Sim::get().takeLog();
     f.closeWindow();
@@ -551,7 +550,7 @@ void TestMainWin::closeWithFailedSettingsWriteTellsTheUser()
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }();
     QVERIFY(!before.isEmpty());
-    f.w().cmbSampSelect(5);
+    f.w().scopeSettings().cmbSampSelect(5);
     // Writing stops after 100 bytes (a full disk looks the same to the program; the limit also
     // holds for root). The file test passes, the write fails.
     struct rlimit old {};
@@ -592,7 +591,7 @@ void TestMainWin::importOfReadOnlyAndDamagedFiles()
     QCOMPARE(::flock(reader, LOCK_SH | LOCK_NB), 0);
     w.btnStopClick();
     f.ui().queueFile(file);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     ::close(reader);
     QCOMPARE(f.messageTexts().last(), QStringLiteral("Import completion"));
     QCOMPARE(w.ui().cmbSamp->currentIndex(), 12);
@@ -610,7 +609,7 @@ void TestMainWin::importOfReadOnlyAndDamagedFiles()
         out.write(lines.join('\n'));
     }
     f.ui().queueFile(damaged);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QVERIFY(f.messageTexts().last().contains(QStringLiteral("damaged")));
     QCOMPARE(w.settings().m_iSampRate, 7);
     QCOMPARE(w.ui().cmbSamp->currentIndex(), 7);
@@ -620,7 +619,7 @@ void TestMainWin::importOfReadOnlyAndDamagedFiles()
     w.btnStopClick();
     f.ui().queueFile(f.home() + QStringLiteral("no/such/folder/x.osc"));
     const int shown = f.ui().messages.size();
-    w.btnExpClick();
+    w.settingsFile().btnExpClick();
     QCOMPARE(f.ui().messages.size(), shown + 1);
     QCOMPARE(f.ui().messages.last().icon, MsgIcon::Error);
     QVERIFY(f.ui().messages.last().text.contains(QString::fromLocal8Bit(std::strerror(ENOENT))));

@@ -156,7 +156,7 @@ void TestMainWinAnalysis::fftViewerDrawsTheSineAtItsBin()
     QVERIFY(f.start());
     TfrmMain& w = f.w();
     TMainAnalysis& a = analysis(w);
-    w.cmbSampSelect(kTimeBase1ms);
+    w.scopeSettings().cmbSampSelect(kTimeBase1ms);
     QVERIFY(waitForTimeBase(w, kTimeBase1ms));
     QVERIFY(!w.cycle().lastFrame().bSpectrum);  // no spectrum while no view wants it
 
@@ -220,7 +220,7 @@ void TestMainWinAnalysis::csvOfTheStoppedScope()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(kTimeBase1ms);
+    w.scopeSettings().cmbSampSelect(kTimeBase1ms);
     QVERIFY(waitForTimeBase(w, kTimeBase1ms));
     w.btnStopClick();
     QVERIFY(tickUntil(w, [&] { return w.ui().btnCSV->isEnabled(); }));
@@ -270,7 +270,7 @@ void TestMainWinAnalysis::csvAfterEveryStopOfTheRunningScope()
     MainWinFixture f;
     QVERIFY(f.start());
     TfrmMain& w = f.w();
-    w.cmbSampSelect(kTimeBase1ms);
+    w.scopeSettings().cmbSampSelect(kTimeBase1ms);
     QVERIFY(waitForTimeBase(w, kTimeBase1ms));
     for (int round = 0; round < 6; ++round) {
         if (round > 0) {
@@ -296,7 +296,7 @@ void TestMainWinAnalysis::snapshotWritesTheChosenWindows()
     TfrmMain& w = f.w();
     w.ui().mnuFFT->trigger();
     w.ui().mnuXY->trigger();
-    w.cmbSampSelect(kTimeBase1ms);
+    w.scopeSettings().cmbSampSelect(kTimeBase1ms);
     QVERIFY(waitForTimeBase(w, kTimeBase1ms));
     w.btnStopClick();
     QVERIFY(tickUntil(w, [&] { return w.ui().btnSnap->isEnabled(); }));
@@ -343,17 +343,17 @@ void TestMainWinAnalysis::pointDataOfTheStoppedScope()
     QVERIFY(f.start());
     TfrmMain& w = f.w();
     Sim::get().configure("ch1=dc:1.0;ch2=dc:-1.0;noise=0");
-    w.cmbSampSelect(kTimeBase1ms);
+    w.scopeSettings().cmbSampSelect(kTimeBase1ms);
     // The settings file's ranges: index 7 on both channels.
     QCOMPARE(w.ui().cmbCh1V->currentText(), QStringLiteral("2V/div"));
     QCOMPARE(w.ui().cmbCh2V->currentText(), QStringLiteral("2V/div"));
     // The two channels made different in every field of the header, and each channel's coupling
     // digit different from its probe digit: CH1 DC with a 10:1 probe, CH2 at range 6 ("1V/div"),
     // AC, with a 100:1 probe and its offset knob 20 pixels lower (top 139 + 20 = 159).
-    w.cmbVSelect(1, 6);
-    w.cmbACDCSelect(1, 1);
-    w.cmbProbeScaleSelect(0, 1);
-    w.cmbProbeScaleSelect(1, 2);
+    w.scopeSettings().cmbVSelect(1, 6);
+    w.scopeSettings().cmbACDCSelect(1, 1);
+    w.scopeSettings().cmbProbeScaleSelect(0, 1);
+    w.scopeSettings().cmbProbeScaleSelect(1, 2);
     TScopeScreen& screen = w.screen();
     QCOMPARE(screen.knobs().knobMovingPos(kKnobOfsCH2), 139);
     screen.dragKnob(kKnobOfsCH2, 159);
@@ -432,8 +432,8 @@ void TestMainWinAnalysis::waveSelectorDrawsTheFilteredTraces()
     TfrmMain& w = f.w();
     TMainAnalysis& a = analysis(w);
     Sim::get().configure("ch1=sine:1000:1.0;ch2=square:500:0.5;noise=0");
-    w.cmbSampSelect(kTimeBase1ms);
-    w.propAutoMeasure(2);
+    w.scopeSettings().cmbSampSelect(kTimeBase1ms);
+    w.scopeSettings().propAutoMeasure(2);
     w.ui().mnuFFT->trigger();
     w.ui().mnuXY->trigger();
     // A band-stop filter over the whole band: the filtered signals are flat lines on the zero row.
@@ -583,7 +583,7 @@ void TestMainWinAnalysis::fftKnobsCannotBeGrippedWhileASingleShotIsAwaited()
 
     // A DC level never crosses the trigger level: the single shot stays armed.
     Sim::get().configure("ch1=dc:-0.5;ch2=dc:-0.5;ext=off;ext2=off;noise=0");
-    w.cmbTrigKindSelect(kTrigSingle);
+    w.scopeSettings().cmbTrigKindSelect(kTrigSingle);
     w.btnRunClick();
     QVERIFY(w.isSingleArmed());
     const int top = chart->knobs().y1Top;
@@ -591,7 +591,7 @@ void TestMainWinAnalysis::fftKnobsCannotBeGrippedWhileASingleShotIsAwaited()
     QCOMPARE(chart->knobs().y1Top, top);
 
     // Back to AUTO: the knob follows the mouse again.
-    w.cmbTrigKindSelect(kTrigAuto);
+    w.scopeSettings().cmbTrigKindSelect(kTrigAuto);
     QVERIFY(!w.isSingleArmed());
     dragKnob(y1, 40);
     QCOMPARE(chart->knobs().y1Top, top + 40);
@@ -694,7 +694,7 @@ void TestMainWinAnalysis::spectrogramHistorySurvivesReopening()
     QVERIFY(f.start());
     TfrmMain& w = f.w();
     TMainAnalysis& a = analysis(w);
-    w.cmbSampSelect(kTimeBase1ms);
+    w.scopeSettings().cmbSampSelect(kTimeBase1ms);
     w.ui().mnuSpectro->trigger();
     const TSpectroStrips& strips = a.spectro().strips();
     const auto rowsDrawn = [&] {

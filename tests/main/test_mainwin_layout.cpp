@@ -158,7 +158,7 @@ void TestMainWinLayout::closeAndExportRecordTheOpenWindows()
     w.btnStopClick();
     const QString exported = f.home() + QStringLiteral("layout.osc");
     f.ui().queueFile(exported);
-    w.btnExpClick();
+    w.settingsFile().btnExpClick();
     QCOMPARE(f.messageTexts().last(), QStringLiteral("Export completion"));
     QCOMPARE(windowLines(prmLines(exported)), expected);
 
@@ -182,7 +182,7 @@ void TestMainWinLayout::importOpensAndClosesTheWindows()
     const QString both = f.home() + QStringLiteral("both.osc");
     QVERIFY(WritePrmFile(both, layoutRecord({1, 1, 1}, {120, 90}, {300, 60}, {200, 140})));
     f.ui().queueFile(both);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QCOMPARE(f.messageTexts().last(), QStringLiteral("Import completion"));
     QCOMPARE(shownWindows(a), QList<int>({0, 1, 1}));
     QCOMPARE(menuChecks(w), QList<int>({0, 1, 1}));
@@ -194,7 +194,7 @@ void TestMainWinLayout::importOpensAndClosesTheWindows()
     QVERIFY(WritePrmFile(none, layoutRecord({0, 0, 0}, {120, 90}, {300, 60}, {200, 140})));
     w.btnStopClick();
     f.ui().queueFile(none);
-    w.btnImpClick();
+    w.settingsFile().btnImpClick();
     QCOMPARE(f.messageTexts().last(), QStringLiteral("Import completion"));
     QCOMPARE(shownWindows(a), QList<int>({0, 0, 0}));
     QVERIFY(w.ui().mnuCalcNone->isChecked());

@@ -323,7 +323,7 @@ void TestMainWinPreTrig::closeWhileCapturingThenResumeAndReadOut()
         MainWinFixture f;
         QVERIFY(f.start());
         TfrmMain& w = f.w();
-        w.cmbVSelect(1, 5);
+        w.scopeSettings().cmbVSelect(1, 5);
         w.TimerGraphTimer();
         enterPreTrigger(w);
         arm(f);

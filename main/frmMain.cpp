@@ -1,5 +1,8 @@
-// Creation, first showing, the mode binder (what the cycle's mode switch decided, on the screen),
-// message boxes, hints, the input filter, close and destroy.
+// The main window: creation, first showing, the mode binder (what the cycle's mode switch decided,
+// on the screen), message boxes, captions, the binding of the controls left to the window, the
+// acquisition cycle's view (status line, button states, captions, messages) and the frames it
+// publishes, drawn on the screen; close and destroy. The scope's controls are bound by binders of
+// their own (frmMainSettings, frmMainTrigger, frmMainValueLabels, frmMainSettingsFile, frmMainHints).
 #include "frmMain.h"
 #include "frmMainAnalysis.h"
 #include "frmMainPrint.h"
@@ -9,72 +12,26 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 
 #include "AppPath.h"
-#include "PrmExchange.h"
 #include "MainGlobals.h"
 #include "MainServices.h"
+#include "PrmExchange.h"
 #include "ScopeScreen.h"
 #include "SystemInfo.h"
 #include "UiServices.h"
 
 namespace varnelta::mainwin {
-
-namespace {
-
-struct HintEntry {
-    const char* control;
-    const char* msgId;
-};
-
-// Controls that show a hint in the status bar while the mouse is over them.
-const HintEntry kHints[] = {
-    {"btnRun", "MSGI0150"},        {"btnStop", "MSGI0151"},       {"btnAutoScale", "MSGI0152"},
-    {"btnCal", "MSGI0153"},        {"btnSnap", "MSGI0154"},       {"btnCSV", "MSGI0155"},
-    {"btnExp", "MSGI0156"},        {"btnImp", "MSGI0157"},        {"btnRise", "MSGI0158"},
-    {"btnstaTRise", "MSGI0158"},   {"btnstoTRise", "MSGI0158"},   {"btnFall", "MSGI0159"},
-    {"btnstaTFall", "MSGI0159"},   {"btnstoTFall", "MSGI0159"},   {"btnBoth", "MSGI0160"},
-    {"btnstaTBoth", "MSGI0160"},   {"btnstoTBoth", "MSGI0160"},   {"ImgCAL", "MSGI0161"},
-    {"cmbCh1V", "MSGI0162"},       {"cmbCh2V", "MSGI0162"},       {"cmbProbeScale1", "MSGI0163"},
-    {"cmbProbeScale2", "MSGI0163"}, {"cmbACDC1", "MSGI0164"},     {"cmbACDC2", "MSGI0164"},
-    {"cmbSamp", "MSGI0165"},       {"cmbTrigCH", "MSGI0166"},     {"cmbTrigKind", "MSGI0167"},
-    {"cmbCurDispCH", "MSGI0168"},  {"cmbCurDispPat", "MSGI0169"}, {"cmbAttachSensor", "MSGI0172"},
-    {"btnRec", "MSGI0250"},        {"btnLogStop", "MSGI0251"},    {"cmbLogSamp", "MSGI0254"},
-    {"txtMeasTime", "MSGI0252"},   {"txtMeasTimeSta", "MSGI0253"}, {"txtMeasTimeSto", "MSGI0253"},
-    {"btnPreTRead", "MSGI0350"},   {"btnPreTStart", "MSGI0351"},  {"btnPreTInterr", "MSGI0352"},
-    {"btnAdjStart", "MSGI0550"},   {"btnAdjEnd", "MSGI0551"},
-};
-
-QPixmap hintIcon(bool on)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(on ? QColor(255, 200, 0) : QColor(150, 150, 150));
-    p.drawEllipse(2, 2, 12, 12);
-    if (on) {
-        p.setPen(Qt::black);
-        p.drawText(QRect(2, 2, 12, 12), Qt::AlignCenter, QStringLiteral("i"));
-    }
-    return pm;
-}
-
-}  // namespace
 
 TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     : QMainWindow(parent), m_svc(services), m_cycle(services.link(), superUser), m_set(m_cycle.settings())
@@ -108,6 +65,48 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     IMainTabHost& tabHost = *this;
     m_logTab = std::make_unique<TLoggerTabBinder>(m_svc, tabHost, m_ui, m_cycle, *m_screen, gAppPath);
     m_preTab = std::make_unique<TPreTrigTabBinder>(m_svc, tabHost, m_ui, m_cycle, *m_screen);
+    LoggerControls& lc = m_logTab->controls();
+    m_labels = std::make_unique<TValueLabelsBinder>(
+        ValueLabelControls::of(m_ui, lc.grp[0].lblLevel, lc.grp[1].lblLevel), m_set, *m_screen, [this] {
+            const TLoggerSettings& log = m_logTab->settings();
+            TLoggerLabelInput li;
+            li.uiTimeScale = loggerTimeScaleUs(log.m_icmbLogSamp);
+            li.bStartTrigger = log.hasStartTrigger();
+            li.iStartCH = log.channelAllowed(log.m_icmbStartTCH);
+            li.bStopTrigger = log.hasStopTrigger();
+            li.iStopCH = log.channelAllowed(log.m_icmbStopTCH);
+            return li;
+        });
+    m_trigger = std::make_unique<TTriggerBinder>(TriggerControls::of(m_ui), m_set, *m_screen,
+                                                 TriggerHooks{[this] { CALCULATION(); }, [this] { settingsChanged(); },
+                                                              [this] { m_logTab->SetLogTrigInfo(); }});
+    m_scope = std::make_unique<TScopeSettingsBinder>(
+        ScopeSettingsControls::of(m_ui), m_cycle, *m_screen, m_view, *m_trigger, *m_labels,
+        ScopeSettingsHooks{[this] { settingsChanged(); }, [this] { DrawEmptyScreen(); },
+                           [this](int n) {
+                               if (auto* a = findChild<TMainAnalysis*>()) a->setDispWave(n);
+                           },
+                           [this](const QString& id) { return m_svc.lookupMsg(id); }});
+    SettingsFileHooks fileHooks;
+    fileHooks.boxes = [this] { return msgBoxes(); };
+    fileHooks.restoreAnalysis = [this](const TPrmRecord& r) {
+        if (auto* a = findChild<TMainAnalysis*>()) a->RestoreState(r);
+    };
+    fileHooks.beforeCollect = [this](TPrmRecord& prm) {
+        // StoreWindowLayout: where the windows stand and which analysis windows are on.
+        m_view.iMainLeft = x();
+        m_view.iMainTop = y();
+        m_logTab->syncFromUi();
+        if (auto* a = findChild<TMainAnalysis*>()) {
+            a->StoreWindowLayout(prm.m_PosTbl);
+            a->saveState(prm);  // m_fftInfo, with the FFT trigger mode 0
+        }
+    };
+    fileHooks.refreshAfterSettings = [this] { refreshAfterSettings(); };
+    fileHooks.restoreWindowLayout = [this] { RestoreWindowLayout(); };
+    fileHooks.settingsChanged = [this] { settingsChanged(); };
+    m_file = std::make_unique<TSettingsFileBinder>(SettingsFileControls::of(m_ui), m_svc, m_cycle, *m_screen, m_view,
+                                                   m_logTab->settings(), *m_scope, std::move(fileHooks));
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
@@ -117,17 +116,22 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     connectSignals();
     m_logTab->connectSignals();
     new TMainPrint(*this, m_svc);  // File > Print (frmMainPrint.cpp)
-    installHints();
-    qApp->installEventFilter(this);
+    m_hints = std::make_unique<TMainHints>(
+        HintControls::of(m_ui), m_cycle,
+        HintHooks{[this](const QString& id) { return m_svc.lookupMsg(id); },
+                  [this](QObject* o) { return m_logTab->hintSuffix(o); },
+                  [this](QObject* watched, QEvent* e) { return m_logTab->editEvent(watched, e); }});
+    m_hints->installHints();
+    qApp->installEventFilter(m_hints.get());
 }
 
 TfrmMain::~TfrmMain()
 {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(m_hints.get());
     FormDestroy();
 }
 
-// ---- message boxes and hints --------------------------------------------------------------------
+// ---- message boxes ------------------------------------------------------------------------------
 
 TMessageBoxes TfrmMain::msgBoxes() const
 {
@@ -138,71 +142,6 @@ void TfrmMain::SendInfoMsg(int iKind) { msgBoxes().SendInfoMsg(iKind); }
 void TfrmMain::SendErrMsg(int iKind) { msgBoxes().SendErrMsg(iKind); }
 void TfrmMain::SendAlertMsg(int iKind) { msgBoxes().SendAlertMsg(iKind); }
 void TfrmMain::SendInfoAlertMsg(int iKind) { msgBoxes().SendInfoAlertMsg(iKind); }
-
-void TfrmMain::propObjHint(bool on)
-{
-    m_ui.StatIcon->setPixmap(hintIcon(on));
-    if (!on) m_ui.StatText->clear();
-    m_ui.Statbar->repaint();
-}
-
-void TfrmMain::propHintStr(const QString& text)
-{
-    m_ui.StatText->setText(text);
-}
-
-void TfrmMain::installHints()
-{
-    for (const HintEntry& h : kHints) {
-        if (QWidget* w = findChild<QWidget*>(QLatin1String(h.control))) {
-            w->setProperty("hintMsgId", QLatin1String(h.msgId));
-            w->installEventFilter(this);
-        }
-    }
-    propObjHint(false);
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::Enter:
-    case QEvent::Leave: {
-        const QVariant id = watched->property("hintMsgId");
-        if (id.isValid() && watched->isWidgetType()) {
-            if (e->type() == QEvent::Enter) {
-                propObjHint(true);
-                propHintStr(m_svc.lookupMsg(id.toString()) + m_logTab->hintSuffix(watched));
-            } else {
-                propObjHint(false);
-            }
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        // Keys do nothing while a user command runs; Escape never closes or cancels anything here.
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
-            (m_cycle.uiBusy() || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
-            return true;
-        if (m_logTab->editEvent(watched, e)) return true;
-        break;
-    }
-    case QEvent::FocusOut:
-        m_logTab->editEvent(watched, e);
-        break;
-    case QEvent::NonClientAreaMouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::RightButton) return true;
-        break;
-    }
-    case QEvent::WhatsThis:
-    case QEvent::QueryWhatsThis:
-        return true;  // no help system
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, e);
-}
 
 // ---- captions -------------------------------------------------------------------------------------
 
@@ -232,7 +171,7 @@ void TfrmMain::ImgObjEnable(bool b)
         if (QWidget* w = findChild<QWidget*>(QLatin1String(n))) w->setEnabled(b);
 }
 
-void TfrmMain::propBtnVisible(int v)
+void TfrmMain::propBtnVisible(ScopeMode v)
 {
     const bool scope = v == kModeScope, logger = v == kModeLogger;
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.btnRun, m_ui.btnStop, m_ui.btnAutoScale, m_ui.btnCal, m_ui.btnSnap,
@@ -246,7 +185,7 @@ void TfrmMain::propBtnVisible(int v)
     if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->setVisible(scope);
 }
 
-void TfrmMain::propTabs(int v)
+void TfrmMain::propTabs(ScopeMode v)
 {
     if (v == kModeScope) {
         showTabs(m_ui, {kTabMeasurement, kTabMarkers});
@@ -261,7 +200,7 @@ void TfrmMain::propTabs(int v)
     if (m_cycle.startupDone() && m_ui.PageControl->currentWidget()) m_ui.PageControl->currentWidget()->setFocus();
 }
 
-void TfrmMain::propChkModeMnu(int v)
+void TfrmMain::propChkModeMnu(ScopeMode v)
 {
     if (v != kModeScope && v != kModeLogger && v != kModePreTrigger) return;
     m_ui.mnuOscillo->setChecked(v == kModeScope);
@@ -282,9 +221,6 @@ void TfrmMain::propMainteMenu(bool b)
 
 void TfrmMain::CloseAuxWindows()
 {
-    gbFFTWnd = 0;
-    gbXYWnd = 0;
-    gbSpectroWnd = 0;
     if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
     m_ui.mnuFFT->setChecked(false);
     m_ui.mnuXY->setChecked(false);
@@ -332,18 +268,15 @@ void TfrmMain::applyModeView(const TModeView& v)
     ImgObjEnable(v.knobPictures);
     propMainteMenu(v.maintenanceMenus);
     m_ui.mnuPrint->setEnabled(v.printMenu);
-    propBtnVisible(v.buttons);
-    propTabs(v.tabs);
-    propChkModeMnu(v.modeMenu);
+    propBtnVisible(static_cast<ScopeMode>(v.buttons));
+    propTabs(static_cast<ScopeMode>(v.tabs));
+    propChkModeMnu(static_cast<ScopeMode>(v.modeMenu));
     m_ui.cmbSamp->setVisible(v.scopeTimeBaseList);
     m_ui.cmbLogSamp->setVisible(!v.scopeTimeBaseList);
-    if (v.cursors) {
-        SetLCursor(m_view.m_iLCursorInfo);
-    } else {
-        m_screen->setCursorPattern(0);
-        for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-            l->clear();
-    }
+    if (v.cursors)
+        m_scope->SetLCursor(m_view.m_iLCursorInfo);
+    else
+        m_scope->hideCursors();
     if (v.mode == kModeScope) {
         SetTrigInfo();
         m_screen->knob(kKnobTrigStaLV)->hide();
@@ -352,31 +285,31 @@ void TfrmMain::applyModeView(const TModeView& v)
     } else {
         for (int k : {int(kKnobTrigLV), int(kKnobTrigStaLV), int(kKnobTrigStoLV), int(kKnobTrigT)}) m_screen->knob(k)->hide();
     }
-    DispLCurLabel();
-    propTEdgeVisible(v.edgeButtonsVisible);
-    propTEdgeEnable(v.edgeButtonsEnabled);
+    m_scope->DispLCurLabel();
+    m_trigger->propTEdgeVisible(v.edgeButtonsVisible);
+    m_trigger->propTEdgeEnable(v.edgeButtonsEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2})
         w->setEnabled(v.inputSelectors);
     m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
     m_ui.cmbProbeScale2->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
-    if (v.selectorsChanged) refreshSelectorsFromSettings();
-    if (v.autoMeasure >= 0) showAutoMeasure();
+    if (v.selectorsChanged) m_scope->refreshSelectorsFromSettings();
+    if (v.autoMeasure >= 0) m_scope->showAutoMeasure();
     if (v.sensorList) m_ui.cmbAttachSensor->setVisible(*v.sensorList);
     if (v.closeAnalysisWindows) CloseAuxWindows();
     m_ui.lblPreT_Caution->setVisible(v.preTrigCaution);
 
     switch (v.mode) {
     case kModeScope:
-        if (v.dispWave >= 0) propDispWave(v.dispWave);
+        if (v.dispWave >= 0) m_scope->propDispWave(v.dispWave);
         CALCULATION();
-        applyRollToKnob(v.roll);
+        m_scope->applyRollToKnob(v.roll);
         break;
     case kModeLogger:
         m_logTab->GoLoggerMode();
         DrawEmptyScreen();
         break;
     case kModePreTrigger:
-        propDispWave(kDispLockedValue);
+        m_scope->propDispWave(kDispLockedValue);
         m_preTab->GoPreTrigMode(v.preTrig);
         DrawEmptyScreen();
         break;
@@ -385,13 +318,38 @@ void TfrmMain::applyModeView(const TModeView& v)
     }
 }
 
+// ---- settings ---------------------------------------------------------------------------------------
+
+void TfrmMain::refreshAfterSettings()
+{
+    m_scope->refreshSelectorsFromSettings();
+    m_trigger->SetTrigCH();
+    m_trigger->showSource();
+    m_trigger->SetTrigInfo();
+    m_scope->propDispWave(m_set.m_iDispWave);
+    m_scope->SetLCursor(m_view.m_iLCursorInfo);
+    m_scope->propAutoMeasure(m_view.m_iAutoMeasure);
+    m_logTab->refreshControls();
+    CALCULATION();
+}
+
+void TfrmMain::RestoreWindowLayout()
+{
+    // Off-screen positions go to (0, 0).
+    const QScreen* scr = QWidget::screen();
+    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const TPoint p = restoredWindowPosition(m_view.iMainLeft, m_view.iMainTop, {x(), y(), width(), height()},
+                                            avail.width(), avail.height());
+    move(p.x, p.y);
+    if (auto* a = findChild<TMainAnalysis*>()) a->RestoreWindowLayout(m_file->prm().m_PosTbl);
+}
+
 // ---- creation -----------------------------------------------------------------------------------
 
 void TfrmMain::FormCreate()
 {
     gOsKind = kOsKind;
-    gCpuCount = cpuCount();
-    m_cycle.setCpuCount(gCpuCount);
+    m_cycle.setCpuCount(cpuCount());
     bool prmFRight = true;
     m_view.m_LocaleKind = m_svc.loadLanguage(gAppPath, &prmFRight);
     if (!prmFRight) m_bPrmFRight = false;
@@ -411,14 +369,13 @@ void TfrmMain::FormCreate()
         return;
     }
 
-    LoadPrmFile(m_strPrmFPath);
+    if (!m_file->LoadPrmFile(m_strPrmFPath)) m_bPrmFRight = false;
     if (!m_bPrmFRight) return;
     // Keep the settings file held while the program runs, so other programs see it in use.
     m_heldPrm.hold(m_strPrmFPath);
-    SetTrigCH();
+    m_trigger->SetTrigCH();
     refreshAfterSettings();
-    for (QLabel* l : {m_ui.lblCurX1, m_ui.lblCurX2, m_ui.lblCurDelX, m_ui.lblCurFreq, m_ui.lblCurY1, m_ui.lblCurY2, m_ui.lblCurDelY})
-        l->clear();
+    m_labels->clearCursorLabels();
     propMode(kModeScope);
     CALCULATION();
     m_logTab->applyPatternIcons();
@@ -516,13 +473,13 @@ void TfrmMain::closeEvent(QCloseEvent* e)
         m_heldPrm.release();
         m_logTab->checkTimesAtClose();
         // Held by another program or not written: the user is told; the previous file stays whole.
-        showPrmMessage(savePrmFileAtExit(m_strPrmFPath, collectPrmRecord()));
+        m_file->showPrmMessage(savePrmFileAtExit(m_strPrmFPath, m_file->collectPrmRecord()));
         if (auto* a = findChild<TMainAnalysis*>()) a->closeAll();
     }
     // The suite's own settings (the live view's switch and span), connected or not.
     if (!alreadyClosing && m_logTab) {
         QString error;
-        if (!m_logTab->liveView().saveSettings(&error)) showPrmMessage({PrmMessage::Kind::Alert, 980, error});
+        if (!m_logTab->liveView().saveSettings(&error)) m_file->showPrmMessage({PrmMessage::Kind::Alert, 980, error});
     }
     FormDestroy();
     e->accept();
@@ -539,6 +496,225 @@ void TfrmMain::FormDestroy()
     if (m_preTab) m_preTab->stopAtClose();
     m_cycle.FormDestroy();  // the final MW (not in pre-trigger mode) and the unit closed
     m_heldPrm.release();
+}
+
+// ---- binding of the controls left to the window ------------------------------------------------
+
+void TfrmMain::connectSignals()
+{
+
+    connect(m_ui.btnRun, &QPushButton::clicked, this, &TfrmMain::btnRunClick);
+    connect(m_ui.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
+    connect(m_ui.btnCal, &QPushButton::clicked, this, &TfrmMain::btnCalClick);
+    connect(m_ui.btnAutoScale, &QPushButton::clicked, this, &TfrmMain::btnAutoScaleClick);
+
+    connect(m_ui.mnuOscillo, &QAction::triggered, this, [this] {
+        mnuOscilloClick();
+        m_ui.mnuOscillo->setChecked(m_set.m_iMode == kModeScope);
+    });
+    connect(m_ui.mnuExit, &QAction::triggered, this, &TfrmMain::close);
+    // The Calculation menu's windows, CSV, snapshot and point data (frmMainAnalysis.cpp).
+    auto* analysis = new TMainAnalysis(this, m_svc, m_ui, m_cycle, [this] { return msgBoxes(); });
+    connect(analysis, &TMainAnalysis::waveViewChanged, this, &TfrmMain::setWaveView);
+
+    connect(m_ui.PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        CALCULATION();
+        if (m_set.m_iMode == kModeScope && index >= 0 && index <= 1) m_view.m_ActiveTab = index;
+    });
+
+    connect(m_screen, &TScopeScreen::recomputeRequested, this, &TfrmMain::CALCULATION);
+    connect(m_screen, &TScopeScreen::trigLevelMoved, this, [this](int) { CALCULATION(); });
+    connect(m_screen, &TScopeScreen::offsetMoved, this, [this](int) { CALCULATION(); });
+    connect(m_screen, &TScopeScreen::cursorMoved, this, &TfrmMain::CALCULATION);
+    connect(m_screen, &TScopeScreen::trigTimeMoved, this, [this](int) { CALCULATION(); });
+}
+
+// ---- the cycle's view ---------------------------------------------------------------------------
+
+void TfrmMain::statusChanged(int value)
+{
+    m_ui.lblMsgUp->setText(statusTextOf(value));
+    m_ui.lblMsgUp->repaint();
+}
+
+void TfrmMain::controlsChanged(const TCycleControls& c)
+{
+    m_ui.btnRun->setEnabled(c.btnRun);
+    m_ui.btnStop->setEnabled(c.btnStop);
+    m_ui.btnAutoScale->setEnabled(c.btnAutoScale);
+    m_ui.btnCal->setEnabled(c.btnCal);
+    m_ui.btnSnap->setEnabled(c.btnSnap);
+    m_ui.btnCSV->setEnabled(c.btnCSV);
+    m_ui.btnExp->setEnabled(c.btnExp);
+    m_ui.btnImp->setEnabled(c.btnImp);
+    m_ui.cmbAttachSensor->setEnabled(c.cmbAttachSensor);
+    m_ui.ImgCAL->setVisible(c.ImgCAL);
+    m_ui.mnuLogger->setEnabled(c.modeMenus);
+    m_ui.mnuPreT->setEnabled(c.modeMenus);
+    m_ui.mnuPrint->setEnabled(c.printMenus);
+}
+
+void TfrmMain::captionChanged(bool online)
+{
+    if (online)
+        SetOnlineCaption();
+    else
+        SetOfflineCaption();
+}
+
+void TfrmMain::dispWaveRequested(int n)
+{
+    m_scope->propDispWave(n);
+}
+
+void TfrmMain::usedControlDone(const QString& name)
+{
+    if (name.isEmpty()) return;
+    if (QWidget* w = findChild<QWidget*>(name)) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w)) w->setEnabled(true);
+    }
+}
+
+void TfrmMain::beforeOscilloSetup()
+{
+    if (m_set.m_icmbTrigCH <= kTrigCH2) {
+        m_screen->knobs().SetTrigPos(kLevelTrig, m_set.m_icmbTrigCH);
+        m_screen->syncKnobs();
+    }
+    m_scope->refillTimeBaseList();
+}
+
+void TfrmMain::afterOscilloSetup()
+{
+    m_ui.lblMsgDown->show();
+    for (int k : {int(kKnobOfsCH1), int(kKnobOfsCH2), int(kKnobTrigLV)}) m_screen->knob(k)->setEnabled(true);
+    settingsChanged();
+}
+
+void TfrmMain::disconnected(const QString& msgId)
+{
+    m_bClosing = true;
+    TMessageBoxes boxes = msgBoxes();
+    const int n = msgId.mid(4).toInt();
+    if (msgId.startsWith(QLatin1String("MSGI")))
+        boxes.SendInfoMsg(n);
+    else
+        boxes.SendErrMsg(n);
+    close();
+}
+
+// ---- frames -------------------------------------------------------------------------------------
+
+void TfrmMain::DrawEmptyScreen()
+{
+    m_screen->DrawEmptyScreen();
+    ++m_iEmptyDraws;
+    clearMeasurementLabels();
+}
+
+void TfrmMain::settingsChanged()
+{
+    m_bScreenDirty = true;
+    m_cycle.invalidate();
+}
+
+void TfrmMain::onFrame(const TScopeFrame& f)
+{
+    // Logger and pre-trigger mode fetch no waveform: the screen stays empty (grid and level lines).
+    if (f.bEmpty || m_set.m_iMode == kModeLogger || m_set.m_iMode == kModePreTrigger) {
+        // The empty screen is drawn once; further empty frames leave it as it is.
+        m_bFramePending = m_bLabelsPending = false;
+        if (!m_bEmptyShown || m_bScreenDirty) {
+            DrawEmptyScreen();
+            m_bEmptyShown = true;
+        } else {
+            ++m_iEmptyDraws;
+        }
+        m_bScreenDirty = false;
+        return;
+    }
+    // A fetch without a new waveform and no changed setting: the screen already shows it.
+    const bool show = f.bNewWave || m_bScreenDirty || m_bEmptyShown;
+    if (show) {
+        m_pendingFrame = f;
+        m_bFramePending = true;
+    }
+    if (f.bMeasured) {
+        m_pendingLabels = f.measurements;
+        m_bLabelsPending = true;
+    }
+    m_bScreenDirty = false;
+    if (show || f.bMeasured) flushFrameIfDue();
+}
+
+void TfrmMain::flushFrameIfDue()
+{
+    // The newest frame is drawn at most at the display's refresh rate; frames in between are
+    // measured by the cycle but not drawn.
+    if (!m_lastRepaint.isValid() || m_lastRepaint.elapsed() >= m_iRepaintIntervalMs)
+        flushFrame();
+    else if (!m_repaintTimer.isActive())
+        m_repaintTimer.start(int(m_iRepaintIntervalMs - m_lastRepaint.elapsed()));
+}
+
+void TfrmMain::flushFrame()
+{
+    m_lastRepaint.restart();
+    if (m_bFramePending) {
+        m_bFramePending = false;
+        m_bEmptyShown = false;
+        TGraphDispInput in;
+        in.bTraces = m_pendingFrame.bTraces;
+        // The band filter's output while a spectrum view runs it (drawn when the waveform view
+        // asks for the filtered traces).
+        if (m_pendingFrame.bSpectrum && filteredTracesAvailable(m_pendingFrame.spectrum)) {
+            in.filtered[0] = m_pendingFrame.spectrum.gIFFTCnt1.data();
+            in.filtered[1] = m_pendingFrame.spectrum.gIFFTCnt2.data();
+            in.iWaveView = m_iWaveView;
+        }
+        if (m_screen->GRAPHDISP(m_pendingFrame.gRawCH1.data(), m_pendingFrame.gRawCH2.data(), in, /*repaint=*/false))
+            ++m_iTraceDraws;
+        ++m_iRepaints;
+        m_screen->update();
+    }
+    if (m_bLabelsPending) {
+        m_bLabelsPending = false;
+        m_labels->showMeasurements(m_pendingLabels);
+    }
+}
+
+void TfrmMain::setWaveView(int view)
+{
+    m_iWaveView = view;
+    // Only a screen with traces changes: the empty screen has none to draw again.
+    if (m_bEmptyShown || m_iRepaints == 0) return;
+    m_bFramePending = true;
+    flushFrame();
+}
+
+// ---- settings replies ---------------------------------------------------------------------------
+
+TAcquisitionCycle::ConnectOutcome TfrmMain::connectWithReadBack()
+{
+    // The settings of a pre-trigger record found at connection are applied like a settings reply.
+    return m_cycle.connectAtStartup(&m_scope->replyView());
+}
+
+void TfrmMain::btnAutoScaleClick()
+{
+    if (m_cycle.uiBusy()) return;
+    // MW, MS with its retries (MW before each retry), the reply applied to the window through
+    // the reflect view, back to oscilloscope mode and its set-up.
+    m_cycle.autoScale(&m_scope->replyView());
+    if (m_bDestroyed || m_bClosing) return;
+    SetTrigInfo();
+    CALCULATION();
+    settingsChanged();
+}
+
+void TfrmMain::waitMs(int ms)
+{
+    if (!m_svc.fastWaits) waitWithEvents(ms);
 }
 
 }  // namespace varnelta::mainwin

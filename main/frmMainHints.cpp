@@ -1,0 +1,141 @@
+#include "frmMainHints.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include "AcquisitionCycle.h"
+#include "frmMainLayout.h"
+
+namespace varnelta::mainwin {
+
+namespace {
+
+struct HintEntry {
+    const char* control;
+    const char* msgId;
+};
+
+// Controls that show a hint in the status bar while the mouse is over them.
+const HintEntry kHints[] = {
+    {"btnRun", "MSGI0150"},        {"btnStop", "MSGI0151"},       {"btnAutoScale", "MSGI0152"},
+    {"btnCal", "MSGI0153"},        {"btnSnap", "MSGI0154"},       {"btnCSV", "MSGI0155"},
+    {"btnExp", "MSGI0156"},        {"btnImp", "MSGI0157"},        {"btnRise", "MSGI0158"},
+    {"btnstaTRise", "MSGI0158"},   {"btnstoTRise", "MSGI0158"},   {"btnFall", "MSGI0159"},
+    {"btnstaTFall", "MSGI0159"},   {"btnstoTFall", "MSGI0159"},   {"btnBoth", "MSGI0160"},
+    {"btnstaTBoth", "MSGI0160"},   {"btnstoTBoth", "MSGI0160"},   {"ImgCAL", "MSGI0161"},
+    {"cmbCh1V", "MSGI0162"},       {"cmbCh2V", "MSGI0162"},       {"cmbProbeScale1", "MSGI0163"},
+    {"cmbProbeScale2", "MSGI0163"}, {"cmbACDC1", "MSGI0164"},     {"cmbACDC2", "MSGI0164"},
+    {"cmbSamp", "MSGI0165"},       {"cmbTrigCH", "MSGI0166"},     {"cmbTrigKind", "MSGI0167"},
+    {"cmbCurDispCH", "MSGI0168"},  {"cmbCurDispPat", "MSGI0169"}, {"cmbAttachSensor", "MSGI0172"},
+    {"btnRec", "MSGI0250"},        {"btnLogStop", "MSGI0251"},    {"cmbLogSamp", "MSGI0254"},
+    {"txtMeasTime", "MSGI0252"},   {"txtMeasTimeSta", "MSGI0253"}, {"txtMeasTimeSto", "MSGI0253"},
+    {"btnPreTRead", "MSGI0350"},   {"btnPreTStart", "MSGI0351"},  {"btnPreTInterr", "MSGI0352"},
+    {"btnAdjStart", "MSGI0550"},   {"btnAdjEnd", "MSGI0551"},
+};
+
+QPixmap hintIcon(bool on)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(255, 200, 0) : QColor(150, 150, 150));
+    p.drawEllipse(2, 2, 12, 12);
+    if (on) {
+        p.setPen(Qt::black);
+        p.drawText(QRect(2, 2, 12, 12), Qt::AlignCenter, QStringLiteral("i"));
+    }
+    return pm;
+}
+
+}  // namespace
+
+HintControls HintControls::of(const MainControls& ui)
+{
+    HintControls c;
+    c.client = ui.client;
+    c.Statbar = ui.Statbar;
+    c.StatIcon = ui.StatIcon;
+    c.StatText = ui.StatText;
+    return c;
+}
+
+TMainHints::TMainHints(const HintControls& c, const TAcquisitionCycle& cycle, HintHooks hooks, QObject* parent)
+    : QObject(parent), m_c(c), m_cycle(cycle), m_hooks(std::move(hooks))
+{
+}
+
+void TMainHints::propObjHint(bool on)
+{
+    m_c.StatIcon->setPixmap(hintIcon(on));
+    if (!on) m_c.StatText->clear();
+    m_c.Statbar->repaint();
+}
+
+void TMainHints::propHintStr(const QString& text)
+{
+    m_c.StatText->setText(text);
+}
+
+void TMainHints::installHints()
+{
+    QWidget* window = m_c.client->window();
+    for (const HintEntry& h : kHints) {
+        if (QWidget* w = window->findChild<QWidget*>(QLatin1String(h.control))) {
+            w->setProperty("hintMsgId", QLatin1String(h.msgId));
+            w->installEventFilter(this);
+        }
+    }
+    propObjHint(false);
+}
+
+bool TMainHints::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave: {
+        const QVariant id = watched->property("hintMsgId");
+        if (id.isValid() && watched->isWidgetType()) {
+            if (e->type() == QEvent::Enter) {
+                propObjHint(true);
+                const QString suffix = m_hooks.hintSuffix ? m_hooks.hintSuffix(watched) : QString();
+                propHintStr(m_hooks.lookup(id.toString()) + suffix);
+            } else {
+                propObjHint(false);
+            }
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        // Keys do nothing while a user command runs; Escape never closes or cancels anything here.
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_c.client->window() &&
+            (m_cycle.uiBusy() || k->key() == Qt::Key_Escape || k->key() == Qt::Key_F1 || k->key() == Qt::Key_Help))
+            return true;
+        if (m_hooks.editEvent && m_hooks.editEvent(watched, e)) return true;
+        break;
+    }
+    case QEvent::FocusOut:
+        if (m_hooks.editEvent) m_hooks.editEvent(watched, e);
+        break;
+    case QEvent::NonClientAreaMouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) return true;
+        break;
+    }
+    case QEvent::WhatsThis:
+    case QEvent::QueryWhatsThis:
+        return true;  // no help system
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+}  // namespace varnelta::mainwin
