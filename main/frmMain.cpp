@@ -2,7 +2,7 @@
 // on the screen), message boxes, captions, the binding of the controls left to the window, the
 // acquisition cycle's view (status line, button states, captions, messages) and the frames it
 // publishes, drawn on the screen; close and destroy. The scope's controls are bound by binders of
-// their own (frmMainSettings, frmMainTrigger, frmMainValueLabels, frmMainSettingsFile, frmMainHints).
+// their own (ScopeSettingsBinder, TriggerBinder, ValueLabelsBinder, SettingsFileBinder, MainHints).
 #include "frmMain.h"
 #include "frmMainAnalysis.h"
 #include "frmMainPrint.h"

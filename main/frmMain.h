@@ -8,14 +8,14 @@
 //                       screen), close and destroy
 // and binders of their own, which get what they need of the window through hooks or the
 // IMainTabHost interface:
-//   frmMainTrigger.*    trigger sources and edges, trigger information
-//   frmMainSettings.*   settings selectors, display, cursors, knobs, a settings reply shown
-//   frmMainSettingsFile.* the settings file, its export and import, the file dialogs
-//   frmMainValueLabels.* the value labels
-//   frmMainHints.*      hints of the controls and the input filter
-//   LoggerTabBinder.*   the data-logger tab and the record / interrupt buttons
-//   LoggerLiveBinder.*  the live view of a logger run
-//   PreTrigTabBinder.*  the pre-trigger tab, arming, polling, read-out and resume
+//   TriggerBinder.*        trigger sources and edges, trigger information
+//   ScopeSettingsBinder.*  settings selectors, display, cursors, knobs, a settings reply shown
+//   SettingsFileBinder.*   the settings file, its export and import, the file dialogs
+//   ValueLabelsBinder.*    the value labels
+//   MainHints.*            hints of the controls and the input filter
+//   LoggerTabBinder.*      the data-logger tab and the record / interrupt buttons
+//   LoggerLiveBinder.*     the live view of a logger run
+//   PreTrigTabBinder.*     the pre-trigger tab, arming, polling, read-out and resume
 #pragma once
 
 #include <QElapsedTimer>
@@ -29,18 +29,18 @@
 
 #include "AcquisitionCycle.h"
 #include "FileLock.h"
+#include "frmMainLayout.h"
 #include "LoggerTabBinder.h"
+#include "MainHints.h"
 #include "MainTabHost.h"
 #include "PreTrigTabBinder.h"
 #include "PrmFile.h"
 #include "PrmMainMap.h"
 #include "ScopeSettings.h"
-#include "frmMainHints.h"
-#include "frmMainLayout.h"
-#include "frmMainSettings.h"
-#include "frmMainSettingsFile.h"
-#include "frmMainTrigger.h"
-#include "frmMainValueLabels.h"
+#include "ScopeSettingsBinder.h"
+#include "SettingsFileBinder.h"
+#include "TriggerBinder.h"
+#include "ValueLabelsBinder.h"
 
 namespace varnelta {
 class TScopeScreen;
@@ -69,7 +69,7 @@ public:
     void SendAlertMsg(int iKind);
     void SendInfoAlertMsg(int iKind);
 
-    // Hints of the controls and the application-wide input filter (frmMainHints.*).
+    // Hints of the controls and the application-wide input filter (MainHints.*).
     TMainHints& hints() { return *m_hints; }
     void propObjHint(bool on) { m_hints->propObjHint(on); }
     void propHintStr(const QString& text) { m_hints->propHintStr(text); }
@@ -99,13 +99,13 @@ public:
     void btnStopClick() { m_cycle.btnStopClick(); }
     void btnCalClick() { m_cycle.btnCalClick(); }
 
-    // --- triggering (frmMainTrigger.*) and auto scale
+    // --- triggering (TriggerBinder.*) and auto scale
     TTriggerBinder& trigger() { return *m_trigger; }
     void SetTrigInfo() { m_trigger->SetTrigInfo(); }
     void propTEdgeVisible(bool b) { m_trigger->propTEdgeVisible(b); }
     void btnAutoScaleClick();
 
-    // --- settings selectors, display and knobs (frmMainSettings.*), the settings file (frmMainSettingsFile.*)
+    // --- settings selectors, display and knobs (ScopeSettingsBinder.*), the settings file (SettingsFileBinder.*)
     TScopeSettingsBinder& scopeSettings() { return *m_scope; }
     TSettingsFileBinder& settingsFile() { return *m_file; }
     // Forwarded for the logger and pre-trigger modes' code.
@@ -116,7 +116,7 @@ public:
     TLoggerTabBinder& loggerTab() { return *m_logTab; }
     TPreTrigTabBinder& preTrigTab() { return *m_preTab; }
 
-    // --- drawing and the value labels (frmMainValueLabels.*)
+    // --- drawing and the value labels (ValueLabelsBinder.*)
     void DrawEmptyScreen();
     // The band filter's waveform view (kViewRaw, kViewFiltered, kViewBoth): the frame on the
     // screen is drawn again in it, without a new waveform.

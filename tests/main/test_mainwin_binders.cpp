@@ -15,11 +15,11 @@
 #include "DeviceLink.h"
 #include "PrmMainMap.h"
 #include "ScopeScreen.h"
-#include "frmMainHints.h"
+#include "MainHints.h"
 #include "frmMainLayout.h"
-#include "frmMainSettings.h"
-#include "frmMainTrigger.h"
-#include "frmMainValueLabels.h"
+#include "ScopeSettingsBinder.h"
+#include "TriggerBinder.h"
+#include "ValueLabelsBinder.h"
 
 using namespace varnelta;
 using namespace varnelta::mainwin;

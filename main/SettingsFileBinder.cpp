@@ -1,4 +1,4 @@
-#include "frmMainSettingsFile.h"
+#include "SettingsFileBinder.h"
 
 #include <QPushButton>
 
@@ -10,7 +10,7 @@
 #include "PrmMainMap.h"
 #include "ScopeScreen.h"
 #include "frmMainLayout.h"
-#include "frmMainSettings.h"
+#include "ScopeSettingsBinder.h"
 
 namespace varnelta::mainwin {
 

@@ -1,4 +1,4 @@
-#include "frmMainSettings.h"
+#include "ScopeSettingsBinder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 #include "PrmMainMap.h"
 #include "ScopeScreen.h"
 #include "frmMainLayout.h"
-#include "frmMainTrigger.h"
-#include "frmMainValueLabels.h"
+#include "TriggerBinder.h"
+#include "ValueLabelsBinder.h"
 
 namespace varnelta::mainwin {
 

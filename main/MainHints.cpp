@@ -1,4 +1,4 @@
-#include "frmMainHints.h"
+#include "MainHints.h"
 
 #include <QEvent>
 #include <QKeyEvent>

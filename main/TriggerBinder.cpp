@@ -1,4 +1,4 @@
-#include "frmMainTrigger.h"
+#include "TriggerBinder.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "frmMainValueLabels.h"
+#include "ValueLabelsBinder.h"
 
 #include <QLabel>
 
