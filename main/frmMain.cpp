@@ -115,7 +115,19 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_strVerInfo = QStringLiteral(" - ") + versionText();
     connectSignals();
     m_logTab->connectSignals();
-    new TMainPrint(*this, m_svc);  // File > Print (frmMainPrint.cpp)
+    {
+        // File > Print (frmMainPrint.cpp)
+        MainPrintHooks printHooks;
+        printHooks.statusBar = m_ui.Statbar;
+        printHooks.clearHint = [this] { propHintStr(QString()); };
+        printHooks.graphTimer = [this](bool on) { SetpropGTimer(on); };
+        printHooks.afterPrint = [this] {
+            if (m_set.m_iMode == kModeLogger) m_logTab->propcmbDAQPat(m_logTab->settings().m_icmbDAQPat);
+        };
+        auto* print = new TMainPrint(*this, m_svc, m_cycle, std::move(printHooks));
+        connect(m_ui.mnuPrtNormal, &QAction::triggered, print, [p = print] { p->mnuPrtClick(false); });
+        connect(m_ui.mnuPrtInverse, &QAction::triggered, print, [p = print] { p->mnuPrtClick(true); });
+    }
     m_hints = std::make_unique<TMainHints>(
         HintControls::of(m_ui), m_cycle,
         HintHooks{[this](const QString& id) { return m_svc.lookupMsg(id); },

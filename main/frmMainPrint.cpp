@@ -11,7 +11,7 @@
 #include "SnapshotCapture.h"
 #include "Spectrogram.h"
 #include "XYViewer.h"
-#include "frmMain.h"
+#include "AcquisitionCycle.h"
 #include "frmMainAnalysis.h"
 #include "locale/LangFile.h"
 
@@ -32,10 +32,9 @@ TPrtPage pageOf(QWidget* window, bool mono, int whiteFromRow)
 
 }  // namespace
 
-TMainPrint::TMainPrint(TfrmMain& window, MainServices& svc) : QObject(&window), m_window(window), m_svc(svc)
+TMainPrint::TMainPrint(QWidget& window, MainServices& svc, TAcquisitionCycle& cycle, MainPrintHooks hooks)
+    : QObject(&window), m_window(window), m_svc(svc), m_cycle(cycle), m_hooks(std::move(hooks))
 {
-    connect(window.ui().mnuPrtNormal, &QAction::triggered, this, [this] { mnuPrtClick(false); });
-    connect(window.ui().mnuPrtInverse, &QAction::triggered, this, [this] { mnuPrtClick(true); });
 }
 
 TfrmPrtPreview& TMainPrint::preview()
@@ -53,8 +52,8 @@ TfrmPrtPreview& TMainPrint::preview()
 QList<TPrtPage> TMainPrint::CaptureForPrint(bool mono)
 {
     // The status bar shows no hint on paper.
-    m_window.propHintStr(QString());
-    QWidget* statusBar = m_window.ui().Statbar;
+    if (m_hooks.clearHint) m_hooks.clearHint();
+    QWidget* statusBar = m_hooks.statusBar;
     int statusTop = 1 << 30;
     if (statusBar && m_window.height() > 0)
         statusTop = static_cast<int>((m_window.height() - statusBar->height()) * m_window.devicePixelRatioF());
@@ -78,10 +77,9 @@ QList<TPrtPage> TMainPrint::CaptureForPrint(bool mono)
 
 void TMainPrint::mnuPrtClick(bool mono)
 {
-    TAcquisitionCycle& cycle = m_window.cycle();
-    const TBusyGuard busy(cycle.uiBusyFlag());
+    const TBusyGuard busy(m_cycle.uiBusyFlag());
     if (!busy.acquired()) return;
-    m_window.SetpropGTimer(false);
+    if (m_hooks.graphTimer) m_hooks.graphTimer(false);
     const QList<TPrtPage> pages = CaptureForPrint(mono);
     if (!pages.isEmpty() && !pages.front().image.isNull()) {
         TfrmPrtPreview& dlg = preview();
@@ -90,9 +88,8 @@ void TMainPrint::mnuPrtClick(bool mono)
         dlg.setPages({});  // the captures are freed with the preview's closing
     }
     if (!m_svc.fastWaits) waitWithEvents(200);
-    if (m_window.settings().m_iMode == kModeLogger)
-        m_window.loggerTab().propcmbDAQPat(m_window.loggerTab().settings().m_icmbDAQPat);
-    m_window.SetpropGTimer(true);
+    if (m_hooks.afterPrint) m_hooks.afterPrint();
+    if (m_hooks.graphTimer) m_hooks.graphTimer(true);
 }
 
 }  // namespace varnelta::mainwin
