@@ -12,6 +12,7 @@
 #include "SystemInfo.h"
 #include "UiServices.h"
 #include "userMode.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::maintenance {
 
@@ -42,9 +43,9 @@ int runUtilProgram(const QStringList& args, TUiServices& ui, IDeviceLink& link, 
 
     int rc = 0;
     if (!prmFRight) {
-        ui.message(MsgIcon::Error, title, locale.LookupMsg("MSGE0006"), MsgButtons::Ok, MsgAnswer::Ok);
+        ui.message(MsgIcon::Error, title, locale.LookupMsg(MsgIds::SettingsHeldAtStart), MsgButtons::Ok, MsgAnswer::Ok);
     } else if (port.open() != 0) {
-        ui.message(MsgIcon::Error, title, locale.LookupMsg("MSGE0001"), MsgButtons::Ok, MsgAnswer::Ok);
+        ui.message(MsgIcon::Error, title, locale.LookupMsg(MsgIds::NotConnected), MsgButtons::Ok, MsgAnswer::Ok);
     } else {
         TMainteContext ctx{port, locale, ui, gAppPath, lang.path, lang.LocaleKind, lang.bExist};
         std::unique_ptr<TfrmMainteBase> window;

@@ -2,6 +2,8 @@
 // the language file that the program's settings file names.
 #pragma once
 
+#include "locale/MsgIds.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -67,6 +69,7 @@ public:
     // The reference stays valid until the table is rebuilt or emptied.
     const QString& LookupMsg(QStringView id) const;
     const QString& LookupMsg(const char* id) const;
+    const QString& LookupMsg(TMsgId id) const;
 
     // Empties the lookup table (done before the table object is freed).
     void ClearTable();
