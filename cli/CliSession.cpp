@@ -60,15 +60,15 @@ bool TCliSession::open(const QString& home, QString* error)
     return true;
 }
 
-QString msgText(const QString& id)
+QString msgText(const TLocale& table, const QString& id)
 {
-    const QString& t = LookupMsg(QStringView(id));
+    const QString& t = table.LookupMsg(QStringView(id));
     return t.isEmpty() ? id : t;
 }
 
-QString errText(int id)
+QString errText(const TLocale& table, int id)
 {
-    return msgText(MsgId("MSGE", id));
+    return msgText(table, MsgId("MSGE", id));
 }
 
 void printError(const QString& text)

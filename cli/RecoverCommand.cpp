@@ -38,7 +38,7 @@ int runRecoverCommand(const QStringList& args)
     const QString file = QFileInfo(a.operands[0]).absoluteFilePath();
     const TRecoverResult r = recoverRecording(file, gAppPath);
     if (r.msgId != 0) {
-        QString text = refusal(r.msgId, QString());
+        QString text = refusal(locale, r.msgId, QString());
         if (!r.detail.isEmpty())
             text += QStringLiteral(" (%1)").arg(r.detail);
         std::fprintf(stderr, "varnelta: %s: %s\n", a.operands[0].toLocal8Bit().constData(), text.toLocal8Bit().constData());
