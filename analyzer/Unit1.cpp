@@ -60,8 +60,8 @@ QIcon glyph(int kind)
 
 }  // namespace
 
-TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent)
-    : QMainWindow(parent), m_prog(program), m_uiSvc(ui), m_locale(program.kind)
+TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString programFolder, QWidget* parent)
+    : QMainWindow(parent), m_prog(program), m_programFolder(std::move(programFolder)), m_uiSvc(ui), m_locale(program.kind)
 {
     setObjectName(QStringLiteral("Form1"));
     m_locale.SetLangTable();
@@ -134,7 +134,7 @@ void TForm1::FormCreate()
     // Window position and the FFT viewer's choices; the message table and the language file.
     // Without a program folder (a window built outside the program entry) no file is read or
     // written.
-    const bool files = !gAppPath.isEmpty();
+    const bool files = !m_programFolder.isEmpty();
     if (files) {
         const bool fromFile = LoadExParamFile();
         m_fftViewer->applyExParam(m_ex, fromFile);
@@ -143,7 +143,7 @@ void TForm1::FormCreate()
     m_locale.SetLangTable();
     if (files) {
         bool prmRight = true;
-        const TParamFiles lang = m_locale.GetLangFile(gAppPath, &prmRight);
+        const TParamFiles lang = m_locale.GetLangFile(m_programFolder, &prmRight);
         if (!prmRight) {
             SendMsgBox(TMessageBoxes::errId(6), 1);
             m_bStartOk = false;
@@ -215,7 +215,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     abortRun();
     QString path = chosen;
     // A logger file left by a run that did not end: recovered (or opened as it is) on request.
-    const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, gAppPath);
+    const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, m_programFolder);
     if (offer.outcome == RecoveryOutcome::Failed) return;
     if (offer.outcome != RecoveryOutcome::NotNeeded) path = offer.path;
     else if (QFileInfo(path).suffix().isEmpty() && !(source == NameSource::CommandLine && QFileInfo(path).isFile()))

@@ -27,7 +27,7 @@ void TForm1::relabelWindow(const TLangFile& file)
 
 void TForm1::buildLanguageMenu()
 {
-    const QStringList names = TLocale::LangNames(gAppPath);
+    const QStringList names = TLocale::LangNames(m_programFolder);
     m_c.mnuLang->clear();
     if (names.isEmpty()) {
         m_c.mnuLang->menuAction()->setVisible(false);

@@ -28,10 +28,13 @@ public:
 
     // The message table in the settings file's language (built-in texts before open()).
     const TLocale& texts() const { return m_locale; }
+    // The program folder (--home, VARNELTA_HOME, ...), ending in '/'; empty before open().
+    const QString& programFolder() const { return m_programFolder; }
 
 private:
     SingleInstanceGuard m_guard;
     TLocale m_locale{TProgramKind::Main};
+    QString m_programFolder;
 };
 
 // A message id's text in table (the id itself when there is none).

@@ -285,7 +285,7 @@ int runLogCommand(const QStringList& args)
 
     const bool tty = ::isatty(STDERR_FILENO) == 1;
     ConsoleView console(tty, session.texts());
-    TLoggerRun run(cycle.dispatcher(), gAppPath);
+    TLoggerRun run(cycle.dispatcher(), session.programFolder());
     run.setView(&console);
     QCoreApplication::processEvents();  // a signal already given is seen now
     if (stopRequested) {

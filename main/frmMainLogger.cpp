@@ -50,11 +50,11 @@ void setTextQuiet(QLineEdit* e, const QString& text)
 void TfrmMain::buildLogger()
 {
     buildLoggerTab(m_ui.tabSheets[kTabLogger], m_lui);
-    m_logRun = std::make_unique<TLoggerRun>(m_cycle.dispatcher(), gAppPath, this);
+    m_logRun = std::make_unique<TLoggerRun>(m_cycle.dispatcher(), m_svc.programFolder(), this);
     m_logRun->setView(this);
     if (m_svc.fastWaits) m_logRun->setStartWait([](int) {});
     m_live = std::make_unique<TLoggerLiveBinder>(
-        m_ui.client, *m_screen, *m_logRun, m_set, [this](const QString& id) { return m_svc.lookupMsg(id); }, gAppPath,
+        m_ui.client, *m_screen, *m_logRun, m_set, [this](const QString& id) { return m_svc.lookupMsg(id); }, m_svc.programFolder(),
         this);
 }
 
@@ -479,7 +479,7 @@ void TfrmMain::btnRecClick()
             m_ui.btnRec->setEnabled(true);
             return;
         }
-        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), gAppPath);
+        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), m_svc.programFolder());
         if (!chosen) {
             m_ui.btnRec->setEnabled(true);
             return;

@@ -111,7 +111,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
         m_iRepaintIntervalMs = std::max(1, int(1000.0 / scr->refreshRate()));
-    m_strPrmFPath = gAppPath + QStringLiteral("PRM.vqz");
+    m_strPrmFPath = m_svc.programFolder() + QStringLiteral("PRM.vqz");
     m_strVerInfo = QStringLiteral(" - ") + versionText();
     connectSignals();
     connectLoggerSignals();
@@ -399,7 +399,7 @@ void TfrmMain::FormCreate()
     gCpuCount = cpuCount();
     m_cycle.setCpuCount(gCpuCount);
     bool prmFRight = true;
-    m_view.m_LocaleKind = m_svc.loadLanguage(gAppPath, &prmFRight);
+    m_view.m_LocaleKind = m_svc.loadLanguage(m_svc.programFolder(), &prmFRight);
     if (!prmFRight) m_bPrmFRight = false;
     if (!m_bPrmFRight) {
         SendErrMsg(6);
@@ -411,7 +411,7 @@ void TfrmMain::FormCreate()
     m_screen->placeInitialKnobs();
 
     // The program folder must admit writing (the settings file is written there at the end).
-    if (!isFolderWritable(gAppPath)) {
+    if (!isFolderWritable(m_svc.programFolder())) {
         SendErrMsg(7);
         m_bFileErr = true;
         return;
@@ -433,7 +433,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::buildLanguageMenu()
 {
-    const QStringList names = m_svc.languageNames(gAppPath);
+    const QStringList names = m_svc.languageNames(m_svc.programFolder());
     m_ui.mnuLang->clear();
     if (names.isEmpty()) {
         m_ui.mnuLang->menuAction()->setVisible(false);

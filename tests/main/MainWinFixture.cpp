@@ -49,7 +49,6 @@ int countCommand(const QStringList& log, const QString& code)
 MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
 {
     qputenv("VARNELTA_RUNTIME_DIR", m_dir.path().toLocal8Bit());
-    gAppPath = home();
     Sim::get().reset();
 
     
@@ -62,6 +61,7 @@ MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
     }
     m_svc = std::make_unique<MainServices>(m_ui, link ? *link : deviceLibraryLink());
     m_svc->fastWaits = true;
+    m_svc->setProgramFolder(home());
 }
 
 MainWinFixture::~MainWinFixture()
