@@ -42,12 +42,12 @@ constexpr int kRepetitionMinMs = 5000;
 // The longest time received data waits in the ring before it is written to the data file.
 constexpr auto kFileFlushInterval = std::chrono::milliseconds(500);
 
-constexpr int kMsgInternal = 91;
-constexpr int kMsgDiskShort = 206;
-constexpr int kMsgDiskUnder100MB = 208;
-constexpr int kMsgRepShort = 214;
-constexpr int kMsgFolder = 216;
-constexpr int kMsgLocked = 732;
+constexpr int kMsgInternal = MsgIds::LoggerInternalError.number();
+constexpr int kMsgDiskShort = MsgIds::LoggerDiskTooSmall.number();
+constexpr int kMsgDiskUnder100MB = MsgIds::LoggerDiskBelow100MB.number();
+constexpr int kMsgRepShort = MsgIds::LoggerRepetitionTooShort.number();
+constexpr int kMsgFolder = MsgIds::LoggerFolderNotMade.number();
+constexpr int kMsgLocked = MsgIds::RecordingHeld.number();
 
 QString msgE(int id)
 {
