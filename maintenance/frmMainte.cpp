@@ -373,14 +373,14 @@ void TfrmMainteBase::btnExitClick()
 bool TfrmMainteBase::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
-        int id = 0;
-        if (watched == btnAdjStart) id = 550;
-        else if (watched == btnAdjEnd) id = 551;
-        else if (watched == btnReset) id = 552;
-        else if (watched == btnExit) id = 553;
-        if (id) {
+        const TMsgId* hint = nullptr;
+        if (watched == btnAdjStart) hint = &MsgIds::AdjustStarted;
+        else if (watched == btnAdjEnd) hint = &MsgIds::AdjustInterrupted;
+        else if (watched == btnReset) hint = &MsgIds::HintFactoryReset;
+        else if (watched == btnExit) hint = &MsgIds::HintCloseApplication;
+        if (hint) {
             const bool enter = e->type() == QEvent::Enter;
-            lblStatHint->setText(enter ? lookup(TMessageBoxes::infoId(id)) : QString());
+            lblStatHint->setText(enter ? lookup(*hint) : QString());
             lblStatIcon->setPixmap(enter ? style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16)
                                          : QPixmap());
         }
