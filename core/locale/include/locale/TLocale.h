@@ -109,7 +109,9 @@ private:
     TProgramKind m_Program;
 };
 
-// LookupMsg over the current TLocale; empty text when there is none.
+// LookupMsg over the current TLocale; empty text when there is none. Left for the main program's
+// FFT viewer (widgets/spectrum), which is not handed a table yet; everything else takes its
+// TLocale from its caller.
 const QString& LookupMsg(QStringView id);
 const QString& LookupMsg(const char* id);
 
