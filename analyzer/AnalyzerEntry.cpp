@@ -40,7 +40,7 @@ QString commandLineFile(const QStringList& args)
 int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args, TUiServices& ui,
                        const AnalyzerHooks& hooks)
 {
-    initAppPath(args);
+    const QString programFolder = initAppPath(args);
     SingleInstanceGuard guard{program.mutexName};
     if (!guard.tryAcquire()) {
         // Fixed text: the message table is not built yet.
@@ -51,8 +51,8 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
     QCoreApplication::setApplicationName(program.appTitle);
 
     // First start: the language is chosen before anything else is shown.
-    if (!QFile::exists(gAppPath + program.paramFile) && hooks.selectLanguage)
-        hooks.selectLanguage(gAppPath, program.settings);
+    if (!QFile::exists(programFolder + program.paramFile) && hooks.selectLanguage)
+        hooks.selectLanguage(programFolder, program.settings);
 
     const QString version = versionText(versionNumberText());
     QPointer<TfrmSplash> splash;
@@ -65,7 +65,7 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
     const QString file = commandLineFile(args);
     int rc = 1;
     {
-        TForm1 form(program, ui);
+        TForm1 form(program, ui, programFolder);
         form.FormCreate();
         if (form.startSucceeded()) {
             if (splash) {

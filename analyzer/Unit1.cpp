@@ -63,8 +63,8 @@ QIcon glyph(int kind)
 
 }  // namespace
 
-TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent)
-    : QMainWindow(parent), m_prog(program), m_uiSvc(ui), m_locale(program.kind)
+TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString programFolder, QWidget* parent)
+    : QMainWindow(parent), m_prog(program), m_programFolder(std::move(programFolder)), m_uiSvc(ui), m_locale(program.kind)
 {
     setObjectName(QStringLiteral("Form1"));
     m_locale.SetLangTable();
@@ -140,21 +140,21 @@ void TForm1::FormCreate()
     // Window position and the FFT viewer's choices; the message table and the language file.
     // Without a program folder (a window built outside the program entry) no file is read or
     // written.
-    const bool files = !gAppPath.isEmpty();
+    const bool files = !m_programFolder.isEmpty();
     if (files) {
         const bool fromFile = LoadExParamFile();
         m_fftViewer->applyExParam(m_ex, fromFile);
         if (fromFile) xyViewer()->move(m_ex.XYLeft, m_ex.XYTop);
     }
     m_locale.SetLangTable();
-    if (files && !m_lang->loadLanguageFile(gAppPath)) {
+    if (files && !m_lang->loadLanguageFile(m_programFolder)) {
         SendMsgBox(TMessageBoxes::errId(6), 1);
         m_bStartOk = false;
         return;
     }
     setCaptionNoFile();
     QCoreApplication::setApplicationName(LookupMsg(m_prog.captionId));
-    m_lang->buildLanguageMenu(gAppPath);
+    m_lang->buildLanguageMenu(m_programFolder);
     bindExportCommands();
 
     m_bFileLoaded = false;
@@ -217,7 +217,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     abortRun();
     QString path = chosen;
     // A logger file left by a run that did not end: recovered (or opened as it is) on request.
-    const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, gAppPath);
+    const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, m_programFolder);
     if (offer.outcome == RecoveryOutcome::Failed) return;
     if (offer.outcome != RecoveryOutcome::NotNeeded) path = offer.path;
     else if (QFileInfo(path).suffix().isEmpty() && !(source == NameSource::CommandLine && QFileInfo(path).isFile()))

@@ -65,8 +65,9 @@ struct TDispStatus {
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // ui must outlive the window.
-    TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent = nullptr);
+    // ui must outlive the window. programFolder: where the settings files live, ending in '/';
+    // empty: the window reads and writes none.
+    TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString programFolder = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // --- creation, file, texts (Unit1.cpp)
@@ -258,6 +259,7 @@ private:
     void fftFirstScreen();           // a file's first screen: strips cleared, ranges, readouts
 
     const TAnalyzerProgram& m_prog;
+    const QString m_programFolder;
     TUiServices& m_uiSvc;
     TLocale m_locale;
     std::unique_ptr<TMessageBoxes> m_msg;

@@ -26,12 +26,12 @@ namespace varnelta::analyzer {
 
 QString TForm1::paramFilePath() const
 {
-    return gAppPath + m_prog.paramFile;
+    return m_programFolder + m_prog.paramFile;
 }
 
 QString TForm1::exParamFilePath() const
 {
-    return gAppPath + m_prog.exParamFile;
+    return m_programFolder + m_prog.exParamFile;
 }
 
 // ---- "param.vqz" --------------------------------------------------------------------------------
@@ -141,7 +141,7 @@ void TForm1::FormClose()
     Edit2Exit();
     // Playback and any search end before anything else: no step may run after the stream closes.
     abortRun();
-    if (m_bStartOk && m_bFormCreated && !gAppPath.isEmpty()) SaveParamFile();
+    if (m_bStartOk && m_bFormCreated && !m_programFolder.isEmpty()) SaveParamFile();
     // The viewers close with the main window; their positions and choices are kept for
     // "ex_param.vqz".
     if (m_fftViewer->isVisible()) m_fftViewer->close();
@@ -156,7 +156,7 @@ void TForm1::FormDestroy()
 {
     if (m_bDestroyed) return;
     m_bDestroyed = true;
-    if (m_bFormCreated && m_bStartOk && !gAppPath.isEmpty()) SaveExParamFile();
+    if (m_bFormCreated && m_bStartOk && !m_programFolder.isEmpty()) SaveExParamFile();
     m_rec.close();
 }
 

@@ -8,6 +8,7 @@
 #include "StopSignals.h"
 #include "TriggerSearch.h"
 #include "locale/TLocale.h"
+#include "locale/MsgIds.h"
 
 #include <QCoreApplication>
 
@@ -59,11 +60,11 @@ std::optional<int> parseFileCommand(const QStringList& args, const std::set<QStr
 
 namespace {
 
-bool reportOpen(const QString& path, const TRecordingOpenResult& r)
+bool reportOpen(const QString& path, const TRecordingOpenResult& r, const TLocale& table)
 {
     if (r.msgId != 0) {
         std::fprintf(stderr, "varnelta: %s: %s\n", path.toLocal8Bit().constData(),
-                     refusal(r.msgId, r.failedField).toLocal8Bit().constData());
+                     refusal(table, r.msgId, r.failedField).toLocal8Bit().constData());
         return false;
     }
     return true;
@@ -71,14 +72,14 @@ bool reportOpen(const QString& path, const TRecordingOpenResult& r)
 
 }  // namespace
 
-bool openRecording(const QString& path, TAnalyzerRecording& rec, RecordingSource source)
+bool openRecording(const QString& path, TAnalyzerRecording& rec, const TLocale& table, RecordingSource source)
 {
-    return reportOpen(path, rec.open(path, source));
+    return reportOpen(path, rec.open(path, source), table);
 }
 
-bool openRecording(const QString& path, TPlaybackSession& session)
+bool openRecording(const QString& path, TPlaybackSession& session, const TLocale& table)
 {
-    return reportOpen(path, session.open(path));
+    return reportOpen(path, session.open(path), table);
 }
 
 namespace {
@@ -104,7 +105,7 @@ struct SearchOutput : IPlaybackView {
     }
     void notice(const char* msgId) override
     {
-        if (std::string_view(msgId) == "MSGE0960")
+        if (std::string_view(msgId) == MsgIds::RecordingCutShort.code)
             cutShort = true;
     }
     TSearchStepResult last;
@@ -145,12 +146,12 @@ int runSearchCommand(const QStringList& args)
     TLocale locale(TProgramKind::Analyzer);
     locale.SetLangTable();
     TPlaybackSession session;
-    if (!openRecording(a.operands[0], session))
+    if (!openRecording(a.operands[0], session, locale))
         return 1;
     const TAnalyzerRecording& rec = session.recording();
     if (rec.shortData()) {
         std::fprintf(stderr, "varnelta: %s: %s\n", a.operands[0].toLocal8Bit().constData(),
-                     refusal(kAnaMsgShort, QString()).toLocal8Bit().constData());
+                     refusal(locale, kAnaMsgShort, QString()).toLocal8Bit().constData());
         return 1;
     }
     if (*from > rec.dataLength())
@@ -177,7 +178,7 @@ int runSearchCommand(const QStringList& args)
     }
     if (out.cutShort) {
         std::fprintf(stderr, "varnelta: %s: %s\n", a.operands[0].toLocal8Bit().constData(),
-                     LookupMsg("MSGE0960").toLocal8Bit().constData());
+                     locale.LookupMsg(MsgIds::RecordingCutShort).toLocal8Bit().constData());
         return 1;
     }
     switch (out.last.kind) {
@@ -222,7 +223,7 @@ int runMeasureCommand(const QStringList& args)
     session.setMeasureMenu(AnalyzerMeasureMenu::Both);
     if (a.has(kFft))
         session.setSpectrum(true, TFFTRequest{});
-    if (!openRecording(a.operands[0], session))
+    if (!openRecording(a.operands[0], session, locale))
         return 1;
     const TAnalyzerRecording& rec = session.recording();
     if (*at >= rec.dataLength())

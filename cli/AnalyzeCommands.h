@@ -27,10 +27,10 @@ std::optional<int> parseFileCommand(const QStringList& args, const std::set<QStr
                                     const char* command, TParsedArgs* out);
 // Opens FILE as the analyzer (or, with PointData, the Point Detector) does; prints the refusal
 // and returns false when it cannot be shown.
-bool openRecording(const QString& path, TAnalyzerRecording& rec,
+bool openRecording(const QString& path, TAnalyzerRecording& rec, const TLocale& table,
                    RecordingSource source = RecordingSource::Recorded);
 // The same for a recording opened into a playback session.
-bool openRecording(const QString& path, TPlaybackSession& session);
+bool openRecording(const QString& path, TPlaybackSession& session, const TLocale& table);
 
 extern const char* const kSearchUsage;
 extern const char* const kMeasureUsage;

@@ -45,30 +45,30 @@ bool TCliSession::open(const QString& home, QString* error)
     QStringList appArgs{QCoreApplication::applicationFilePath()};
     if (!home.isEmpty())
         appArgs << QStringLiteral("--home") << home;
-    initAppPath(appArgs);
+    m_programFolder = initAppPath(appArgs);
     if (!m_guard.tryAcquire()) {
         *error = QStringLiteral("another program is using the unit (the main program, the maintenance tool or "
                                 "another varnelta); it must end first");
         return false;
     }
     m_locale.SetLangTable();
-    m_locale.GetLangFile(gAppPath, nullptr);
+    m_locale.GetLangFile(m_programFolder, nullptr);
     TPrmRecord rec;
-    if (!readSettings(gAppPath + TLocale::SettingsFileName(TProgramKind::Main), &rec, error))
+    if (!readSettings(m_programFolder + TLocale::SettingsFileName(TProgramKind::Main), &rec, error))
         return false;
     applyPrmRecord(rec, scope, knobs, view, logger, false);
     return true;
 }
 
-QString msgText(const QString& id)
+QString msgText(const TLocale& table, const QString& id)
 {
-    const QString& t = LookupMsg(QStringView(id));
+    const QString& t = table.LookupMsg(QStringView(id));
     return t.isEmpty() ? id : t;
 }
 
-QString errText(int id)
+QString errText(const TLocale& table, int id)
 {
-    return msgText(MsgId("MSGE", id));
+    return msgText(table, MsgId("MSGE", id));
 }
 
 void printError(const QString& text)

@@ -26,15 +26,21 @@ public:
     TMainViewPrm view;
     TLoggerSettings logger;
 
+    // The message table in the settings file's language (built-in texts before open()).
+    const TLocale& texts() const { return m_locale; }
+    // The program folder (--home, VARNELTA_HOME, ...), ending in '/'; empty before open().
+    const QString& programFolder() const { return m_programFolder; }
+
 private:
     SingleInstanceGuard m_guard;
     TLocale m_locale{TProgramKind::Main};
+    QString m_programFolder;
 };
 
-// A message id's text in the current language (the id itself when there is none).
-QString msgText(const QString& id);
-// "MSGE%.4d" of a number.
-QString errText(int id);
+// A message id's text in table (the id itself when there is none).
+QString msgText(const TLocale& table, const QString& id);
+// The same for "MSGE%.4d" of a number.
+QString errText(const TLocale& table, int id);
 // "varnelta: " and the text on stderr.
 void printError(const QString& text);
 

@@ -132,11 +132,11 @@ int runExportCommand(const QStringList& args)
     locale.SetLangTable();
     {
         TAnalyzerRecording rec;
-        if (!openRecording(file, rec))
+        if (!openRecording(file, rec, locale))
             return 1;
         const std::optional<TExportRange> range = exportRangeForSeconds(rec, from, to);
         if (!range) {
-            fail(file, refusal(kExpMsgEmptyRange, QString()));
+            fail(file, refusal(locale, kExpMsgEmptyRange, QString()));
             return 1;
         }
         req.range = *range;
@@ -161,7 +161,7 @@ int runExportCommand(const QStringList& args)
         return 1;
     case ExportStatus::Refused:
     case ExportStatus::Failed: {
-        QString text = refusal(r.msgId, r.failedField);
+        QString text = refusal(locale, r.msgId, r.failedField);
         if (!r.detail.isEmpty())
             text += QStringLiteral(" (%1)").arg(r.detail);
         fail(r.msgId == kExpMsgWriteFailed || r.msgId == kExpMsgSameFile || r.msgId == kExpMsgTargetHeld ? output : file,

@@ -111,9 +111,9 @@ void addScaleLines(QStringList& out, const QString& path)
 }  // namespace
 
 // The refusal of a reader as a sentence: the message table's text, the field when one failed.
-QString refusal(int msgId, const QString& field)
+QString refusal(const TLocale& table, int msgId, const QString& field)
 {
-    QString text = LookupMsg(QStringView(MsgId("MSGE", msgId)));
+    QString text = table.LookupMsg(QStringView(MsgId("MSGE", msgId)));
     if (text.isEmpty())
         text = MsgId("MSGE", msgId);
     if (!field.isEmpty())
@@ -121,14 +121,14 @@ QString refusal(int msgId, const QString& field)
     return text;
 }
 
-TInfoResult describeRecordedFile(const QString& path)
+TInfoResult describeRecordedFile(const QString& path, const TLocale& table)
 {
     TInfoResult r;
     QByteArray kind;
     {
         QFile f(path);
         if (!f.exists()) {
-            r.error = refusal(kDlMsgNotFound, QString());
+            r.error = refusal(table, kDlMsgNotFound, QString());
             return r;
         }
         if (f.open(QIODevice::ReadOnly))
@@ -139,7 +139,7 @@ TInfoResult describeRecordedFile(const QString& path)
         PtReader reader;
         const PtOpenResult o = reader.open(path);
         if (o.msgId != 0) {
-            r.error = refusal(o.msgId, ptFieldName(o.failedField));
+            r.error = refusal(table, o.msgId, ptFieldName(o.failedField));
             return r;
         }
         r.lines << QStringLiteral("kind: PT (pre-trigger data)");
@@ -153,7 +153,7 @@ TInfoResult describeRecordedFile(const QString& path)
         OsReader reader;
         const OsOpenResult o = reader.open(path);
         if (o.msgId != 0) {
-            r.error = refusal(o.msgId, ptFieldName(o.failedField));
+            r.error = refusal(table, o.msgId, ptFieldName(o.failedField));
             return r;
         }
         r.lines << QStringLiteral("kind: OS (point data)");
@@ -164,7 +164,7 @@ TInfoResult describeRecordedFile(const QString& path)
     DlReader reader;
     const DlOpenResult o = reader.open(path);
     if (o.msgId != 0) {
-        r.error = refusal(o.msgId, dlFieldName(o.failedField));
+        r.error = refusal(table, o.msgId, dlFieldName(o.failedField));
         return r;
     }
     const ZELK72PARAM& p = reader.param();
@@ -209,7 +209,7 @@ int runInfoCommand(const QStringList& args)
     }
     TLocale locale(TProgramKind::Analyzer);
     locale.SetLangTable();
-    const TInfoResult r = describeRecordedFile(a.operands[0]);
+    const TInfoResult r = describeRecordedFile(a.operands[0], locale);
     if (!r.error.isEmpty()) {
         std::fprintf(stderr, "varnelta: %s: %s\n", a.operands[0].toLocal8Bit().constData(),
                      r.error.toLocal8Bit().constData());

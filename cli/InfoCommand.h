@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class TLocale;
+
 namespace varnelta::cli {
 
 int runInfoCommand(const QStringList& args);
@@ -16,11 +18,12 @@ struct TInfoResult {
     QStringList lines;
     QString error;
 };
-TInfoResult describeRecordedFile(const QString& path);
+// table: the message table the refusals are worded from.
+TInfoResult describeRecordedFile(const QString& path, const TLocale& table);
 
 // The refusal of a recorded-file reader as a sentence: the message table's text (MSGE%.4d of
-// msgId), and the header field when one failed.
-QString refusal(int msgId, const QString& field);
+// msgId, the id itself when the table has no text), and the header field when one failed.
+QString refusal(const TLocale& table, int msgId, const QString& field);
 
 }  // namespace varnelta::cli
 

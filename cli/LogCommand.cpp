@@ -7,6 +7,7 @@
 #include "LoggerSettings.h"
 #include "AppPath.h"
 #include "StopSignals.h"
+#include "locale/MsgIds.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -103,15 +104,15 @@ QString endStatusMeaning(const QByteArray& s)
 
 class ConsoleView : public ILoggerView {
 public:
-    explicit ConsoleView(bool tty) : m_tty(tty) {}
+    ConsoleView(bool tty, const TLocale& table) : m_tty(tty), m_table(table) {}
     void UpDateDisp(int v) override { m_status = statusTextOf(v); }
     void showMessage(LogMsgKind kind, const QString& id) override
     {
-        if (id == QStringLiteral("MSGI0200"))
+        if (id == MsgIds::LoggerFinished)
             return;  // the end status says it
         clearLine();
         std::fprintf(stderr, "varnelta: %s%s\n", kind == LogMsgKind::Error ? "error: " : "",
-                     msgText(id).toLocal8Bit().constData());
+                     msgText(m_table, id).toLocal8Bit().constData());
     }
     void collapseNotice() override {}
     void progress(const TLoggerProgress& p) override
@@ -142,6 +143,7 @@ public:
 
 private:
     bool m_tty;
+    const TLocale& m_table;
     bool m_lineShown = false;
     QString m_status;
 };
@@ -243,7 +245,7 @@ int runLogCommand(const QStringList& args)
     // The record button's checks, with the tab's messages.
     const TStartCheck check = ls.checkForStart();
     for (const int id : check.alerts)
-        std::fprintf(stderr, "varnelta: warning: %s\n", errText(id).toLocal8Bit().constData());
+        std::fprintf(stderr, "varnelta: warning: %s\n", errText(session.texts(), id).toLocal8Bit().constData());
     if (check.corrected) {
         err(QStringLiteral("the measurement time was corrected to %1 (unit %2); nothing was recorded")
                 .arg(ls.m_strMeasTime)
@@ -252,7 +254,7 @@ int runLogCommand(const QStringList& args)
         return 2;
     }
     if (check.error != 0) {
-        err(errText(check.error));
+        err(errText(session.texts(), check.error));
         return 2;
     }
 
@@ -271,7 +273,7 @@ int runLogCommand(const QStringList& args)
         err(outcome == TAcquisitionCycle::ConnectOutcome::PreTriggerHeld
                 ? QStringLiteral("the unit holds a pre-trigger record; read it out or stop it first")
                 : QStringLiteral("the unit is not connected (%1)")
-                      .arg(msgText(disconnectMessageId(cycle.connection(), false))));
+                      .arg(msgText(session.texts(), disconnectMessageId(cycle.connection(), false))));
         if (cycle.unitOpen())
             cycle.FormDestroy();
         return 1;
@@ -282,8 +284,8 @@ int runLogCommand(const QStringList& args)
     const TLoggerPlan plan = makeLoggerPlan(ls, cycle.settings());
 
     const bool tty = ::isatty(STDERR_FILENO) == 1;
-    ConsoleView console(tty);
-    TLoggerRun run(cycle.dispatcher(), gAppPath);
+    ConsoleView console(tty, session.texts());
+    TLoggerRun run(cycle.dispatcher(), session.programFolder());
     run.setView(&console);
     QCoreApplication::processEvents();  // a signal already given is seen now
     if (stopRequested) {
@@ -295,7 +297,7 @@ int runLogCommand(const QStringList& args)
     const int rc = run.startSingle(plan, output);
     if (rc != 0) {
         liveRun = nullptr;
-        err(errText(rc));
+        err(errText(session.texts(), rc));
         cycle.FormDestroy();
         return 1;
     }
@@ -311,9 +313,9 @@ int runLogCommand(const QStringList& args)
         std::printf("leftover: %s (%lld bytes)\n", r.dmpPath.toLocal8Bit().constData(),
                     static_cast<long long>(r.dmpBytes));
     if (!r.error.isEmpty())
-        err(QStringLiteral("%1 (%2: %3)").arg(msgText(r.msgId), r.path, r.error));
+        err(QStringLiteral("%1 (%2: %3)").arg(msgText(session.texts(), r.msgId), r.path, r.error));
     if (!r.renamed)
-        err(msgText(QStringLiteral("MSGE0902")).arg(r.path));
+        err(msgText(session.texts(), MsgIds::LoggerDataKeptWithoutExtension).arg(r.path));
     const bool good = r.endStatus == "OK" || r.endStatus == "TE" || r.endStatus == "TR";
     if (!good)
         err(QStringLiteral("the measurement ended with status %1: %2")

@@ -7,6 +7,7 @@
 #include "PreTrigReadout.h"
 #include "ScopeTables.h"
 #include "StopSignals.h"
+#include "locale/MsgIds.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ PreTrigStatus queryStatus(TAcquisitionCycle& cycle, bool* ok)
     return readPreTrigStatus(cycle.dispatcher().ack());
 }
 
-int readOut(TAcquisitionCycle& cycle, const QString& output)
+int readOut(TAcquisitionCycle& cycle, const QString& output, const TLocale& table)
 {
     TPreTDataGet reader(cycle.dispatcher(), cycle.settings().m_bSuperU);
     const bool tty = ::isatty(STDERR_FILENO) == 1;
@@ -89,7 +90,7 @@ int readOut(TAcquisitionCycle& cycle, const QString& output)
     default:
         break;
     }
-    QString text = result.msgId.isEmpty() ? QStringLiteral("the read-out failed") : msgText(result.msgId);
+    QString text = result.msgId.isEmpty() ? QStringLiteral("the read-out failed") : msgText(table, result.msgId);
     if (!result.detail.isEmpty())
         text += QStringLiteral(" (%1)").arg(result.detail);
     printError(text);
@@ -137,7 +138,7 @@ int runPreTriggerCommand(const QStringList& args)
     if (outcome != TAcquisitionCycle::ConnectOutcome::Online &&
         outcome != TAcquisitionCycle::ConnectOutcome::PreTriggerHeld) {
         printError(QStringLiteral("the unit is not connected (%1)")
-                       .arg(msgText(disconnectMessageId(cycle.connection(), false))));
+                       .arg(msgText(session.texts(), disconnectMessageId(cycle.connection(), false))));
         if (cycle.unitOpen())
             cycle.FormDestroy();
         return 1;
@@ -150,7 +151,7 @@ int runPreTriggerCommand(const QStringList& args)
         bool ok = true;
         const PreTrigStatus st = held ? queryStatus(cycle, &ok) : PreTrigStatus{};
         if (!ok) {
-            printError(msgText(QStringLiteral("MSGE0002")));
+            printError(msgText(session.texts(), MsgIds::UsbDisconnected));
             rc = 1;
         } else {
             std::printf("state: %s\npercent: %d\n", stateName(st.state).toLocal8Bit().constData(),
@@ -165,11 +166,11 @@ int runPreTriggerCommand(const QStringList& args)
             TScopeSettings& s = cycle.settings();
             s.setTimeBase(fitPreTriggerTimeBase(s.m_iSampRate, &notice));
             if (!notice.isEmpty())
-                std::fprintf(stderr, "varnelta: %s\n", msgText(notice).toLocal8Bit().constData());
+                std::fprintf(stderr, "varnelta: %s\n", msgText(session.texts(), notice).toLocal8Bit().constData());
             cycle.dispatcher().enterPreTriggerMode(true, false);
             const TPreTrigStart start = startPreTrigCapture(cycle.dispatcher());
             if (!start.started) {
-                printError(start.msgId.isEmpty() ? msgText(QStringLiteral("MSGE0002")) : msgText(start.msgId));
+                printError(start.msgId.isEmpty() ? msgText(session.texts(), MsgIds::UsbDisconnected) : msgText(session.texts(), start.msgId));
                 rc = 1;
             } else {
                 std::printf("armed: %s\n", timeBaseLabels().value(s.m_iSampRate).toLocal8Bit().constData());
@@ -182,7 +183,7 @@ int runPreTriggerCommand(const QStringList& args)
             printError(QStringLiteral("the unit holds no complete record (state: %1)").arg(stateName(st.state)));
             rc = 1;
         } else {
-            rc = readOut(cycle, output);
+            rc = readOut(cycle, output, session.texts());
         }
     } else {  // stop
         if (held) {

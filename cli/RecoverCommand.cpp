@@ -31,14 +31,14 @@ int runRecoverCommand(const QStringList& args)
     QStringList appArgs{QCoreApplication::applicationFilePath()};
     if (a.has(kHome))
         appArgs << QStringLiteral("--home") << a.value(kHome);
-    initAppPath(appArgs);
+    const QString programFolder = initAppPath(appArgs);
 
     TLocale locale(TProgramKind::Analyzer);
     locale.SetLangTable();
     const QString file = QFileInfo(a.operands[0]).absoluteFilePath();
-    const TRecoverResult r = recoverRecording(file, gAppPath);
+    const TRecoverResult r = recoverRecording(file, programFolder);
     if (r.msgId != 0) {
-        QString text = refusal(r.msgId, QString());
+        QString text = refusal(locale, r.msgId, QString());
         if (!r.detail.isEmpty())
             text += QStringLiteral(" (%1)").arg(r.detail);
         std::fprintf(stderr, "varnelta: %s: %s\n", a.operands[0].toLocal8Bit().constData(), text.toLocal8Bit().constData());
@@ -49,9 +49,9 @@ int runRecoverCommand(const QStringList& args)
     if (r.cutOddByte)
         std::printf("cut: 1 byte (not a whole sample pair)\n");
     if (r.historyWritten)
-        std::printf("history: %sDLSYS.log\n", gAppPath.toLocal8Bit().constData());
+        std::printf("history: %sDLSYS.log\n", programFolder.toLocal8Bit().constData());
     else
-        std::fprintf(stderr, "varnelta: the history file in %s could not be written\n", gAppPath.toLocal8Bit().constData());
+        std::fprintf(stderr, "varnelta: the history file in %s could not be written\n", programFolder.toLocal8Bit().constData());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AnalyzeCommands.h"
 #include "PointDetector.h"
+#include "locale/TLocale.h"
 
 #include <cstdio>
 
@@ -43,8 +44,10 @@ int runSpectrumCommand(const QStringList& args)
     if (!sensor || *sensor >= kAnalyzerSensorCount)
         return usageError(QStringLiteral("--sensor must be 0 to 6"), "spectrum");
 
+    TLocale locale(TProgramKind::PointDetector);
+    locale.SetLangTable();
     TAnalyzerRecording rec;
-    if (!openRecording(a.operands[0], rec, RecordingSource::PointData))
+    if (!openRecording(a.operands[0], rec, locale, RecordingSource::PointData))
         return 1;
     TScreenBytes screen;
     if (rec.readScreen(0, screen) < 0) {

@@ -25,6 +25,10 @@ public:
     TUiServices& ui() { return m_ui; }
     IDeviceLink& link() { return m_link; }
     TLocale& locale() { return m_locale; }
+    // The program folder (settings files, Lang folder, default data folder), ending in '/';
+    // empty when the program has none (the window then reads and writes no settings file).
+    const QString& programFolder() const { return m_programFolder; }
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
 
     // Text of a message id from the message table.
     QString lookupMsg(const QString& id) const;
@@ -51,6 +55,7 @@ private:
     IDeviceLink& m_link;
     TLocale m_locale;
     QString m_langPath;
+    QString m_programFolder;
 };
 
 }  // namespace varnelta::mainwin

@@ -17,7 +17,7 @@ namespace varnelta::mainwin {
 
 int runMainProgram(const QStringList& args, TUiServices& ui, const ProgramHooks& hooks)
 {
-    initAppPath(args);
+    const QString programFolder = initAppPath(args);
     const bool superUser = isSuperUserArg(stripHomeOption(args));
 
     SingleInstanceGuard guard{QString::fromLatin1(kMainMutexName)};
@@ -29,9 +29,10 @@ int runMainProgram(const QStringList& args, TUiServices& ui, const ProgramHooks&
     }
     QCoreApplication::setApplicationName(QStringLiteral("VARNELTA"));
 
-    if (!QFile::exists(gAppPath + QStringLiteral("PRM.vqz")) && hooks.selectLanguage) hooks.selectLanguage(gAppPath);
+    if (!QFile::exists(programFolder + QStringLiteral("PRM.vqz")) && hooks.selectLanguage) hooks.selectLanguage(programFolder);
 
     std::unique_ptr<MainServices> services(hooks.makeServices(ui));
+    services->setProgramFolder(programFolder);
     int rc = 0;
     {
         TfrmMain frmMain(*services, superUser);

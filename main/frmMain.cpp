@@ -63,7 +63,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     m_screen = new TScopeScreen(m_set, client);
     m_screen->setOffsetDragGate([this] { return m_cycle.offsetDragAllowed(); });
     IMainTabHost& tabHost = *this;
-    m_logTab = std::make_unique<TLoggerTabBinder>(m_svc, tabHost, m_ui, m_cycle, *m_screen, gAppPath);
+    m_logTab = std::make_unique<TLoggerTabBinder>(m_svc, tabHost, m_ui, m_cycle, *m_screen, m_svc.programFolder());
     m_preTab = std::make_unique<TPreTrigTabBinder>(m_svc, tabHost, m_ui, m_cycle, *m_screen);
     LoggerControls& lc = m_logTab->controls();
     m_labels = std::make_unique<TValueLabelsBinder>(
@@ -111,7 +111,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     connect(&m_repaintTimer, &QTimer::timeout, this, &TfrmMain::flushFrame);
     if (const QScreen* scr = QGuiApplication::primaryScreen(); scr && scr->refreshRate() > 1.0)
         m_iRepaintIntervalMs = std::max(1, int(1000.0 / scr->refreshRate()));
-    m_strPrmFPath = gAppPath + QStringLiteral("PRM.vqz");
+    m_strPrmFPath = m_svc.programFolder() + QStringLiteral("PRM.vqz");
     m_strVerInfo = QStringLiteral(" - ") + versionText();
     connectSignals();
     m_logTab->connectSignals();
@@ -363,7 +363,7 @@ void TfrmMain::FormCreate()
     gOsKind = kOsKind;
     m_cycle.setCpuCount(cpuCount());
     bool prmFRight = true;
-    m_view.m_LocaleKind = m_svc.loadLanguage(gAppPath, &prmFRight);
+    m_view.m_LocaleKind = m_svc.loadLanguage(m_svc.programFolder(), &prmFRight);
     if (!prmFRight) m_bPrmFRight = false;
     if (!m_bPrmFRight) {
         SendErrMsg(6);
@@ -375,7 +375,7 @@ void TfrmMain::FormCreate()
     m_screen->placeInitialKnobs();
 
     // The program folder must admit writing (the settings file is written there at the end).
-    if (!isFolderWritable(gAppPath)) {
+    if (!isFolderWritable(m_svc.programFolder())) {
         SendErrMsg(7);
         m_bFileErr = true;
         return;
@@ -396,7 +396,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::buildLanguageMenu()
 {
-    const QStringList names = m_svc.languageNames(gAppPath);
+    const QStringList names = m_svc.languageNames(m_svc.programFolder());
     m_ui.mnuLang->clear();
     if (names.isEmpty()) {
         m_ui.mnuLang->menuAction()->setVisible(false);

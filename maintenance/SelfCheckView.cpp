@@ -1,4 +1,5 @@
 #include "SelfCheckView.h"
+#include "locale/MsgIds.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,11 +40,11 @@ QPixmap probePicture()
 TAboutBox::TAboutBox(const MsgLookup& lookup, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(lookup(QStringLiteral("MSGI0500")) + QStringLiteral(" ?"));
+    setWindowTitle(lookup(MsgIds::AdjustStartQuestion) + QStringLiteral(" ?"));
     auto* top = new QVBoxLayout(this);
     auto* picture = new QLabel(this);
     picture->setPixmap(probePicture());
-    auto* message = new QLabel(lookup(QStringLiteral("MSGI0505")), this);
+    auto* message = new QLabel(lookup(MsgIds::AdjustProbeCheck), this);
     message->setObjectName(QStringLiteral("lblMessage"));
     message->setWordWrap(true);
     top->addWidget(picture, 0, Qt::AlignHCenter);

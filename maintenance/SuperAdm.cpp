@@ -122,7 +122,7 @@ bool TfrmSuperAdm::collectRanges(TAdjustVRng& ranges)
 {
     ranges = GetAdjVRngChecked(true);
     if (ranges.iCnt == 0) {
-        m_msg.SendInfoMsg(507);
+        m_msg.SendInfoMsg(MsgIds::AdjustSelectRange);
         return false;
     }
     return true;

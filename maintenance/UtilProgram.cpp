@@ -12,12 +12,13 @@
 #include "SystemInfo.h"
 #include "UiServices.h"
 #include "userMode.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::maintenance {
 
 int runUtilProgram(const QStringList& args, TUiServices& ui, IDeviceLink& link, const UtilHooks& hooks)
 {
-    initAppPath(args);
+    const QString programFolder = initAppPath(args);
     const bool admin = isSuperUserArg(stripHomeOption(args));
 
     SingleInstanceGuard guard{QString::fromLatin1(kUtilMutexName)};
@@ -28,25 +29,24 @@ int runUtilProgram(const QStringList& args, TUiServices& ui, IDeviceLink& link, 
         return 0;
     }
 
-    const QString settings = gAppPath + TLocale::SettingsFileName(TProgramKind::Maintenance);
+    const QString settings = programFolder + TLocale::SettingsFileName(TProgramKind::Maintenance);
     if (!QFile::exists(settings) && hooks.selectLanguage)
-        hooks.selectLanguage(gAppPath);
+        hooks.selectLanguage(programFolder);
 
     TUtilUnitPort port(link);
     TLocale locale(TProgramKind::Maintenance);
-    TLocale::SetCurrent(&locale);
     locale.SetLangTable();
     bool prmFRight = true;
-    const TParamFiles lang = locale.GetLangFile(gAppPath, &prmFRight);
+    const TParamFiles lang = locale.GetLangFile(programFolder, &prmFRight);
     const QString title = locale.LookupMsg("CAPT0009");
 
     int rc = 0;
     if (!prmFRight) {
-        ui.message(MsgIcon::Error, title, locale.LookupMsg("MSGE0006"), MsgButtons::Ok, MsgAnswer::Ok);
+        ui.message(MsgIcon::Error, title, locale.LookupMsg(MsgIds::SettingsHeldAtStart), MsgButtons::Ok, MsgAnswer::Ok);
     } else if (port.open() != 0) {
-        ui.message(MsgIcon::Error, title, locale.LookupMsg("MSGE0001"), MsgButtons::Ok, MsgAnswer::Ok);
+        ui.message(MsgIcon::Error, title, locale.LookupMsg(MsgIds::NotConnected), MsgButtons::Ok, MsgAnswer::Ok);
     } else {
-        TMainteContext ctx{port, locale, ui, gAppPath, lang.path, lang.LocaleKind, lang.bExist};
+        TMainteContext ctx{port, locale, ui, programFolder, lang.path, lang.LocaleKind, lang.bExist};
         std::unique_ptr<TfrmMainteBase> window;
         if (admin) {
             auto* w = new TfrmSuperAdm(ctx);

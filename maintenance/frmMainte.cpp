@@ -26,6 +26,7 @@
 #include "TWidgetControls.h"
 #include "locale/LangFile.h"
 #include "locale/Relabel.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::maintenance {
 
@@ -214,7 +215,7 @@ void TfrmMainteBase::MenuItemClick(QAction* item)
         a->setChecked(false);
     m_LocaleKind = item->text().remove(QLatin1Char('&'));
     item->setChecked(true);
-    m_msg.SendInfoMsg(104);
+    m_msg.SendInfoMsg(MsgIds::LanguageChanged);
     m_inMenuClick = false;
 }
 
@@ -230,7 +231,7 @@ void TfrmMainteBase::showEvent(QShowEvent* e)
 void TfrmMainteBase::FormShow()
 {
     if (m_bFileErr) {
-        m_msg.SendErrMsg(101);
+        m_msg.SendErrMsg(MsgIds::SettingsDamaged);
         close();
         return;
     }
@@ -264,8 +265,8 @@ void TfrmMainteBase::btnAdjStartClick()
         return;
     const MsgAnswer answer =
         confirmDialog ? confirmDialog(this)
-                      : m_ctx.ui.message(MsgIcon::Question, lookup(QStringLiteral("MSGI0500")) + QStringLiteral(" ?"),
-                                         lookup(QStringLiteral("MSGI0505")), MsgButtons::YesNo, MsgAnswer::No);
+                      : m_ctx.ui.message(MsgIcon::Question, lookup(MsgIds::AdjustStartQuestion) + QStringLiteral(" ?"),
+                                         lookup(MsgIds::AdjustProbeCheck), MsgButtons::YesNo, MsgAnswer::No);
     if (answer != MsgAnswer::Yes)
         return;
     for (QProgressBar* g : {GaugeAdjProgBar, GaugeEEPROM, GaugeSyscopy})
@@ -339,7 +340,7 @@ void TfrmMainteBase::ResetBtnCtrl(const TAdjustResult& r)
 
 void TfrmMainteBase::btnResetClick()
 {
-    if (m_msg.ask(QStringLiteral("MSGI0502"), MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok)
+    if (m_msg.ask(MsgIds::FactoryResetQuestion, MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok)
         return;
     m_bResetE2PROM = true;
     m_strLabel3 = Label3->text();
@@ -372,14 +373,14 @@ void TfrmMainteBase::btnExitClick()
 bool TfrmMainteBase::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
-        int id = 0;
-        if (watched == btnAdjStart) id = 550;
-        else if (watched == btnAdjEnd) id = 551;
-        else if (watched == btnReset) id = 552;
-        else if (watched == btnExit) id = 553;
-        if (id) {
+        const TMsgId* hint = nullptr;
+        if (watched == btnAdjStart) hint = &MsgIds::AdjustStarted;
+        else if (watched == btnAdjEnd) hint = &MsgIds::AdjustInterrupted;
+        else if (watched == btnReset) hint = &MsgIds::HintFactoryReset;
+        else if (watched == btnExit) hint = &MsgIds::HintCloseApplication;
+        if (hint) {
             const bool enter = e->type() == QEvent::Enter;
-            lblStatHint->setText(enter ? lookup(TMessageBoxes::infoId(id)) : QString());
+            lblStatHint->setText(enter ? lookup(*hint) : QString());
             lblStatIcon->setPixmap(enter ? style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16)
                                          : QPixmap());
         }
@@ -390,7 +391,7 @@ bool TfrmMainteBase::eventFilter(QObject* watched, QEvent* e)
 void TfrmMainteBase::closeEvent(QCloseEvent* e)
 {
     if (m_bResetE2PROM) {
-        m_msg.SendInfoAlertMsg(506);
+        m_msg.SendInfoAlertMsg(MsgIds::FactoryResetWait);
         e->ignore();
         return;
     }
@@ -416,7 +417,7 @@ void TfrmMainteBase::saveSettings()
     const QString settings = m_ctx.appPath + TLocale::SettingsFileName(TProgramKind::Maintenance);
     if (chkFileLock(settings, 1) ||
         !writeFileReplacing(settings, (m_LocaleKind + QStringLiteral("\r\n")).toUtf8()))
-        m_msg.SendAlertMsg(5);
+        m_msg.SendAlertMsg(MsgIds::SettingsHeldAtExit);
 }
 
 }  // namespace varnelta::maintenance

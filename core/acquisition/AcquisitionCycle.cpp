@@ -1,4 +1,5 @@
 #include "AcquisitionCycle.h"
+#include "locale/MsgIds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -191,7 +192,7 @@ TAcquisitionCycle::ConnectOutcome TAcquisitionCycle::SetConnectState_True(IRefle
     case TCommandDispatcher::ConnectOutcome::LinkLost:
         if (r.unitMode == kUnitModeFailed) {
             // The dispatcher has reported the lost link already; this says what to do.
-            view().disconnected(QStringLiteral("MSGE0004"));
+            view().disconnected(MsgIds::UsbCommunicationError);
         }
         return ConnectOutcome::LinkLost;
     case TCommandDispatcher::ConnectOutcome::Scope:
@@ -332,9 +333,9 @@ TModeView TAcquisitionCycle::switchMode(const TModeRequest& request)
     QString alert;
     if (request.menuCommand) {
         if (request.mode == kModeScope && from == kModeLogger && loggerTooSlowForScope(request.logSampIdx))
-            alert = QStringLiteral("MSGI0106");
+            alert = MsgIds::RateRaisedToLoggerMinimum;
         else if (request.mode == kModeLogger && scopeTooFastForLogger(m_set.m_iSampRate))
-            alert = QStringLiteral("MSGI0202");
+            alert = MsgIds::RateLoweredToLoggerMaximum;
         else if (request.mode == kModePreTrigger) {
             fit = fitPreTriggerRate(from == kModeLogger, m_set.m_iSampRate, request.logSampIdx);
             alert = fit.msgId;

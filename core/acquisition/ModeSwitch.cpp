@@ -1,6 +1,7 @@
 #include "ModeSwitch.h"
 
 #include "ScopeTables.h"
+#include "locale/MsgIds.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ TPreTrigRateFit fitPreTriggerRate(bool fromLogger, int timeBase, int logSampIdx)
         return fit;
     }
     if (loggerTooSlowForScope(fit.logSampIdx)) {
-        fit.msgId = QStringLiteral("MSGI0301");
+        fit.msgId = MsgIds::RateFittedToMinimum;
         fit.timeBase = kTimeBaseCount - 1;
         fit.logSampIdx = logSampIdxOfTimeBase(fit.timeBase);
         return fit;

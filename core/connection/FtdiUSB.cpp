@@ -1,6 +1,7 @@
 #include "FtdiUSB.h"
 
 #include "CommandSet.h"
+#include "locale/MsgIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,12 +38,12 @@ void TConnectionState::reset()
 QString disconnectMessageId(const TConnectionState& st, bool preTriggerMode)
 {
     if (st.gbOpenPurgeErr)
-        return QStringLiteral("MSGE0004");
+        return MsgIds::UsbCommunicationError;
     if (!st.gbLinkLost)
-        return QStringLiteral("MSGE0001");
+        return MsgIds::NotConnected;
     if (preTriggerMode)
-        return QStringLiteral("MSGI0305");
-    return QStringLiteral("MSGE0002");
+        return MsgIds::PreTrigKeepPowerOn;
+    return MsgIds::UsbDisconnected;
 }
 
 int buildCommandLine(const QString& s, uint8_t* buf, int bufSize)

@@ -11,6 +11,7 @@
 // the analyzer's read-outs convert rows (analyzerRowValue): range, offset, probe and sensor.
 
 #include "AnalyzerRecording.h"
+#include "locale/MsgIds.h"
 
 #include <QString>
 
@@ -39,13 +40,13 @@ struct TExportRange {
 
 // Message ids of the export (MSGE%.4d), besides the reader's refusals (700, 730-734).
 enum ExportMessage : int {
-    kExpMsgRateTooLow = 950,    // WAV and sigrok sessions need 1 Sa/s or more: CSV can
-    kExpMsgSameFile = 951,      // the target is the recording itself
-    kExpMsgWriteFailed = 952,   // the target could not be written (detail: the system's reason)
-    kExpMsgEmptyRange = 953,    // the range holds no samples
-    kExpMsgWavTooLarge = 954,   // more than a WAV file's 4 GB
-    kExpMsgReadFailed = 958,    // the recording could not be read to the end
-    kExpMsgTargetHeld = 959,    // another program holds the target
+    kExpMsgRateTooLow = MsgIds::ExportRateTooLow.number(),    // WAV and sigrok sessions need 1 Sa/s or more: CSV can
+    kExpMsgSameFile = MsgIds::ExportIntoItself.number(),      // the target is the recording itself
+    kExpMsgWriteFailed = MsgIds::ExportWriteFailed.number(),  // the target could not be written (detail: the system's reason)
+    kExpMsgEmptyRange = MsgIds::ExportEmptyRange.number(),    // the range holds no samples
+    kExpMsgWavTooLarge = MsgIds::ExportWavTooLarge.number(),  // more than a WAV file's 4 GB
+    kExpMsgReadFailed = MsgIds::ExportReadFailed.number(),    // the recording could not be read to the end
+    kExpMsgTargetHeld = MsgIds::ExportTargetHeld.number(),    // another program holds the target
 };
 
 struct TExportRequest {

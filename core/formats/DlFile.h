@@ -3,6 +3,8 @@
 // per sample, CH1 and CH2 alternating (CH1 first). The main program writes it during a logger run;
 // the analyzers read it.
 
+#include "locale/MsgIds.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -97,12 +99,12 @@ DlWriteResult rewriteDlEndStatus(const QString& path, const QByteArray& code);
 // Message ids of the reader's refusals (MSGE%.4d) and of its short-data notice.
 enum DlMessage : int {
     kDlMsgNone = 0,
-    kDlMsgNotPlayable = 700,  // kind code not "DL", or an end status that cannot be played
-    kDlMsgIllegal = 730,      // shorter than its header, or a header field fails its check
-    kDlMsgEmpty = 731,        // file of size 0, or a data area of length 0
-    kDlMsgLocked = 732,       // another program holds the file
-    kDlMsgShort = 733,        // notice only: a data area of one screen or less
-    kDlMsgNotFound = 734,
+    kDlMsgNotPlayable = MsgIds::RecordingNotPlayable.number(),  // kind code not "DL", or an end status that cannot be played
+    kDlMsgIllegal = MsgIds::RecordingFormatIllegal.number(),    // shorter than its header, or a header field fails its check
+    kDlMsgEmpty = MsgIds::RecordingEmpty.number(),              // file of size 0, or a data area of length 0
+    kDlMsgLocked = MsgIds::RecordingHeld.number(),              // another program holds the file
+    kDlMsgShort = MsgIds::RecordingTooShort.number(),           // notice only: a data area of one screen or less
+    kDlMsgNotFound = MsgIds::RecordingNotFound.number(),
 };
 
 // Header fields in the order the reader checks them; the first that fails is reported.

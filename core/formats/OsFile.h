@@ -4,6 +4,7 @@
 // program writes it from the stopped oscilloscope; the Point Detector reads it.
 
 #include "PtFile.h"
+#include "locale/MsgIds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -53,11 +54,11 @@ OsWriteResult writeOsFile(const QString& path, const TPreTPARAM& rec,
 // Message ids of the reader's refusals (MSGE%.4d).
 enum OsMessage : int {
     kOsMsgNone = 0,
-    kOsMsgWrongKind = 700,   // kind code other than "OS" ("DL" and "PT" included)
-    kOsMsgIllegal = 730,     // shorter than its header, or a header field fails its check
-    kOsMsgEmpty = 731,       // file of size 0, or a data area of length 0
-    kOsMsgLocked = 732,      // another program holds the file
-    kOsMsgNotFound = 734,
+    kOsMsgWrongKind = MsgIds::RecordingNotPlayable.number(),  // kind code other than "OS" ("DL" and "PT" included)
+    kOsMsgIllegal = MsgIds::RecordingFormatIllegal.number(),  // shorter than its header, or a header field fails its check
+    kOsMsgEmpty = MsgIds::RecordingEmpty.number(),            // file of size 0, or a data area of length 0
+    kOsMsgLocked = MsgIds::RecordingHeld.number(),            // another program holds the file
+    kOsMsgNotFound = MsgIds::RecordingNotFound.number(),
 };
 
 struct OsOpenResult {

@@ -4,6 +4,8 @@
 // 1,048,576 data bytes, 524,288 samples per channel with the trigger point at sample 262,144. The
 // main program writes it at the read-out; the analyzers read it.
 
+#include "locale/MsgIds.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -101,12 +103,12 @@ private:
 // Message ids of the reader's refusals (MSGE%.4d) and of its short-data notice.
 enum PtMessage : int {
     kPtMsgNone = 0,
-    kPtMsgNotPlayable = 700,  // kind code not "PT"
-    kPtMsgIllegal = 730,      // shorter than its header, or a header field fails its check
-    kPtMsgEmpty = 731,        // file of size 0, or a data area of length 0
-    kPtMsgLocked = 732,       // another program holds the file
-    kPtMsgShort = 733,        // notice only: a data area of one screen or less
-    kPtMsgNotFound = 734,
+    kPtMsgNotPlayable = MsgIds::RecordingNotPlayable.number(),  // kind code not "PT"
+    kPtMsgIllegal = MsgIds::RecordingFormatIllegal.number(),    // shorter than its header, or a header field fails its check
+    kPtMsgEmpty = MsgIds::RecordingEmpty.number(),              // file of size 0, or a data area of length 0
+    kPtMsgLocked = MsgIds::RecordingHeld.number(),              // another program holds the file
+    kPtMsgShort = MsgIds::RecordingTooShort.number(),           // notice only: a data area of one screen or less
+    kPtMsgNotFound = MsgIds::RecordingNotFound.number(),
 };
 
 // Header fields in the order the reader checks them; the first that fails is reported.

@@ -6,6 +6,8 @@
 #ifndef VARNELTA_LOGGER_RECOVER_H
 #define VARNELTA_LOGGER_RECOVER_H
 
+#include "locale/MsgIds.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,11 +17,11 @@ namespace varnelta {
 
 // Message ids of a recovery (MSGE%.4d).
 enum RecoverMessage : int {
-    kRecMsgHeld = 732,          // a program holds the file (a run still writing it)
-    kRecMsgNotFound = 734,
-    kRecMsgNotUnfinished = 955, // not a logger file left by a run that did not end
-    kRecMsgNameTaken = 956,     // a file of the ".dat" name exists
-    kRecMsgNotChanged = 957,    // the file could not be cut or renamed (detail: the system's reason)
+    kRecMsgHeld = MsgIds::RecordingHeld.number(),                  // a program holds the file (a run still writing it)
+    kRecMsgNotFound = MsgIds::RecordingNotFound.number(),
+    kRecMsgNotUnfinished = MsgIds::RecoverNotUnfinished.number(),  // not a logger file left by a run that did not end
+    kRecMsgNameTaken = MsgIds::RecoverNameTaken.number(),          // a file of the ".dat" name exists
+    kRecMsgNotChanged = MsgIds::RecoverNotChanged.number(),        // the file could not be cut or renamed (detail: the system's reason)
 };
 
 // What a file left by a run looks like: kind "DL" with every header field valid and the end status

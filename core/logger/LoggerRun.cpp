@@ -5,6 +5,7 @@
 #include "LoggerHistory.h"
 #include "SystemInfo.h"
 #include "UnitWorker.h"
+#include "locale/MsgIds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,12 +42,12 @@ constexpr int kRepetitionMinMs = 5000;
 // The longest time received data waits in the ring before it is written to the data file.
 constexpr auto kFileFlushInterval = std::chrono::milliseconds(500);
 
-constexpr int kMsgInternal = 91;
-constexpr int kMsgDiskShort = 206;
-constexpr int kMsgDiskUnder100MB = 208;
-constexpr int kMsgRepShort = 214;
-constexpr int kMsgFolder = 216;
-constexpr int kMsgLocked = 732;
+constexpr int kMsgInternal = MsgIds::LoggerInternalError.number();
+constexpr int kMsgDiskShort = MsgIds::LoggerDiskTooSmall.number();
+constexpr int kMsgDiskUnder100MB = MsgIds::LoggerDiskBelow100MB.number();
+constexpr int kMsgRepShort = MsgIds::LoggerRepetitionTooShort.number();
+constexpr int kMsgFolder = MsgIds::LoggerFolderNotMade.number();
+constexpr int kMsgLocked = MsgIds::RecordingHeld.number();
 
 QString msgE(int id)
 {
@@ -397,9 +398,9 @@ bool TDataGetThread::runOnce()
         res.renamed = true;
     }
     if (!res.error.isEmpty())
-        res.msgId = QStringLiteral("MSGE0901");
+        res.msgId = MsgIds::LoggerFileNotWritten;
     else if (!res.renamed)
-        res.msgId = QStringLiteral("MSGE0902");
+        res.msgId = MsgIds::LoggerDataKeptWithoutExtension;
 
     runOnOwner([&, res] {
         // The clock is read here, on the owner's thread, like every other reading of local time.
@@ -867,7 +868,7 @@ void TLoggerRun::LogFinished()
     TDataGetThread& t = *m_thread;
     if (t.m_bCollapse) {
         if (t.m_writeError.isEmpty())
-            view().showMessage(LogMsgKind::Information, QStringLiteral("MSGI0200"));
+            view().showMessage(LogMsgKind::Information, MsgIds::LoggerFinished);
         return;
     }
     setMtimer(false);
@@ -879,7 +880,7 @@ void TLoggerRun::LogFinished()
         if (!comErr && !m_flags.closing())
             NextLogStart();
     } else {
-        view().showMessage(LogMsgKind::Information, QStringLiteral("MSGI0200"));
+        view().showMessage(LogMsgKind::Information, MsgIds::LoggerFinished);
         view().setRepModeEnabled(true);
         if (!m_chkRepMode)
             view().setRecEnabled(true);
@@ -898,7 +899,7 @@ void TLoggerRun::LogEndLinkLost()
     setMtimer(false);
     m_flags.endRun();
     view().setLogStopEnabled(false);
-    view().showMessage(LogMsgKind::Error, QStringLiteral("MSGE0212"));
+    view().showMessage(LogMsgKind::Error, MsgIds::LoggerCancelledDisconnected);
 }
 
 void TLoggerRun::NextLogStart()

@@ -3,6 +3,7 @@
 #include "Measure.h"
 #include "PrmScopeMap.h"
 #include "ScreenGeometry.h"
+#include "locale/MsgIds.h"
 
 #include <algorithm>
 #include <limits>
@@ -190,7 +191,7 @@ TTimeCheck TLoggerSettings::CheckMeasTime(int iKind, bool bMsg)
     }
     if (value <= 0) {
         if (bMsg && iKind < 2)
-            r.msg = iKind == 0 ? 209 : 210;
+            r.msg = iKind == 0 ? MsgIds::LoggerTimeBelow1ms.number() : MsgIds::LoggerTimeBelow1s.number();
         writeBack(1);
         unitIdx = 0;
         r.unitReset = true;
@@ -204,7 +205,7 @@ TTimeCheck TLoggerSettings::CheckMeasTime(int iKind, bool bMsg)
         if (value > max) {
             over = true;
             if (bMsg)
-                r.msg = logSizeLimited(m_icmbLogSamp) ? 202 : 200;
+                r.msg = logSizeLimited(m_icmbLogSamp) ? MsgIds::LoggerDataOver2GB.number() : MsgIds::LoggerTimeOver24Hours.number();
             value = max;
         }
     } else if (iKind == 1) {
@@ -212,7 +213,7 @@ TTimeCheck TLoggerSettings::CheckMeasTime(int iKind, bool bMsg)
         if (value > max) {
             over = true;
             if (bMsg)
-                r.msg = 204;
+                r.msg = MsgIds::LoggerTriggerWaitOver24Hours.number();
             value = max;
         }
     }
@@ -274,15 +275,15 @@ int TLoggerSettings::CheckMeasParam(int* alert)
     if (m_iMeasPat > kMeasPatStart) {
         CheckDLSendForceLim();
         if (alert)
-            *alert = 205;
+            *alert = MsgIds::LoggerTimeLimitedTo24Hours.number();
         return 0;
     }
     const int size = checkDLSendSize();
     if (m_bTooShortT) {
         m_bTooShortT = false;
-        return 201;
+        return MsgIds::LoggerTimeBelowSampling.number();
     }
-    return size == -1 ? 202 : 0;
+    return size == -1 ? MsgIds::LoggerDataOver2GB.number() : 0;
 }
 
 TStartCheck TLoggerSettings::checkTimesForStart()

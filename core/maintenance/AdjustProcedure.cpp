@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CommandSet.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::maintenance {
 
@@ -71,16 +72,16 @@ TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& po
         const int n = r.m_bE500 ? 500 : adjustErrorNumber(port.linkFailed(), lastAck);
         r.m_bE500 = n == 500;
         if (n == kAdjustUnknownAnswer)
-            r.message = {QStringLiteral("MSGE0900"), true, {adjustRangeName(r.m_iRng), lastAck}};
+            r.message = {MsgIds::AdjustUnknownAnswer, true, {adjustRangeName(r.m_iRng), lastAck}};
         else
             r.message = {QStringLiteral("MSGE%1").arg(n, 4, 10, QLatin1Char('0')), true, {}};
     } else if (stopRequest) {
         r.outcome = TAdjustOutcome::Canceled;
         view.Interrupt();
-        r.message = {QStringLiteral("MSGI0504"), false, {}};
+        r.message = {MsgIds::AdjustCancelled, false, {}};
     } else {
         r.outcome = TAdjustOutcome::Finished;
-        r.message = {QStringLiteral("MSGI0503"), false, {}};
+        r.message = {MsgIds::AdjustFinished, false, {}};
     }
 
     if (!r.m_bE500) {
@@ -98,7 +99,7 @@ TAdjustResult runAdjustment(const TAdjustVRng& ranges, bool admin, IUnitPort& po
             r.outcome = TAdjustOutcome::Failed;
             r.m_bOfsErr = true;
             r.m_bE500 = true;
-            r.message = {QStringLiteral("MSGE0500"), true, {}};
+            r.message = {MsgIds::AdjustFailed, true, {}};
         }
     }
     view.ShowMessage(r.message);

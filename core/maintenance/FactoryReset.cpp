@@ -1,13 +1,14 @@
 #include "FactoryReset.h"
 
 #include "CommandSet.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::maintenance {
 
 TFactoryResetResult runFactoryReset(IUnitPort& port, const std::function<void(int digit)>& setGauge, int maxPolls)
 {
     TFactoryResetResult r;
-    const TMainteMessage failed{QStringLiteral("MSGE0504"), true, {}};
+    const TMainteMessage failed{MsgIds::FactoryResetFailed, true, {}};
     r.message = failed;
     port.sendCommand(QLatin1String(kUtilCommandTable[kUtilCmdTI]));
     if (port.linkFailed())
@@ -33,7 +34,7 @@ TFactoryResetResult runFactoryReset(IUnitPort& port, const std::function<void(in
         }
         if (isFactoryResetDone(ack)) {
             r.outcome = TFactoryResetOutcome::Done;
-            r.message = {QStringLiteral("MSGI0501"), false, {}};
+            r.message = {MsgIds::FactoryResetDone, false, {}};
             return r;
         }
     }

@@ -1,4 +1,5 @@
 #include "MainteCommands.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::maintenance {
 
@@ -78,16 +79,17 @@ bool isAdjustSuccess(QStringView ack)
 
 int adjustErrorNumber(bool linkFailed, QStringView ack)
 {
+    constexpr int kFailed = MsgIds::AdjustFailed.number();  // 501-503: the unit's answer Y1-Y3
     if (linkFailed || ack.size() < 2 || ack.front() != QLatin1Char('Y'))
-        return 500;
+        return kFailed;
     const QStringView rest = ack.mid(1);
     for (QChar c : rest)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 500;
+            return kFailed;
     bool ok = false;
     const int n = rest.toInt(&ok);
     if (ok && n >= 1 && n <= 3)
-        return 500 + n;
+        return kFailed + n;
     return kAdjustUnknownAnswer;  // digits only: a number, but none the tool knows (or too long)
 }
 

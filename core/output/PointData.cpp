@@ -3,11 +3,12 @@
 #include "OutputFile.h"
 #include "ScopeSettings.h"
 #include "ScreenGeometry.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta {
 
 namespace {
-constexpr int kRepMsgLocked = 106;
+constexpr int kRepMsgLocked = MsgIds::PointDataFileHeld.number();
 }
 
 TPreTPARAM pointDataParam(const TScopeSettings& s)

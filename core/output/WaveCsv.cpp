@@ -5,6 +5,7 @@
 #include "RPMFFT.h"
 #include "ScopeSettings.h"
 #include "ScopeTables.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr int kScreenRows = 500;
 constexpr int kRecordRows = 1024;
 constexpr int kSpectrumRows = 512;
-constexpr int kCsvMsgLocked = 103;
+constexpr int kCsvMsgLocked = MsgIds::CsvFileHeld.number();
 
 // One channel's value unit: below a full scale of 1,000 the small unit and values x 1,000.
 struct ChannelUnit {

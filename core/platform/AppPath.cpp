@@ -15,8 +15,6 @@
 
 namespace varnelta {
 
-QString gAppPath;
-
 namespace {
 
 const QString kHomeOption = QStringLiteral("--home");
@@ -94,7 +92,6 @@ QString initAppPath(const QStringList& args)
 {
     const QString path = resolveAppPath(args, executableDir());
     QDir().mkpath(path);
-    gAppPath = path;
     return path;
 }
 

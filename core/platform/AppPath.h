@@ -1,5 +1,5 @@
 #pragma once
-// Program folder (gAppPath) and the writability test of that folder.
+// Program folder and the writability test of that folder.
 //
 // The program folder is where every settings file of a program lives (and its own language
 // files, if it has a Lang folder). The command line's "--home DIR" (or "--home=DIR") names it, else
@@ -14,15 +14,14 @@
 
 namespace varnelta {
 
-// The program folder of this process, always ending in '/'. Empty until initAppPath() ran.
-extern QString gAppPath;
-
 // Resolves the program folder from the arguments (argv[0] first, as QCoreApplication::arguments()
 // gives them) and the environment, creates a --home/VARNELTA_HOME folder that does not exist yet,
-// stores the result in gAppPath and returns it. Relative folders are made absolute.
+// and returns it, always ending in '/'. Relative folders are made absolute. Each program calls it
+// once at start-up and hands the result to what reads or writes its files (its services, its
+// windows, its context); no process-wide copy is kept.
 QString initAppPath(const QStringList& args);
 
-// The same resolution without side effects on gAppPath or the file system.
+// The same resolution without creating the folder.
 // exeDir: folder of the executable (used, or its installation's data folder looked for, when
 // neither option nor environment names one).
 QString resolveAppPath(const QStringList& args, const QString& exeDir);

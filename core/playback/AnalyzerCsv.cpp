@@ -3,6 +3,7 @@
 #include "CsvText.h"
 #include "OutputFile.h"
 #include "RPMFFT.h"
+#include "locale/MsgIds.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,7 @@ namespace varnelta {
 
 namespace {
 
-constexpr int kCsvMsgLocked = 103;
+constexpr int kCsvMsgLocked = MsgIds::CsvFileHeld.number();
 constexpr int kSpectrumRows = 512;
 
 using Int = __int128;

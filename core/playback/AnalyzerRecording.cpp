@@ -5,6 +5,7 @@
 #include "RecordedFileKind.h"
 #include "ScopeTables.h"
 #include "locale/TLocale.h"
+#include "locale/MsgIds.h"
 
 #include <QFileInfo>
 
@@ -37,11 +38,11 @@ const char* ptFieldName(PtField f)
 // Status text id of a playable logger end status.
 const char* statusTextId(const QByteArray& code)
 {
-    if (code == "OK") return "MSGI0700";
-    if (code == "TR") return "MSGI0701";
-    if (code == "IR") return "MSGI0702";
-    if (code == "OF") return "MSGI0703";
-    if (code == "TE") return "MSGI0704";
+    if (code == "OK") return MsgIds::EndedTimeFinished.code;
+    if (code == "TR") return MsgIds::EndedByTrigger.code;
+    if (code == "IR") return MsgIds::EndedInterrupted.code;
+    if (code == "OF") return MsgIds::EndedTimeLimit.code;
+    if (code == "TE") return MsgIds::EndedMaxSize.code;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "DlFile.h"
 #include "OsFile.h"
 #include "PtFile.h"
+#include "locale/MsgIds.h"
 
 #include <QFile>
 #include <QString>
@@ -27,12 +28,12 @@ using TScreenBytes = std::array<uint8_t, kAnalyzerScreenBytes>;
 // Message ids of the open (MSGE%.4d) and the short-data notice.
 enum AnalyzerMessage : int {
     kAnaMsgNone = 0,
-    kAnaMsgNotPlayable = 700,  // kind code not "DL"/"PT", or an unplayable logger end status
-    kAnaMsgIllegal = 730,      // shorter than its header, or a header field fails its check
-    kAnaMsgEmpty = 731,        // size 0, or a data area of length 0
-    kAnaMsgLocked = 732,       // held by another program, or not a readable regular file
-    kAnaMsgShort = 733,        // notice: a data area of one screen (2,048 bytes) or less
-    kAnaMsgNotFound = 734,     // no file of that name
+    kAnaMsgNotPlayable = MsgIds::RecordingNotPlayable.number(),  // kind code not "DL"/"PT", or an unplayable logger end status
+    kAnaMsgIllegal = MsgIds::RecordingFormatIllegal.number(),    // shorter than its header, or a header field fails its check
+    kAnaMsgEmpty = MsgIds::RecordingEmpty.number(),              // size 0, or a data area of length 0
+    kAnaMsgLocked = MsgIds::RecordingHeld.number(),              // held by another program, or not a readable regular file
+    kAnaMsgShort = MsgIds::RecordingTooShort.number(),           // notice: a data area of one screen (2,048 bytes) or less
+    kAnaMsgNotFound = MsgIds::RecordingNotFound.number(),        // no file of that name
 };
 
 struct TRecordingOpenResult {

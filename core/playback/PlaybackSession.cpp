@@ -1,4 +1,5 @@
 #include "PlaybackSession.h"
+#include "locale/MsgIds.h"
 
 #include <algorithm>
 
@@ -145,9 +146,9 @@ PlaybackRunState TPlaybackSession::tick(int64_t budgetBytes, const std::atomic<b
     const bool ending = !m_pos.running() || m_state == PlaybackRunState::Stopping || cut;
     publish();
     if (cut)
-        notify("MSGE0960");
+        notify(MsgIds::RecordingCutShort.code);
     else if (m_searchRun && m_search.searchEnded() && ending)
-        notify("MSGI0705");
+        notify(MsgIds::SearchFoundNoTrigger.code);
     if (ending) {
         finishRun();
         publish();
@@ -199,7 +200,7 @@ void TPlaybackSession::sliderMoved(int position)
         m_frame.sliderSelectionEnd = position;
         publish();
         if (m_rec.takeCutShortNotice())
-            notify("MSGE0960");
+            notify(MsgIds::RecordingCutShort.code);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AcquisitionCycle.h"
 #include "ScreenGeometry.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta {
 
@@ -71,7 +72,7 @@ TPreTrigView preTrigViewOf(const QString& state, int percent)
 
 QString preTStartQuestion(bool readEnabled)
 {
-    return readEnabled ? QStringLiteral("MSGI0304") : QStringLiteral("MSGI0302");
+    return readEnabled ? MsgIds::PreTrigStartDeletesRecord : MsgIds::PreTrigStartQuestion;
 }
 
 TPreTrigStart startPreTrigCapture(TCommandDispatcher& disp)
@@ -97,7 +98,7 @@ TPreTrigStart startPreTrigCapture(TCommandDispatcher& disp)
     }
     r.started = disp.ack() == u"Y";
     if (!r.started)
-        r.msgId = QStringLiteral("MSGE0600");
+        r.msgId = MsgIds::PreTrigStartFailed;
     return r;
 }
 

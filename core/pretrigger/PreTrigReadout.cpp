@@ -2,6 +2,7 @@
 
 #include "FileLock.h"
 #include "PreTrigPolling.h"
+#include "locale/MsgIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,9 @@ namespace varnelta {
 
 namespace {
 constexpr int kQueueIdleMs = 1;   // pause while a page's next bytes are on their way
-const QString kMsgLocked = QStringLiteral("MSGE0300");
-const QString kMsgReadOut = QStringLiteral("MSGE0301");
-const QString kMsgFileError = QStringLiteral("MSGE0904");
+const QString kMsgLocked = MsgIds::ReadoutFileHeld;
+const QString kMsgReadOut = MsgIds::ReadoutDisconnected;
+const QString kMsgFileError = MsgIds::ReadoutFileNotWritten;
 } // namespace
 
 TPreTDataGet::TPreTDataGet(TCommandDispatcher& disp, bool superUser, QObject* parent)

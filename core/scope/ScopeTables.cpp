@@ -1,4 +1,5 @@
 #include "ScopeTables.h"
+#include "locale/MsgIds.h"
 
 #include <algorithm>
 
@@ -164,12 +165,12 @@ int fitPreTriggerTimeBase(int timeBaseIndex, QString* msgId)
     const int code = kTimeBases[static_cast<size_t>(i)].code;
     if (code < kFastestCode) {
         if (msgId)
-            *msgId = QStringLiteral("MSGI0300");
+            *msgId = MsgIds::RateFittedToMaximum;
         return timeBaseIndexOfCodeText(u"10");
     }
     if (code > kSlowestCode) {
         if (msgId)
-            *msgId = QStringLiteral("MSGI0301");
+            *msgId = MsgIds::RateFittedToMinimum;
         return kTimeBaseCount - 1;
     }
     return i;

@@ -4,6 +4,7 @@
 #include "PrmFile.h"
 #include "SafeWrite.h"
 #include "locale/LangFile.h"
+#include "locale/MsgIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,9 +18,9 @@ namespace varnelta {
 
 namespace {
 
-constexpr int kMsgHeld = 6;
-constexpr int kMsgDamaged = 101;
-constexpr int kMsgNotSaved = 5;
+constexpr int kMsgHeld = MsgIds::SettingsHeldAtStart.number();
+constexpr int kMsgDamaged = MsgIds::SettingsDamaged.number();
+constexpr int kMsgNotSaved = MsgIds::SettingsHeldAtExit.number();
 
 // Line numbers (1-based) of the cursor record: per channel X1, X2, Y1, Y2, then the levels.
 constexpr int kLineCursorCH1 = 2;   // 2..5

@@ -1,6 +1,7 @@
 #include "PrmExchange.h"
 
 #include "FileLock.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta {
 
@@ -30,8 +31,9 @@ PrmMessage writeUnlessHeld(const QString& path, const TPrmRecord& rec, PrmMessag
 
 PrmMessage exportPrmFile(const QString& file, const TPrmRecord& rec)
 {
-    return writeUnlessHeld(file, rec, {PrmMessage::Kind::Alert, 102, {}}, {PrmMessage::Kind::Error, 102, {}},
-                           {PrmMessage::Kind::Info, 102, {}});
+    return writeUnlessHeld(file, rec, {PrmMessage::Kind::Alert, MsgIds::SettingsExportFileHeld.number(), {}},
+                           {PrmMessage::Kind::Error, MsgIds::SettingsExportFileHeld.number(), {}},
+                           {PrmMessage::Kind::Info, MsgIds::SettingsExported.number(), {}});
 }
 
 PrmImportResult importPrmFile(const QString& file, TPrmRecord& rec, const PrmReadOptions& opt)
@@ -39,7 +41,7 @@ PrmImportResult importPrmFile(const QString& file, TPrmRecord& rec, const PrmRea
     PrmImportResult r;
     if (chkFileReadLock(file)) {
         r.result = 105;
-        r.message = {PrmMessage::Kind::Error, 105, {}};
+        r.message = {PrmMessage::Kind::Error, MsgIds::SettingsImportFileHeld.number(), {}};
         return r;
     }
     const PrmLoadResult load = LoadPrmFile(file, 1, rec, opt);
@@ -49,13 +51,14 @@ PrmImportResult importPrmFile(const QString& file, TPrmRecord& rec, const PrmRea
         return r;
     }
     r.result = 0;
-    r.message = {PrmMessage::Kind::Info, 103, {}};
+    r.message = {PrmMessage::Kind::Info, MsgIds::SettingsImported.number(), {}};
     return r;
 }
 
 PrmMessage savePrmFileAtExit(const QString& path, const TPrmRecord& rec)
 {
-    return writeUnlessHeld(path, rec, {PrmMessage::Kind::Alert, 5, {}}, {PrmMessage::Kind::Alert, 5, {}}, {});
+    return writeUnlessHeld(path, rec, {PrmMessage::Kind::Alert, MsgIds::SettingsHeldAtExit.number(), {}},
+                           {PrmMessage::Kind::Alert, MsgIds::SettingsHeldAtExit.number(), {}}, {});
 }
 
 } // namespace varnelta

@@ -2,6 +2,7 @@
 
 #include "FileLock.h"
 #include "SafeWrite.h"
+#include "locale/MsgIds.h"
 
 #include <QFile>
 
@@ -302,7 +303,7 @@ PrmLoadResult LoadPrmFile(const QString& path, int mode, TPrmRecord& rec, const 
     res.fileFound = true;
     if (mode == 0 && chkFileLock(path, 0)) {
         res.prmFRight = false;
-        res.errMsg = 6;
+        res.errMsg = MsgIds::SettingsHeldAtStart.number();
         return res;
     }
     rec.cmbSamp = 0;
@@ -312,7 +313,7 @@ PrmLoadResult LoadPrmFile(const QString& path, int mode, TPrmRecord& rec, const 
         res.parse = parsePrmText(text, mode, rec, opt);
     if (!res.parse.ok) {
         res.prmFRight = false;
-        res.errMsg = mode == 0 ? 101 : 104;
+        res.errMsg = mode == 0 ? MsgIds::SettingsDamaged.number() : MsgIds::SettingsImportDamaged.number();
         if (mode == 0)
             res.deleted = QFile::remove(path);
     }

@@ -28,9 +28,9 @@ ZELK72PARAM loggerHeader(int sampleTime, const char* status)
     return r;
 }
 
-AnalyzerFixture::AnalyzerFixture()
+AnalyzerFixture::AnalyzerFixture(const QString& programFolder)
 {
-    m_w = std::make_unique<TForm1>(dataAnalyzerProgram(), m_ui);
+    m_w = std::make_unique<TForm1>(dataAnalyzerProgram(), m_ui, programFolder);
     m_w->FormCreate();
     m_w->setVersionText(QStringLiteral(" - Version 1.0.0"));
     m_w->show();

@@ -24,7 +24,8 @@ ZELK72PARAM loggerHeader(int sampleTime = 0, const char* status = "TR");
 
 class AnalyzerFixture {
 public:
-    AnalyzerFixture();
+    // programFolder: the window's program folder; empty: no settings files.
+    explicit AnalyzerFixture(const QString& programFolder = {});
     ~AnalyzerFixture();
 
     TForm1& w() { return *m_w; }

@@ -41,8 +41,7 @@ class OpenWindow {
 public:
     OpenWindow()
     {
-        gAppPath = withTrailingSlash(m_dir.path());
-        m_w = std::make_unique<TForm1>(dataAnalyzerProgram(), m_ui);
+        m_w = std::make_unique<TForm1>(dataAnalyzerProgram(), m_ui, withTrailingSlash(m_dir.path()));
         m_w->FormCreate();
         m_w->show();
         const QString p = path(QStringLiteral("rec.dat"));
@@ -57,7 +56,6 @@ public:
     {
         m_w->close();
         m_w.reset();
-        gAppPath.clear();
     }
     TForm1& w() { return *m_w; }
     TScriptedUiServices& ui() { return m_ui; }

@@ -45,11 +45,9 @@ private slots:
     void init()
     {
         m_home = std::make_unique<QTemporaryDir>();
-        gAppPath = withTrailingSlash(m_home->path());
     }
     void cleanup()
     {
-        gAppPath.clear();
         m_home.reset();
     }
     void aFileLeftByARunIsRecoveredAndOpened();
@@ -57,12 +55,13 @@ private slots:
     void aFinishedInterruptedFileOpensWithoutAQuestion();
 
 private:
+    QString home() const { return withTrailingSlash(m_home->path()); }
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
 void TestAnalyzerRecover::aFileLeftByARunIsRecoveredAndOpened()
 {
-    AnalyzerFixture f;
+    AnalyzerFixture f(home());
     const QString left = crashLeft(f, QStringLiteral("run"));
     f.ui().queueAnswer(MsgAnswer::Yes);
     f.open(left);
@@ -87,7 +86,7 @@ void TestAnalyzerRecover::aFileLeftByARunIsRecoveredAndOpened()
 
 void TestAnalyzerRecover::declinedTheFileOpensAsItIs()
 {
-    AnalyzerFixture f;
+    AnalyzerFixture f(home());
     const QString left = crashLeft(f, QStringLiteral("run"));
     f.ui().queueAnswer(MsgAnswer::No);
     f.open(left);
@@ -103,7 +102,7 @@ void TestAnalyzerRecover::declinedTheFileOpensAsItIs()
 
 void TestAnalyzerRecover::aFinishedInterruptedFileOpensWithoutAQuestion()
 {
-    AnalyzerFixture f;
+    AnalyzerFixture f(home());
     const QString done = f.writeLogger(QStringLiteral("done.dat"), loggerHeader(6, "IR"),
                                        makeSamples(3000, [](int64_t) { return 1; }, [](int64_t) { return 2; }));
     f.open(done);

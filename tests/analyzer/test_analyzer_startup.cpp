@@ -46,24 +46,20 @@ const QString kHeldAtClose = QStringLiteral(
 // A program folder of its own; windows are created and closed in it as the program entry would.
 class ProgramFolder {
 public:
-    ProgramFolder()
-    {
-        gAppPath = withTrailingSlash(m_dir.path());
-    }
+    ProgramFolder() : m_home(withTrailingSlash(m_dir.path())) {}
     ~ProgramFolder()
     {
         close();
-        gAppPath.clear();
     }
 
-    QString path(const QString& name) const { return gAppPath + name; }
+    QString path(const QString& name) const { return m_home + name; }
     TScriptedUiServices& ui() { return m_ui; }
     TForm1& w() { return *m_w; }
 
     // Constructor and FormCreate; true when the start succeeded.
     bool start()
     {
-        m_w = std::make_unique<TForm1>(dataAnalyzerProgram(), m_ui);
+        m_w = std::make_unique<TForm1>(dataAnalyzerProgram(), m_ui, m_home);
         m_w->FormCreate();
         if (!m_w->startSucceeded()) return false;
         m_w->show();
@@ -102,6 +98,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    const QString m_home;  // m_dir with a trailing "/"
     TScriptedUiServices m_ui;
     std::unique_ptr<TForm1> m_w;
 };
@@ -394,7 +391,6 @@ void TestAnalyzerStartup::secondInstanceShowsTheBoxAndEnds()
     QVERIFY(first.isAcquired());
     SingleInstanceGuard third{dataAnalyzerProgram().mutexName};
     QVERIFY(!third.tryAcquire());
-    gAppPath.clear();
 }
 
 void TestAnalyzerStartup::firstStartAsksForTheLanguageBeforeTheSplash()
@@ -446,7 +442,6 @@ void TestAnalyzerStartup::firstStartAsksForTheLanguageBeforeTheSplash()
     QFile f(home.filePath(QStringLiteral("param.vqz")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readLine(), QByteArray("Deutsch\r\n"));
-    gAppPath.clear();
 }
 
 void TestAnalyzerStartup::failedStartEndsTheEntry()
@@ -478,7 +473,6 @@ void TestAnalyzerStartup::failedStartEndsTheEntry()
     hooks.exec = [] { return 0; };
     runAnalyzerProgram(dataAnalyzerProgram(), {QStringLiteral("analyzer"), QStringLiteral("--home"), home.path()}, ui, hooks);
     QVERIFY(languageAsked);
-    gAppPath.clear();
 }
 
 namespace {
@@ -638,7 +632,6 @@ void TestAnalyzerStartup::fileOnTheCommandLineOpensAsFileOpen()
         QDir::setCurrent(before);
         QCOMPARE(rc, 0);
         entry.messages = ui.messages;
-        gAppPath.clear();
     }
 
     // Through File > Open, the dialog answering the same file.
@@ -698,7 +691,6 @@ void TestAnalyzerStartup::fileOnTheCommandLineOpensAfterTheSplash()
     QVERIFY(loadedAfter);
     QVERIFY(splashGone);
     QVERIFY(ui.messages.isEmpty());
-    gAppPath.clear();
 }
 
 void TestAnalyzerStartup::nameWithoutExtensionOnTheCommandLine_data()
@@ -741,7 +733,6 @@ void TestAnalyzerStartup::nameWithoutExtensionOnTheCommandLine()
     };
     const int rc = runAnalyzerProgram(dataAnalyzerProgram(),
                                       {QStringLiteral("analyzer"), QStringLiteral("--home"), home.path(), data.filePath(given)}, ui, hooks);
-    gAppPath.clear();
     QCOMPARE(rc, 0);
     QCOMPARE(loaded, !opened.isEmpty());
     if (opened.isEmpty()) {

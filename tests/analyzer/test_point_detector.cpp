@@ -432,10 +432,10 @@ void TestPointDetector::printIsOnePageWithTheViewers()
 void TestPointDetector::settingsFilesOfThePointDetector()
 {
     QTemporaryDir dir;
-    gAppPath = withTrailingSlash(dir.path());
+    const QString home = withTrailingSlash(dir.path());
     TScriptedUiServices ui;
     {
-        TForm1 w(pointDetectorProgram(), ui);
+        TForm1 w(pointDetectorProgram(), ui, home);
         w.FormCreate();
         QVERIFY(w.startSucceeded());
         w.show();
@@ -457,7 +457,7 @@ void TestPointDetector::settingsFilesOfThePointDetector()
     ex.write(exText);
     ex.close();
     {
-        TForm1 w(pointDetectorProgram(), ui);
+        TForm1 w(pointDetectorProgram(), ui, home);
         w.FormCreate();
         QVERIFY(w.startSucceeded());
         QCOMPARE(w.fftViewer()->windowKind(), 3);
@@ -465,7 +465,6 @@ void TestPointDetector::settingsFilesOfThePointDetector()
         QCOMPARE(w.pointAnalysisBinder()->analysis().repeatAreaSize, 1024);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("param.vqz"))));
     }
-    gAppPath.clear();
     QVERIFY(ui.messages.isEmpty());
 }
 

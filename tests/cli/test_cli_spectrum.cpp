@@ -174,12 +174,21 @@ TEST_F(CliSpectrum, RefusesAWrongLineWithTwoAndAFileItCannotShowWithOne)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(pt + QByteArray(2048, '\x10'));
     file.close();
-    for (const QString& name : {QStringLiteral("pt.rep"), QStringLiteral("none.rep")}) {
+    const struct {
+        const char* name;
+        const char* message;
+    } refused[] = {
+        {"pt.rep", "The selected file cannot be playing because the selected file is collapsd"},
+        {"none.rep", "The selected file was not found"},
+    };
+    for (const auto& c : refused) {
+        const QString name = QString::fromLatin1(c.name);
         const Result r = run({QStringLiteral("spectrum"), dir.filePath(name), from,
                               QStringLiteral("0"), to, QStringLiteral("10"), window,
                               QStringLiteral("None")});
         EXPECT_EQ(r.exitCode, 1) << name.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(name)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();
     }
 }

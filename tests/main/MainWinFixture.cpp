@@ -48,7 +48,6 @@ int countCommand(const QStringList& log, const QString& code)
 MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
 {
     qputenv("VARNELTA_RUNTIME_DIR", m_dir.path().toLocal8Bit());
-    gAppPath = home();
     Sim::get().reset();
     if (writeSettings) {
         TPrmRecord lines;
@@ -58,6 +57,7 @@ MainWinFixture::MainWinFixture(bool writeSettings, IDeviceLink* link)
     }
     m_svc = std::make_unique<MainServices>(m_ui, link ? *link : deviceLibraryLink());
     m_svc->fastWaits = true;
+    m_svc->setProgramFolder(home());
 }
 
 MainWinFixture::~MainWinFixture()

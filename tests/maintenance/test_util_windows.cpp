@@ -108,6 +108,32 @@ private slots:
         qputenv("VARNELTA_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
 
+    // The pointer over a button puts its hint into the status line; leaving clears it.
+    void buttonHintsInTheStatusLine()
+    {
+        Tool t("ch1=dc:0;ch2=dc:0;noise=0;timescale=1000");
+        QVERIFY(t.open(true));
+        auto* adm = static_cast<TfrmSuperAdm*>(t.w.get());
+        const struct {
+            QPushButton* button;
+            const char* hint;
+        } cases[] = {
+            {adm->btnAdjStart, "The automatic offset adjustment processing is started"},
+            {adm->btnAdjEnd, "The automatic offset adjustment processing is interrupted"},
+            {adm->btnReset, "It is set in the state of the factory shipment"},
+            {adm->btnExit, "Close the application"},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(c.button);
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(c.button, &enter);
+            QCOMPARE(adm->lblStatHint->text(), QString::fromLatin1(c.hint));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(c.button, &leave);
+            QVERIFY(adm->lblStatHint->text().isEmpty());
+        }
+    }
+
     void adminRunsOnlyTheCheckedRangeAndTheButtonsWaitForTheWorker()
     {
         Tool t("ch1=dc:0;ch2=dc:0;noise=0;timescale=1000;ofserr1=6");

@@ -38,14 +38,13 @@ TEST(AppPath, ResolvesFolderFromOptionEnvironmentOrExecutable)
     }
 }
 
-TEST(AppPath, InitCreatesHomeFolderAndSetsGlobal)
+TEST(AppPath, InitCreatesHomeFolderAndReturnsIt)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString home = tmp.path() + "/new/home";
     ScopedEnv env("VARNELTA_HOME", nullptr);
     EXPECT_EQ(initAppPath({"prog", "--home", home}), home + "/");
-    EXPECT_EQ(gAppPath, home + "/");
     EXPECT_TRUE(QDir(home).exists());
 }
 

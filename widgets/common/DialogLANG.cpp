@@ -2,6 +2,7 @@
 
 #include "locale/LangFile.h"
 #include "locale/TLocale.h"
+#include "locale/MsgIds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -118,7 +119,7 @@ void TDialogLANG::btnSelectClick()
     }
     if (m_ui)
         m_ui->message(MsgIcon::Error, windowTitle(),
-                      tableText("MSGE0914") + QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(settingsFilePath()), m_lastError));
+                      tableText(MsgIds::LanguageSettingsNotWritten.code) + QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(settingsFilePath()), m_lastError));
     reject();
 }
 

@@ -1,6 +1,7 @@
 #include "Splash.h"
 
 #include "SystemInfo.h"
+#include "locale/MsgIds.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -92,7 +93,7 @@ TfrmSplash::TfrmSplash(Variant variant, MsgLookup lookup, const QString& version
     layout->addWidget(lblMsg);
 
     if (variant == Variant::Main) {
-        QString text = lookup ? lookup(QStringLiteral("MSGI0000")) : QString();
+        QString text = lookup ? lookup(MsgIds::LoadingConfiguration) : QString();
         lblMsg->setText(text.isEmpty() ? QStringLiteral("Load configuration ...") : text);
         ProgressBar1 = new QProgressBar(this);
         ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

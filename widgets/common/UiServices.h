@@ -4,6 +4,8 @@
 // (below) answers from a queue filled in advance and records everything shown, for tests.
 // TMessageBoxes turns message ids into boxes ("MSGI%.4d", "MSGE%.4d", caption "CAPT0001").
 
+#include "locale/MsgIds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,6 +73,11 @@ public:
     void SendErrMsg(int n, const QString& detail = {}) { show(MsgIcon::Error, errId(n), detail); }
     void SendAlertMsg(int n, const QString& detail = {}) { show(MsgIcon::Warning, errId(n), detail); }
     void SendInfoAlertMsg(int n, const QString& detail = {}) { show(MsgIcon::Warning, infoId(n), detail); }
+    // The same by name; the name's code is the id shown.
+    void SendInfoMsg(TMsgId id, const QString& detail = {}) { show(MsgIcon::Information, id, detail); }
+    void SendErrMsg(TMsgId id, const QString& detail = {}) { show(MsgIcon::Error, id, detail); }
+    void SendAlertMsg(TMsgId id, const QString& detail = {}) { show(MsgIcon::Warning, id, detail); }
+    void SendInfoAlertMsg(TMsgId id, const QString& detail = {}) { show(MsgIcon::Warning, id, detail); }
 
     // Analyzer programs: kind 1 error icon, 2 warning icon, anything else information.
     void SendMsgBox(const QString& id, int kind)

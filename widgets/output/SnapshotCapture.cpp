@@ -1,6 +1,7 @@
 #include "SnapshotCapture.h"
 
 #include "UiServices.h"
+#include "locale/MsgIds.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -58,7 +59,7 @@ ConfirmReplace confirmReplaceBy(const TMessageBoxes& boxes)
         QStringList names;
         for (const QString& p : existing)
             names.append(QFileInfo(p).fileName());
-        const QString text = boxes.text(QStringLiteral("MSGI0901")).arg(names.join(QStringLiteral(", ")));
+        const QString text = boxes.text(MsgIds::SnapshotReplaceQuestion).arg(names.join(QStringLiteral(", ")));
         return boxes.ui().message(MsgIcon::Question, boxes.caption(), text, MsgButtons::YesNo, MsgAnswer::No)
                == MsgAnswer::Yes;
     };

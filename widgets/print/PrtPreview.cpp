@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "relabel/TWidgetControls.h"
+#include "locale/MsgIds.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -118,7 +119,7 @@ TfrmPrtPreview::TfrmPrtPreview(TUiServices& ui, MsgLookup lookup, QWidget* paren
 
     btnPrint = makeButton(this, "btnPrint", QStringLiteral("PRINT"), 370);
     btnPrint->setDefault(true);
-    btnPdf = makeButton(this, "btnPdf", text(QStringLiteral("MSGI0903")), 480);
+    btnPdf = makeButton(this, "btnPdf", text(MsgIds::SaveAsPdf), 480);
     btnBack = makeButton(this, "btnBack", QStringLiteral("BACK"), 600);
     btnNext = makeButton(this, "btnNext", QStringLiteral("NEXT"), 710);
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("CLOSE"), 910);
@@ -256,7 +257,7 @@ void TfrmPrtPreview::btnPrintClick()
     propPrtStat(true);
     if (!ok) {
         TMessageBoxes boxes(m_ui, m_lookup);
-        boxes.SendAlertMsg(400, error);
+        boxes.SendAlertMsg(MsgIds::PrintFailed, error);
     }
 }
 
@@ -267,8 +268,8 @@ void TfrmPrtPreview::btnPdfClick()
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.configured = true;
-    spec.title = text(QStringLiteral("MSGI0903"));
-    spec.filter = text(QStringLiteral("MSGI0904"));
+    spec.title = text(MsgIds::SaveAsPdf);
+    spec.filter = text(MsgIds::PdfFileFilter);
     spec.defaultExt = QStringLiteral("pdf");
     spec.fileName = proposedFileName() + QStringLiteral(".pdf");
     spec.confirmOverwrite = true;
@@ -283,7 +284,7 @@ void TfrmPrtPreview::btnPdfClick()
     propPrtStat(true);
     if (!ok) {
         TMessageBoxes boxes(m_ui, m_lookup);
-        boxes.SendErrMsg(908, QDir::toNativeSeparators(*path) + QLatin1Char('\n') + error);
+        boxes.SendErrMsg(MsgIds::PdfNotWritten, QDir::toNativeSeparators(*path) + QLatin1Char('\n') + error);
     }
 }
 

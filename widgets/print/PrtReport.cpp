@@ -1,6 +1,7 @@
 #include "PrtReport.h"
 
 #include "PrtPreviewState.h"
+#include "locale/MsgIds.h"
 
 #include <QFontDatabase>
 #include <QLinearGradient>
@@ -108,7 +109,7 @@ bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* e
 {
     if (report.pages.isEmpty()) {
         if (error)
-            *error = reason(lookup, "MSGE0909");
+            *error = reason(lookup, MsgIds::PrintNothingToPrint.code);
         return false;
     }
     // The printable area in tenths of a millimetre; the painter's origin is its top left corner.
@@ -118,7 +119,7 @@ bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* e
     QPainter p;
     if (!p.begin(&device)) {
         if (error)
-            *error = reason(lookup, "MSGE0910");
+            *error = reason(lookup, MsgIds::PrintCannotDraw.code);
         return false;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -129,7 +130,7 @@ bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* e
         if (i > 0 && !device.newPage()) {
             p.end();
             if (error)
-                *error = reason(lookup, "MSGE0911");
+                *error = reason(lookup, MsgIds::PrintPageNotStarted.code);
             return false;
         }
         p.save();
@@ -139,7 +140,7 @@ bool paintReport(QPagedPaintDevice& device, const TPrtReport& report, QString* e
     }
     if (!p.end()) {
         if (error)
-            *error = reason(lookup, "MSGE0912");
+            *error = reason(lookup, MsgIds::PrintPagesNotFinished.code);
         return false;
     }
     return true;
@@ -150,14 +151,14 @@ bool printReport(const QString& printerName, const TPrtReport& report, QString* 
     // QPrinter keeps its previous printer for a name it does not know: ask for the name first.
     if (printerName.isEmpty() || QPrinterInfo::printerInfo(printerName).isNull()) {
         if (error)
-            *error = reason(lookup, "MSGE0913").arg(printerName);
+            *error = reason(lookup, MsgIds::PrintPrinterUnavailable.code).arg(printerName);
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(printerName);
     if (printer.printerName() != printerName || !printer.isValid()) {
         if (error)
-            *error = reason(lookup, "MSGE0913").arg(printerName);
+            *error = reason(lookup, MsgIds::PrintPrinterUnavailable.code).arg(printerName);
         return false;
     }
     printer.setPageSize(QPageSize(QPageSize::A4));

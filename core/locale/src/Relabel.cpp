@@ -1,4 +1,5 @@
 #include "locale/Relabel.h"
+#include "locale/MsgIds.h"
 
 #include <algorithm>
 #include <array>
@@ -331,7 +332,7 @@ void SetLangTabLogger(IControlByName& target, const TLangFile& file, QStringView
 void SetLangTabPreTrig(IControlByName& target, const TLocale& locale)
 {
     static constexpr std::array<std::pair<const char*, const char*>, 3> kNotes{{
-        {"lblPreTMsg1", "MSGI0355"}, {"lblPreTMsg2", "MSGI0356"}, {"lblPreT_Caution", "MSGI0357"}}};
+        {"lblPreTMsg1", MsgIds::PreTrigNoteUsbCable.code}, {"lblPreTMsg2", MsgIds::PreTrigNotePowerOn.code}, {"lblPreT_Caution", MsgIds::PreTrigNoteSettings.code}}};
     for (const auto& [label, id] : kNotes) {
         const QString& text = locale.LookupMsg(id);
         if (!text.isEmpty())

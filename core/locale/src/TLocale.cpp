@@ -173,6 +173,11 @@ const QString& TLocale::LookupMsg(const char* id) const
     return LookupMsg(QString::fromLatin1(id ? id : ""));
 }
 
+const QString& TLocale::LookupMsg(TMsgId id) const
+{
+    return LookupMsg(QStringView(id.toString()));
+}
+
 void TLocale::ReplaceFromSection(const TLangSection& section)
 {
     // Only ids with a built-in text can be replaced; keys are compared as written.

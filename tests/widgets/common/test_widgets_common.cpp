@@ -59,6 +59,7 @@ class TestWidgetsCommon : public QObject {
     Q_OBJECT
 private slots:
     void messageBoxesById();
+    void messageBoxesByName();
     void scriptedAnswersAndDialogs();
     void fileDialogKinds_data();
     void fileDialogKinds();
@@ -111,6 +112,34 @@ void TestWidgetsCommon::messageBoxesById()
     QCOMPARE(aui.messages[1].icon, MsgIcon::Warning);
     QCOMPARE(aui.messages[2].icon, MsgIcon::Information);
     QCOMPARE(aui.messages[0].caption, QString("VARNELTA - Waveform Analyzer"));
+}
+
+// The named ids show the same boxes as their numbers: the icon from the call, the text of the
+// name's code.
+void TestWidgetsCommon::messageBoxesByName()
+{
+    TScriptedUiServices ui;
+    TMessageBoxes boxes(ui, lookup);
+    boxes.SendInfoMsg(MsgIds::SettingsExported);
+    boxes.SendErrMsg(MsgIds::SettingsExportFileHeld, "No space left on device");
+    boxes.SendAlertMsg(MsgIds::SettingsHeldAtExit);
+    boxes.SendInfoAlertMsg(MsgIds::PreTrigStartQuestion);
+    QCOMPARE(ui.messages.size(), 4);
+    const struct {
+        MsgIcon icon;
+        const char* text;
+    } expected[] = {
+        {MsgIcon::Information, "Export completion"},
+        {MsgIcon::Error, "The export failed\nNo space left on device"},
+        {MsgIcon::Warning, "The last status was not able to write the parameter file"},
+        {MsgIcon::Warning, "May I start Pre-Trigger"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(ui.messages[i].icon, expected[i].icon);
+        QCOMPARE(ui.messages[i].text, QString(expected[i].text));
+        QCOMPARE(ui.messages[i].caption, QString("VARNELTA"));
+    }
+    QCOMPARE(boxes.text(MsgIds::RecordingNotFound), QString("The selected file was not found"));
 }
 
 void TestWidgetsCommon::scriptedAnswersAndDialogs()

@@ -2,6 +2,8 @@
 // the language file that the program's settings file names.
 #pragma once
 
+#include "locale/MsgIds.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -67,6 +69,7 @@ public:
     // The reference stays valid until the table is rebuilt or emptied.
     const QString& LookupMsg(QStringView id) const;
     const QString& LookupMsg(const char* id) const;
+    const QString& LookupMsg(TMsgId id) const;
 
     // Empties the lookup table (done before the table object is freed).
     void ClearTable();
@@ -106,7 +109,9 @@ private:
     TProgramKind m_Program;
 };
 
-// LookupMsg over the current TLocale; empty text when there is none.
+// LookupMsg over the current TLocale; empty text when there is none. Left for the main program's
+// FFT viewer (widgets/spectrum), which is not handed a table yet; everything else takes its
+// TLocale from its caller.
 const QString& LookupMsg(QStringView id);
 const QString& LookupMsg(const char* id);
 
