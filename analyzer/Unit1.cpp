@@ -81,6 +81,9 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     m_c.btnPlayFin->setIcon(glyph(2));
     m_c.btnPlayFin->setIconSize(QSize(24, 24));
 
+    m_sessionView.frame = [this](const TPlaybackFrame& f) { sessionFrame(f); };
+    m_sessionView.note = [this](const char* id) { sessionNotice(id); };
+    m_session.addView(&m_sessionView);
     m_playTimer.setInterval(0);
     connect(&m_playTimer, &QTimer::timeout, this, [this] { playTick(); });
     // The graph's picture reaches the screen at most once per repaint interval; the steps in
@@ -101,7 +104,8 @@ TForm1::~TForm1()
         o->disconnect(this);
     }
     m_playTimer.stop();
-    m_rec.close();
+    m_session.removeView(&m_sessionView);
+    m_session.close();
 }
 
 QString TForm1::LookupMsg(const QString& id) const
@@ -160,7 +164,6 @@ void TForm1::FormCreate()
 
     m_bFileLoaded = false;
     m_bDataShort = false;
-    Status = 0;
     m_c.btnRunStop->setEnabled(false);
     m_c.btnPlayFin->setEnabled(false);
     m_c.cmbCursor->setEnabled(false);
@@ -169,8 +172,8 @@ void TForm1::FormCreate()
         m_bStartOk = false;
         return;
     }
-    m_c.Edit2->setText(QString::number(m_search.counterLimit()));
-    m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
+    m_c.Edit2->setText(QString::number(m_session.search().counterLimit()));
+    m_session.setSpeedIndex(m_c.cmbSpeed->currentIndex());
     PlaceCursorKnobs();
     placeTrigKnob();
     if (isPointDetector()) pointDetectorCreate();
@@ -237,7 +240,6 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     m_c.menuAutoMeasure->menuAction()->setEnabled(true);
     m_c.menuWavCalc->menuAction()->setEnabled(true);
     TrackBar1Change(m_c.TrackBar1->value());
-    m_search.forgetLastChannel();
     setSliderSelectionEnd(0);
     if (isPointDetector()) pointDetectorFileState();
 }
@@ -251,12 +253,16 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.mnuDispCh1->setChecked(false);
     m_c.mnuDispCh2->setChecked(false);
 
-    const TRecordingOpenResult r = m_rec.open(path, isPointDetector() ? RecordingSource::PointData : RecordingSource::Recorded);
+    // The session opens the file with the position, the search counts and the search off
+    // afresh; this sequence then shows its first screen.
+    m_bOpening = true;
+    const TRecordingOpenResult r =
+        m_session.open(path, isPointDetector() ? RecordingSource::PointData : RecordingSource::Recorded);
     if (r.msgId != kAnaMsgNone) {
+        m_bOpening = false;
         SendMsgBox(TMessageBoxes::errId(r.msgId), 1);
         return false;
     }
-    m_iMode = int(m_rec.kind());
     if (m_rec.isPointData()) m_bDataShort = true;  // one screen by design: no notice
 
     // Probe lock: a 10:1 or 100:1 probe fixes the sensor at "probe".
@@ -272,8 +278,6 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     ShowHeaderInfo(m_iSensor);
 
     for (QLabel* l : m_c.lblTime) l->show();
-    m_pos.reset(m_rec.dataLength());
-    m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
     m_c.btnRunStop->setEnabled(true);
     m_c.btnPlayFin->setEnabled(true);
 
@@ -284,10 +288,14 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
         mnuAMxxClick(item);
     }
 
-    TrigSerchFg = false;
     m_c.chkTrigSerch->setChecked(false);
-    Status = 2;
-    loadFirstScreen();
+    m_bOpening = false;
+    showFirstScreen([this] {
+        const TPlaybackFrame& f = m_session.frame();
+        zelk72data = f.screen;
+        m_iReadOffset = f.screenOffset;
+        Draw(true);
+    });
     ResetTriggerCounters();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
@@ -296,7 +304,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     zelk72data.fill(0);
     PlaceCursorKnobs();
     RefreshCursorReadouts(m_iSensor);
-    loadFirstScreen();
+    showFirstScreen([this] { m_session.returnToStart(); });
     clearRunningAverage();
 
     const QString captionId = m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId;
@@ -316,7 +324,7 @@ void TForm1::cmbAttachedSensorSelect(int index)
     RefreshCursorReadouts(m_iSensor);
     // The same screen in other units, not a new screen: the running average does not advance.
     m_meas.markFromMenu();
-    if (m_bFFTOn && m_rec.isOpen() && Status != 0)
+    if (m_bFFTOn && hasScreen())
         Draw(false);  // the spectrum in the sensor's units, then the measurements
     else
         RefreshMeasurements(m_iSensor);
@@ -326,16 +334,13 @@ void TForm1::ClearFileState()
 {
     m_bResetting = true;
     abortRun();
-    m_rec.close();
+    m_session.close();
     mnuAMxxClick(0);
     m_bFileLoaded = false;
     m_bDataShort = false;
     setCaptionNoFile();
-    m_pos.reset(0);
-    m_search.resetCounters();
     m_c.lblTrigSerched->setText(QStringLiteral("0"));
     showFixed();
-    TrigSerchFg = false;
     m_c.chkTrigSerch->setChecked(false);
     setTrigSearchCheckEnabled(false);
     m_c.btnRunStop->setEnabled(false);
@@ -365,7 +370,6 @@ void TForm1::ClearFileState()
     m_c.imgCh1->hide();
     m_c.imgCh2->hide();
     dispstatus = {false, false};
-    Status = 0;
     zelk72data.fill(0);
     zelk72dataView.fill(0);
     m_c.ImageGraph->clearAllLayers();
@@ -486,7 +490,7 @@ void TForm1::closeEvent(QCloseEvent* e)
     // The run ends before anything else: no step may run after the stream is closed.
     abortRun();
     FormClose();
-    m_rec.close();
+    m_session.close();
     e->accept();
 }
 

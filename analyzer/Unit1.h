@@ -23,12 +23,10 @@
 #include "AnalyzerGraph.h"
 #include "AnalyzerPrint.h"
 #include "AnalyzerProgram.h"
-#include "AnalyzerRecording.h"
 #include "AnalyzerSettings.h"
-#include "PlaybackPosition.h"
+#include "PlaybackSession.h"
 #include "PointDetector.h"
 #include "ScreenMeasure.h"
-#include "TriggerSearch.h"
 #include "Unit1Layout.h"
 #include "PrtReport.h"
 #include "locale/TLocale.h"
@@ -104,7 +102,7 @@ public:
     void propIFFTRdbGrpEnabled(bool on);
     void UpDateCtrls();
     void UpDateCtrlsT();
-    bool running() const { return m_pos.running(); }
+    bool running() const { return m_session.position().running(); }
 
     // --- trigger search (Unit1Trigger.cpp)
     void chkTrigSerchClick();
@@ -124,20 +122,22 @@ public:
 
     // State for tests and the benchmark.
     Form1Controls& ui() { return m_c; }
-    const TAnalyzerRecording& recording() const { return m_rec; }
-    const TPlaybackPosition& position() const { return m_pos; }
+    const TAnalyzerRecording& recording() const { return m_session.recording(); }
+    const TPlaybackPosition& position() const { return m_session.position(); }
+    // The playback session: recording, position, trigger search and run state.
+    const TPlaybackSession& session() const { return m_session; }
     const TScreenBytes& screenData() const { return zelk72data; }
     const TScreenBytes& screenView() const { return zelk72dataView; }
     // Data offset of the screen on display (the view buffer).
     int64_t viewOffset() const { return m_iViewOffset; }
     TAnalyzerCurPos& curPos() { return CurPos; }
-    const TTriggerSearch& triggerSearch() const { return m_search; }
-    bool trigSearchOn() const { return TrigSerchFg; }
+    const TTriggerSearch& triggerSearch() const { return m_session.search(); }
+    bool trigSearchOn() const { return m_session.searchOn(); }
     int cursorChannel() const { return CursorCH; }
     const TDispStatus& dispStatus() const { return dispstatus; }
     bool fileLoaded() const { return m_bFileLoaded; }
     bool dataShort() const { return m_bDataShort; }
-    int status() const { return Status; }
+    int status() const { return hasScreen() ? 1 : 0; }
     int drawCount() const { return m_iDraws; }
     int stepCount() const { return m_iSteps; }
     QTimer& playTimer() { return m_playTimer; }
@@ -221,22 +221,28 @@ private:
     void setTrigSearchCheckEnabled(bool on);
 
     // Unit1Playback.cpp
-    void PlaybackStep();
     void playTick();
     void startRun();
     void requestStop();
     void finishRun();
     void abortRun();
-    void loadFirstScreen();
     void readScreenAt(int64_t offset);
     void moveSliderByProgram(int position);
     void setSliderSelectionEnd(int position);
     void applyDispChannels(int item);
     int endMarkerColumn() const;
+    // A recording is open and its first screen has been shown.
+    bool hasScreen() const { return m_session.isOpen() && !m_bOpening; }
+    // Whether the screen being drawn was read while a run was going (a strip row of the FFT
+    // viewer); outside a frame of the session, whether a run is going.
+    bool screenDrawnInRun() const;
+    void showFirstScreen(const std::function<void()>& load);
+    void sessionFrame(const TPlaybackFrame& frame);
+    void sessionNotice(const char* msgId);
+    void pushTriggerLevels();
 
     // Unit1Trigger.cpp
-    void searchBranch();
-    void applyRunStartTriggerRules();
+    void searchStepShown(const TPlaybackFrame& frame);
     void showFixed();
     void placeTrigKnob();
     void colourTrigChannel();
@@ -276,8 +282,15 @@ private:
     std::unique_ptr<TMessageBoxes> m_msg;
     Form1Controls m_c;
 
-    TAnalyzerRecording m_rec;
-    TPlaybackPosition m_pos;
+    // The recording, playback position, trigger search and run state; the window shows its frames.
+    TPlaybackSession m_session{&m_locale};
+    const TAnalyzerRecording& m_rec = m_session.recording();
+    struct TSessionView final : IPlaybackView {
+        std::function<void(const TPlaybackFrame&)> frame;
+        std::function<void(const char*)> note;
+        void frameReady(const TPlaybackFrame& f) override { frame(f); }
+        void notice(const char* msgId) override { note(msgId); }
+    } m_sessionView;
     TScreenBytes zelk72data{};
     TScreenBytes zelk72dataView{};
     TScreenBytes zelk72dataifft{};
@@ -285,8 +298,7 @@ private:
     int64_t m_iViewOffset = 0;    // data offset of the screen in zelk72dataView
 
     // Reader and display state
-    int m_iMode = 0;              // 0 logger file, 1 pre-trigger file
-    int Status = 0;               // 0 no file, 1 file loaded, 2 loading the first screen
+    bool m_bOpening = false;      // the open sequence has not shown the first screen yet
     bool m_bFileLoaded = false;
     bool m_bDataShort = false;
     bool m_bResetting = false;    // the window is being returned to the no-file state
@@ -299,20 +311,12 @@ private:
 
     // Playback
     QTimer m_playTimer;
-    bool m_bButton = false;        // a stop click is being served
-    bool bTrigSerchStop = false;   // the stop was requested by the run/stop button
-    bool m_bStopRequested = false; // the run ends after the current step
     bool m_bUpdata = false;        // the program moves the slider
     bool m_bDrawStop = false;      // Draw does not copy the read buffer
     int m_iDraws = 0;
     int m_iSteps = 0;
     std::unique_ptr<TRepaintThrottle> m_repaint;
     QIcon m_runIcon[2];  // run and stop glyphs of btnRunStop (ImgRun, ImgStop)
-
-    // Trigger search: the check box state here, everything else in the engine.
-    bool TrigSerchFg = false;
-    TTriggerSearch m_search;
-    bool m_bSearchEndedInRun = false;  // MSGI0705 is due at the end of this tick
 
     // Measurements and cursors
     TScreenMeasure m_meas;
@@ -329,6 +333,7 @@ private:
     TfrmXY* m_xyViewer = nullptr;
     std::unique_ptr<TFFTArrays> m_fftArrays = std::make_unique<TFFTArrays>();
     bool m_bSliderStep = false;  // a slider move loads a screen while stopped
+    int m_iFrameInRun = -1;      // while a frame is drawn: its screen was read during the run (1) or not (0)
 
     // Start-up, shutdown, settings files, texts, CSV and print (Unit1Files/Lang/Print.cpp)
     void bindFileCommands();

@@ -124,12 +124,12 @@ void TForm1::memuRepeatNoneClick()
 void TForm1::cmbCursorChange()
 {
     RepeatAreaFftUpdate();
-    if (m_rec.isOpen() && Status != 0) Draw(true);
+    if (hasScreen()) Draw(true);
 }
 
 void TForm1::drawAnalysisLayers()
 {
-    if (!m_rec.isOpen() || Status == 0) return;
+    if (!hasScreen()) return;
     if (m_pd.m_bAnalysis) {
         m_pd.UpdateAnalysisArea(CurPos, CursorCH, zelk72data, m_rec);
         QPolygon outline(kMadoPointCount);

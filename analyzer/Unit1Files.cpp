@@ -42,14 +42,14 @@ TAnalyzerParam TForm1::collectParam()
     rec.m_LocaleKind = m_LocaleKind;
     rec.CurPos = CurPos;
     rec.CursorCH = CursorCH;
-    rec.TrigCH = m_search.channel();
-    rec.TrigModeKind = m_search.mode();
-    rec.TrigSerchFg = TrigSerchFg;
+    rec.TrigCH = m_session.search().channel();
+    rec.TrigModeKind = m_session.search().mode();
+    rec.TrigSerchFg = m_session.searchOn();
     rec.TrigDispFg = m_bTrigDispFg;
     rec.speedIndex = m_c.cmbSpeed->currentIndex();
     if (isPointDetector()) rec.speedIndex = 0;  // no playback: the speed line is written "0"
-    rec.TrigCount = m_search.counterLimit();
-    rec.TrigKind = m_search.edge();
+    rec.TrigCount = m_session.search().counterLimit();
+    rec.TrigKind = m_session.search().edge();
     rec.dispCH1 = dispstatus.CH1;
     rec.dispCH2 = dispstatus.CH2;
     return rec;
@@ -58,18 +58,18 @@ TAnalyzerParam TForm1::collectParam()
 void TForm1::applyParam(const TAnalyzerParam& rec)
 {
     CurPos = rec.CurPos;
-    m_search.setChannel(rec.TrigCH);
-    m_search.setMode(rec.TrigModeKind);
-    m_search.setEdge(rec.TrigKind);
+    m_session.setTriggerChannel(rec.TrigCH);
+    m_session.setTriggerMode(rec.TrigModeKind);
+    m_session.setTriggerEdge(rec.TrigKind);
     m_bTrigDispFg = rec.TrigDispFg;
     // Trigger search is always off after the start, whatever line 15 says.
-    TrigSerchFg = false;
+    if (m_session.searchOn()) m_session.setSearchOn(false);
     {
         const QSignalBlocker block(m_c.cmbSpeed);
         m_c.cmbSpeed->setCurrentIndex(rec.speedIndex);
     }
-    m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
-    m_c.Edit2->setText(m_search.applyCounterText(QString::number(rec.TrigCount)));
+    m_session.setSpeedIndex(m_c.cmbSpeed->currentIndex());
+    m_c.Edit2->setText(m_session.applyCounterText(QString::number(rec.TrigCount)));
     dispstatus = {rec.dispCH1, rec.dispCH2};
     cmbCursorSelect(rec.CursorCH);
     UpDateCtrls();
@@ -157,7 +157,8 @@ void TForm1::FormDestroy()
     if (m_bDestroyed) return;
     m_bDestroyed = true;
     if (m_bFormCreated && m_bStartOk && !gAppPath.isEmpty()) SaveExParamFile();
-    m_rec.close();
+    m_session.removeView(&m_sessionView);
+    m_session.close();
 }
 
 void TForm1::mnuExitClick()

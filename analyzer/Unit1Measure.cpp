@@ -45,7 +45,7 @@ void TForm1::clearMeasurementTexts()
 
 void TForm1::RefreshMeasurements(int sensor)
 {
-    if (!m_rec.isOpen() || Status == 0) {
+    if (!hasScreen()) {
         clearMeasurementTexts();
         return;
     }
@@ -90,14 +90,14 @@ void TForm1::RefreshCursorReadouts(int sensor)
     lines.y1 = cp[kCurY1];
     lines.y2 = cp[kCurY2];
     lines.trig = m_c.chkTrigSerch->isChecked();
-    lines.trigLevel = CurPos[size_t(m_search.channel())][kCurTrigLevel];
+    lines.trigLevel = CurPos[size_t(m_session.search().channel())][kCurTrigLevel];
     m_c.ImageGraph->drawCursors(lines);
 
-    const bool open = Status != 0 && m_rec.isOpen();
+    const bool open = hasScreen();
     const TCursorReadouts r = isPointDetector()
         ? pointDetectorCursorReadouts(open ? &m_rec : nullptr, open ? m_rec.effectiveSensor(sensor) : sensor, CurPos, CursorCH, QLocale())
         : ::varnelta::RefreshCursorReadouts(open ? &m_rec : nullptr, open ? m_rec.effectiveSensor(sensor) : sensor, CurPos,
-                                          CursorCH, m_c.chkTrigSerch->isChecked(), m_search.channel(), QLocale());
+                                          CursorCH, m_c.chkTrigSerch->isChecked(), m_session.search().channel(), QLocale());
     m_c.lblX1->setText(r.lblX1);
     m_c.lblX2->setText(r.lblX2);
     m_c.lblDX1->setText(r.lblDX1);
@@ -159,14 +159,14 @@ void TForm1::knobDragged(int entry, int pos)
         CurPos[size_t(CursorCH)][size_t(entry)] = col;
     } else {
         const int row = std::clamp(kGraphTop + kGraphH - 1 - pos, 0, kGraphH - 1);
-        const int ch = entry == kCurTrigLevel ? m_search.channel() : CursorCH;
+        const int ch = entry == kCurTrigLevel ? m_session.search().channel() : CursorCH;
         CurPos[size_t(ch)][size_t(entry)] = row;
     }
     PlaceCursorKnobs();
     placeTrigKnob();
     RefreshCursorReadouts(m_iSensor);
     // The analysis range, outline, buffer and spectrum follow the X cursors while they move.
-    if (isPointDetector() && (entry == kCurX1 || entry == kCurX2) && m_rec.isOpen() && Status != 0) Draw(true);
+    if (isPointDetector() && (entry == kCurX1 || entry == kCurX2) && hasScreen()) Draw(true);
 }
 
 }  // namespace varnelta::analyzer

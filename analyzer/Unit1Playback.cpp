@@ -19,6 +19,15 @@
 
 namespace varnelta::analyzer {
 
+namespace {
+
+// Bytes of the data area one search step scans at most, so that a tick stays short and the
+// window answers between two ticks even in a long stretch without any trigger: 24 MiB take about
+// one display frame (16 ms) at the scan's 1.5 GB/s, so the window keeps the engine's speed.
+constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
+
+}  // namespace
+
 void TForm1::readScreenAt(int64_t offset)
 {
     if (m_rec.readScreen(offset, zelk72data) < 0) zelk72data.fill(0);
@@ -40,42 +49,70 @@ void TForm1::setSliderSelectionEnd(int position)
 
 int TForm1::endMarkerColumn() const
 {
-    if (Status == 0 || !m_rec.isOpen()) return -1;
-    return m_pos.endMarkerColumn().value_or(-1);
+    if (!hasScreen()) return -1;
+    return m_session.frame().endMarkerColumn.value_or(-1);
 }
 
-void TForm1::PlaybackStep()
+bool TForm1::screenDrawnInRun() const
 {
-    zelk72data.fill(0);
-    if (TrigSerchFg) {
-        searchBranch();
+    return m_iFrameInRun >= 0 ? m_iFrameInRun == 1 : running();
+}
+
+void TForm1::pushTriggerLevels()
+{
+    for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, CurPos[size_t(ch)][kCurTrigLevel]);
+}
+
+void TForm1::sessionFrame(const TPlaybackFrame& published)
+{
+    // The open sequence shows its first screen itself.
+    if (m_bOpening || !published.open) return;
+    // A copy: what this frame starts may publish the next one.
+    const TPlaybackFrame f = published;
+    if (f.drawn) {
+        zelk72data = f.screen;
+        m_iReadOffset = f.screenOffset;
+        m_iFrameInRun = f.drawnInRun ? 1 : 0;
+        Draw(true);
+        m_iFrameInRun = -1;
+    }
+    if (f.hasSearchStep) {
+        searchStepShown(f);
         return;
     }
-    // Outside a search every step makes the next search a fresh one; the step after a search
-    // that ended reads nothing.
-    if (m_search.beforePlaybackStep()) {
-        const TPlaybackStep s = m_pos.step(m_c.TrackBar1->value());
-        if (s.draw) {
-            readScreenAt(s.screenOffset);
-            Draw(true);
-        }
-        if (s.fileEof) m_c.menuDataFile->menuAction()->setEnabled(true);
-        if (s.sliderPosition >= 0) {
-            setSliderSelectionEnd(s.sliderPosition);
-            moveSliderByProgram(s.sliderPosition);
-        }
+    if (f.drawn && f.fileEof) m_c.menuDataFile->menuAction()->setEnabled(true);
+    if (f.sliderPosition >= 0) {
+        setSliderSelectionEnd(f.sliderSelectionEnd);
+        moveSliderByProgram(f.sliderPosition);
+    }
+}
+
+void TForm1::sessionNotice(const char* msgId)
+{
+    // The timer stops before any message box, so no tick runs inside the box's own event loop.
+    m_playTimer.stop();
+    const QString id = QString::fromLatin1(msgId);
+    if (id == QLatin1String("MSGI0705")) {
+        const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
+        m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
+    } else {
+        SendMsgBox(id, 1);
     }
 }
 
 void TForm1::btnRunStopClick()
 {
-    if (m_bButton) return;
-    if (!m_rec.isOpen() || m_rec.shortData()) return;
-    if (!m_pos.running()) Edit2Exit();  // the counter box's text is the limit of this run
-    TrigSerchFg = m_c.chkTrigSerch->isChecked();
-    if (TrigSerchFg) m_c.menuWavDisp->menuAction()->setEnabled(false);
+    // A stop click is being served: the run ends with the next tick.
+    if (m_session.state() == PlaybackRunState::Stopping) return;
+    if (!m_session.playable()) return;
+    if (!running()) {
+        Edit2Exit();  // the counter box's text is the limit of this run
+        const bool search = m_c.chkTrigSerch->isChecked();
+        if (search != m_session.searchOn()) m_session.setSearchOn(search);
+    }
+    if (m_session.searchOn()) m_c.menuWavDisp->menuAction()->setEnabled(false);
     UpDateCtrls();
-    if (!m_pos.running())
+    if (!running())
         startRun();
     else
         requestStop();
@@ -84,17 +121,14 @@ void TForm1::btnRunStopClick()
 void TForm1::startRun()
 {
     propHintStr(LookupMsg(QStringLiteral("MSGI0751")));
-    if (TrigSerchFg)
-        m_search.startRun();
-    else
-        m_search.unhighlightFixed();
-    showFixed();
+    pushTriggerLevels();
     // The first start after a run that reached the end of the file restarts the running averages.
-    if (m_pos.start()) clearRunningAverage();
+    const bool restartAverages = m_session.position().filePlayEnd();
+    m_session.runStop();
+    if (restartAverages) clearRunningAverage();
+    showFixed();
     UpDateCtrlsT();
     m_c.btnRunStop->setIcon(m_runIcon[1]);
-    bTrigSerchStop = false;
-    m_bStopRequested = false;
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.menuFileOpen->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(false);
@@ -105,13 +139,11 @@ void TForm1::startRun()
 void TForm1::requestStop()
 {
     // The run ends after the step of the next tick (the step a loop would still run after this
-    // click); finishRun then returns to the position after it.
-    m_bButton = true;
+    // click); the session then returns to the position after it.
+    m_session.runStop();
     propHintStr(LookupMsg(QStringLiteral("MSGI0750")));
-    m_bStopRequested = true;
     setTrigSearchCheckEnabled(!m_rec.shortData());
     m_c.btnRunStop->setIcon(m_runIcon[0]);
-    bTrigSerchStop = true;
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(true);
     m_c.mnuCSV->setEnabled(true);
@@ -120,75 +152,53 @@ void TForm1::requestStop()
 
 void TForm1::playTick()
 {
-    if (!m_rec.isOpen()) {
+    if (!m_session.isOpen()) {
         abortRun();
         return;
     }
-    PlaybackStep();
+    pushTriggerLevels();
     ++m_iSteps;
-    // A file cut short under the window ends every run at once, with its notice: what is open is
-    // no longer the file (a slider move while stopped tells it once).
-    const bool cut = m_rec.cutShort();
-    if (cut) m_rec.takeCutShortNotice();
-    const bool ending = !m_pos.running() || m_bStopRequested || cut;
-    // The timer stops before any message box, so no tick runs inside the box's own event loop.
-    if (ending) m_playTimer.stop();
-    if (cut) {
-        SendMsgBox(QStringLiteral("MSGE0960"), 1);
-    } else if (TrigSerchFg && m_search.searchEnded() && ending) {
-        const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
-        m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(QStringLiteral("MSGI0705")));
-    }
-    if (ending) finishRun();
+    // A run the step ended (end of data, count reached, stop asked, file cut short) is idle now;
+    // its notice has been shown with the timer stopped.
+    if (m_session.tick(kSearchBudgetBytes) == PlaybackRunState::Idle) finishRun();
 }
 
 void TForm1::finishRun()
 {
     m_playTimer.stop();
-    if (m_pos.fileEof()) {
+    if (m_session.position().fileEof()) {
         m_c.mnuPrint->menuAction()->setEnabled(true);
         m_c.mnuCSV->setEnabled(true);
         m_c.menuWavDisp->menuAction()->setEnabled(true);
     }
-    m_pos.stop();
     // The screen where the run stopped is read; the next redraw shows it.
-    readScreenAt(m_pos.offsetByte());
+    readScreenAt(m_session.position().offsetByte());
     m_c.btnRunStop->setIcon(m_runIcon[0]);
-    bTrigSerchStop = false;
-    m_bStopRequested = false;
     UpDateCtrlsT();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
-    m_bButton = false;
     UpDateCtrls();
     emit playbackStopped();
 }
 
 void TForm1::abortRun()
 {
-    const bool wasRunning = m_playTimer.isActive() || m_pos.running();
+    const bool wasRunning = m_playTimer.isActive() || m_session.running() || running();
     m_playTimer.stop();
     if (!wasRunning) return;
-    m_pos.stop();
-    m_bStopRequested = false;
-    m_bButton = false;
-    bTrigSerchStop = false;
+    m_session.abort();
     m_c.btnRunStop->setIcon(m_runIcon[0]);
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
     emit playbackStopped();
 }
 
-void TForm1::loadFirstScreen()
+void TForm1::showFirstScreen(const std::function<void()>& load)
 {
     m_c.ImageGraph->clearAllLayers();
     composeGraph();
     moveSliderByProgram(0);
-    m_pos.returnToStart();
-    m_search.clearSearchEnded();
-    Status = 2;
-    PlaybackStep();
-    Status = 1;
+    load();
     fftFirstScreen();
 }
 
@@ -202,42 +212,37 @@ void TForm1::btnPlayFinClick()
 
 void TForm1::ReturnToStart()
 {
-    TrigSerchFg = false;
     m_c.chkTrigSerch->setChecked(false);
     m_c.menuWavDisp->menuAction()->setEnabled(true);
     m_c.menuWavCalc->menuAction()->setEnabled(true);
+    // The search off, the first screen, the counts and the session's averages afresh.
+    showFirstScreen([this] { m_session.returnToStart(); });
     setTrigSearchCheckEnabled(m_rec.isOpen() && !m_rec.shortData());
     UpDateCtrls();
-    loadFirstScreen();
     ResetTriggerCounters();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
     m_c.mnuPrint->menuAction()->setEnabled(true);
     m_c.mnuCSV->setEnabled(true);
     clearRunningAverage();
-    setSliderSelectionEnd(m_pos.sliderForOffset(m_pos.offsetByte()));
+    setSliderSelectionEnd(m_session.position().sliderForOffset(m_session.position().offsetByte()));
 }
 
 void TForm1::TrackBar1Change(int position)
 {
-    if (!m_rec.isOpen() || Status == 0) return;
+    if (!hasScreen()) return;
     if (m_bUpdata) return;  // the program moves the slider: the step has read already
-    m_search.sliderMoved(m_pos);
-    if (TrigSerchFg) return;
-    m_pos.sliderMoved(position);
-    if (!m_pos.running()) {
-        if (m_search.takeSingleMark()) return;
-        m_bSliderStep = true;
-        PlaybackStep();
-        m_bSliderStep = false;
-        setSliderSelectionEnd(position);
-        if (m_rec.takeCutShortNotice()) SendMsgBox(QStringLiteral("MSGE0960"), 1);
-    }
+    // While stopped and outside a search the session shows the screen there at once (a new frame).
+    const uint64_t seq = m_session.frame().seq;
+    m_bSliderStep = true;
+    m_session.sliderMoved(position);
+    m_bSliderStep = false;
+    if (m_session.frame().seq != seq) setSliderSelectionEnd(position);
 }
 
 void TForm1::cmbSpeedSelect(int index)
 {
-    m_pos.setSpeedIndex(index);
+    m_session.setSpeedIndex(index);
 }
 
 void TForm1::Draw(bool update)
@@ -286,7 +291,7 @@ void TForm1::mnuDispxxClick(int item)
         m_c.cmbCursor->setCurrentIndex(item);
         m_c.cmbCursor->setEnabled(false);
         cmbCursorSelect(item);
-        m_search.setChannel(item);
+        m_session.setTriggerChannel(item);
         m_c.cmbTrig->setCurrentIndex(item);
         placeTrigKnob();
         colourTrigChannel();
@@ -314,19 +319,21 @@ void TForm1::UpDateCtrls()
     const bool playable = file && !m_rec.shortData();
     m_c.btnRunStop->setEnabled(playable);
     m_c.btnPlayFin->setEnabled(playable);
-    m_c.TrackBar1->setEnabled(playable && !TrigSerchFg);
-    m_c.TrackBar1->setCursor(TrigSerchFg ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
-    m_c.cmbSpeed->setEnabled(playable && !TrigSerchFg);
+    const bool search = m_session.searchOn();
+    m_c.TrackBar1->setEnabled(playable && !search);
+    m_c.TrackBar1->setCursor(search ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    m_c.cmbSpeed->setEnabled(playable && !search);
     UpDateCtrlsTrigger();
     layoutMeasurementLabels();
 }
 
 void TForm1::UpDateCtrlsT()
 {
-    const bool stopped = !m_pos.running();
-    const bool playable = m_rec.isOpen() && !m_rec.shortData();
+    const bool stopped = !running();
+    const bool playable = m_session.playable();
+    const bool search = m_session.searchOn();
     setTrigSearchCheckEnabled(stopped && playable);
-    if (TrigSerchFg) {
+    if (search) {
         for (QWidget* w : {static_cast<QWidget*>(m_c.Label3), static_cast<QWidget*>(m_c.Label7),
                            static_cast<QWidget*>(m_c.Label8), static_cast<QWidget*>(m_c.Label9),
                            static_cast<QWidget*>(m_c.cmbTrigEdge), static_cast<QWidget*>(m_c.cmbTrigMode)})
@@ -335,7 +342,7 @@ void TForm1::UpDateCtrlsT()
     }
     if (stopped) {
         m_c.menuWavCalc->menuAction()->setEnabled(m_bFileLoaded);
-        m_c.Edit2->setEnabled(TrigSerchFg && m_search.mode() == kTrigModeSingle);
+        m_c.Edit2->setEnabled(search && m_session.search().mode() == kTrigModeSingle);
     }
 }
 

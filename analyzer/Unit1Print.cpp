@@ -88,7 +88,7 @@ QList<TPrtPage> TForm1::CaptureForPrint(bool mono)
     // The status bar shows no hint on paper.
     propObjHint(false);
     // A highlighted "Fixed" prints black on white in monochrome.
-    const bool fixedMono = mono && m_search.fixedHighlighted();
+    const bool fixedMono = mono && m_session.search().fixedHighlighted();
     if (fixedMono) m_c.Label12->setStyleSheet(QStringLiteral("color: black; background-color: white;"));
 
     QWidget* fft = printWindow(TPrtSource::FFT);
