@@ -26,14 +26,12 @@
 #include "locale/LangFile.h"
 #include "RecoveryOffer.h"
 #include "RepaintThrottle.h"
+#include "TriggerSearchBinder.h"
 #include "UiServices.h"
 
 namespace varnelta::analyzer {
 
 namespace {
-
-const QColor kCaptionOn(255, 255, 255);
-const QColor kCaptionOff(160, 160, 160);
 
 // The run, stop and return-to-start glyphs of the playback buttons.
 QIcon glyph(int kind)
@@ -70,6 +68,11 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     auto* client = new QWidget(this);
     buildForm1Controls(client, menuBar(), m_c);
     if (isPointDetector()) buildPointDetectorControls();
+    TTriggerSearchHost trigHost;
+    trigHost.running = [this] { return running(); };
+    trigHost.bothChannelsShown = [this] { return dispstatus.CH1 && dispstatus.CH2; };
+    trigHost.triggerLevel = [this](int ch) { return CurPos[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
+    m_trigger = std::make_unique<TTriggerSearchBinder>(TriggerSearchControls::of(m_c), m_session, std::move(trigHost));
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -194,12 +197,6 @@ void TForm1::setMenusEnabled(bool file, bool print, bool csv, bool wave, bool me
     m_c.menuWavDisp->menuAction()->setEnabled(wave);
     m_c.menuAutoMeasure->menuAction()->setEnabled(meas);
     m_c.menuWavCalc->menuAction()->setEnabled(calc);
-}
-
-void TForm1::setTrigSearchCheckEnabled(bool on)
-{
-    m_c.chkTrigSerch->setEnabled(on);
-    m_c.lblTrigSearch->setStyleSheet(QStringLiteral("color: %1;").arg((on ? kCaptionOn : kCaptionOff).name()));
 }
 
 void TForm1::menuFileOpenClick()

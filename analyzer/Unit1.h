@@ -7,7 +7,7 @@
 //   Unit1Layout.cpp    controls and menus at their pixel positions
 //   Unit1.cpp          creation, open sequence, no-file state, header read-out, hints, close
 //   Unit1Playback.cpp  playback timer, steps, slider, drawing, Waveform and Calculation menus
-//   Unit1Trigger.cpp   the trigger search panel and its search steps
+//   Unit1Trigger.cpp   the trigger search panel's handlers around TTriggerSearchBinder
 //   Unit1Measure.cpp   the Measurement menu, cursors, knobs and their read-outs
 #pragma once
 
@@ -49,6 +49,7 @@ namespace varnelta::analyzer {
 
 class TfrmFFTViewer;
 class TExportBinder;
+class TTriggerSearchBinder;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -291,6 +292,7 @@ private:
         void frameReady(const TPlaybackFrame& f) override { frame(f); }
         void notice(const char* msgId) override { note(msgId); }
     } m_sessionView;
+    std::unique_ptr<TTriggerSearchBinder> m_trigger;  // the trigger search panel
     TScreenBytes zelk72data{};
     TScreenBytes zelk72dataView{};
     TScreenBytes zelk72dataifft{};

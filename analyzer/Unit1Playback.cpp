@@ -16,6 +16,7 @@
 
 #include "AnalyzerGraph.h"
 #include "RepaintThrottle.h"
+#include "TriggerSearchBinder.h"
 
 namespace varnelta::analyzer {
 
@@ -330,20 +331,8 @@ void TForm1::UpDateCtrls()
 void TForm1::UpDateCtrlsT()
 {
     const bool stopped = !running();
-    const bool playable = m_session.playable();
-    const bool search = m_session.searchOn();
-    setTrigSearchCheckEnabled(stopped && playable);
-    if (search) {
-        for (QWidget* w : {static_cast<QWidget*>(m_c.Label3), static_cast<QWidget*>(m_c.Label7),
-                           static_cast<QWidget*>(m_c.Label8), static_cast<QWidget*>(m_c.Label9),
-                           static_cast<QWidget*>(m_c.cmbTrigEdge), static_cast<QWidget*>(m_c.cmbTrigMode)})
-            w->setEnabled(stopped);
-        m_c.cmbTrig->setEnabled(stopped && dispstatus.CH1 && dispstatus.CH2);
-    }
-    if (stopped) {
-        m_c.menuWavCalc->menuAction()->setEnabled(m_bFileLoaded);
-        m_c.Edit2->setEnabled(search && m_session.search().mode() == kTrigModeSingle);
-    }
+    m_trigger->runStateChanged(stopped);
+    if (stopped) m_c.menuWavCalc->menuAction()->setEnabled(m_bFileLoaded);
 }
 
 }  // namespace varnelta::analyzer

@@ -1,31 +1,16 @@
-// The trigger search panel: check box, channel, edge and mode selectors, the counter box with its
-// "Fixed" indicator, the trigger knob, and the search step the playback timer runs while the
-// search is on. The search itself is TTriggerSearch (core/playback).
+// The trigger search panel's handlers: the window's part of each (slider selection, other
+// controls, cursor read-outs, the read buffer, menus) around TTriggerSearchBinder, which owns the
+// panel's controls and talks to the session.
 #include "Unit1.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
 
-#include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "TriggerSearchBinder.h"
 
 namespace varnelta::analyzer {
-
-namespace {
-
-const QColor kSkyBlue(166, 202, 240);
-
-QString colourSheet(const QColor& c)
-{
-    return QStringLiteral("color: %1;").arg(c.name());
-}
-
-}  // namespace
 
 void TForm1::searchStepShown(const TPlaybackFrame& f)
 {
@@ -33,10 +18,7 @@ void TForm1::searchStepShown(const TPlaybackFrame& f)
     switch (f.searchStep.kind) {
     case TSearchStepResult::Found:
         setSliderSelectionEnd(f.sliderSelectionEnd);
-        if (m_session.search().mode() == kTrigModeSingle) m_c.lblTrigSerched->setText(f.searchedCountText);
-        if (f.searchStep.countReached) {
-            m_c.Label12->setEnabled(true);
-            showFixed();
+        if (m_trigger->searchStepShown(f)) {
             UpDateCtrlsT();
             m_c.mnuPrint->menuAction()->setEnabled(true);
             m_c.mnuCSV->setEnabled(true);
@@ -56,43 +38,35 @@ void TForm1::searchStepShown(const TPlaybackFrame& f)
 
 void TForm1::showFixed()
 {
-    // Highlighted: opaque with its red background; otherwise transparent.
-    const bool lit = m_session.search().fixedHighlighted();
-    m_c.Label12->setAutoFillBackground(lit);
-    m_c.Label12->setStyleSheet(lit ? QStringLiteral("color: white; background: rgb(240,0,0);")
-                                   : QStringLiteral("color: white; background: transparent;"));
+    m_trigger->showFixed();
 }
 
 void TForm1::ResetTriggerCounters()
 {
     // The session restarts the counts with the open and the return to start.
-    m_c.lblTrigSerched->setText(m_session.search().searchedCountText());
-    showFixed();
+    m_trigger->showCount();
 }
 
 void TForm1::placeTrigKnob()
 {
-    const int level = CurPos[size_t(m_session.search().channel())][kCurTrigLevel];
-    m_c.imgTrig->placeCentre(kGraphTop + kGraphH - level - 1);
+    m_trigger->placeKnob();
 }
 
 void TForm1::colourTrigChannel()
 {
-    const QColor c = m_session.search().channel() == 1 ? kSkyBlue : graph_colour::kCH1;
-    m_c.cmbTrig->setStyleSheet(selectorSheet(c));
-    m_c.lblTrig->setStyleSheet(colourSheet(c));
-    m_c.lblTrigVal->setStyleSheet(colourSheet(c));
+    m_trigger->colourChannel();
+}
+
+void TForm1::setTrigSearchCheckEnabled(bool on)
+{
+    m_trigger->setCheckEnabled(on);
 }
 
 void TForm1::chkTrigSerchClick()
 {
     if (m_bResetting) return;
     setSliderSelectionEnd(m_c.TrackBar1->value());
-    const bool on = m_c.chkTrigSerch->isChecked();
-    m_session.setTriggerEdge(m_c.cmbTrigEdge->currentIndex());
-    // Off: back to the screen last shown (the session moves the slider there).
-    m_session.setSearchOn(on);
-    showFixed();
+    const bool on = m_trigger->checkClicked();
     UpDateCtrls();
     RefreshCursorReadouts(m_iSensor);
     if (!on) {
@@ -103,7 +77,7 @@ void TForm1::chkTrigSerchClick()
 
 void TForm1::cmbTrigSelect(int index)
 {
-    m_session.setTriggerChannel(index);
+    m_trigger->channelSelected(index);
     UpDateCtrls();
     placeTrigKnob();
     colourTrigChannel();
@@ -112,50 +86,24 @@ void TForm1::cmbTrigSelect(int index)
 
 void TForm1::cmbTrigEdgeSelect(int index)
 {
-    m_session.setTriggerEdge(index);
+    m_trigger->edgeSelected(index);
 }
 
 void TForm1::cmbTrigModeSelect(int index)
 {
-    m_session.setTriggerMode(index);
-    showFixed();
+    m_trigger->modeSelected(index);
     UpDateCtrls();
 }
 
 void TForm1::Edit2Exit()
 {
-    const QString text = m_session.applyCounterText(m_c.Edit2->text());
-    if (m_c.Edit2->text() != text) m_c.Edit2->setText(text);
+    m_trigger->counterEdited();
     UpDateCtrls();
 }
 
 void TForm1::UpDateCtrlsTrigger()
 {
-    {
-        const QSignalBlocker b1(m_c.cmbTrig), b2(m_c.cmbTrigEdge), b3(m_c.cmbTrigMode), b4(m_c.chkTrigSerch);
-        m_c.cmbTrig->setCurrentIndex(m_session.search().channel());
-        m_c.cmbTrigEdge->setCurrentIndex(m_session.search().edge());
-        m_c.cmbTrigMode->setCurrentIndex(m_session.search().mode());
-        m_c.chkTrigSerch->setChecked(m_session.searchOn());
-    }
-    const bool search = m_session.searchOn();
-    const bool stopped = !running() || m_session.position().sliderMovePending();
-    const bool sel = stopped && search;
-    for (QWidget* w : {static_cast<QWidget*>(m_c.Label3), static_cast<QWidget*>(m_c.Label7),
-                       static_cast<QWidget*>(m_c.Label8), static_cast<QWidget*>(m_c.cmbTrigEdge),
-                       static_cast<QWidget*>(m_c.cmbTrigMode)})
-        w->setEnabled(sel);
-    m_c.cmbTrig->setEnabled(sel && dispstatus.CH1 && dispstatus.CH2);
-    const bool single = search && m_session.search().mode() == kTrigModeSingle;
-    m_c.Label9->setEnabled(single && stopped);
-    m_c.Label12->setEnabled(single);
-    m_c.Edit2->setEnabled(single && stopped);
-    m_c.lblTrigSerched->setEnabled(single);
-    m_session.refreshSearchPanel();
-    m_c.lblTrigSerched->setText(m_session.search().searchedCountText());
-    m_c.imgTrig->setVisible(search);
-    placeTrigKnob();
-    colourTrigChannel();
+    m_trigger->refresh();
 }
 
 }  // namespace varnelta::analyzer
