@@ -25,6 +25,7 @@
 #include "AppPath.h"
 #include "locale/LangFile.h"
 #include "RecoveryOffer.h"
+#include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
 #include "TriggerSearchBinder.h"
 #include "UiServices.h"
@@ -77,18 +78,25 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_runIcon[0] = glyph(0);
-    m_runIcon[1] = glyph(1);
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
+    // Bytes of the data area one search step scans at most, so that a tick stays short and the
+    // window answers between two ticks even in a long stretch without any trigger: 24 MiB take
+    // about one display frame (16 ms) at the scan's 1.5 GB/s, so the window keeps the engine's speed.
+    constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
+    TPlaybackPanelHost panelHost;
+    panelHost.showFrames = [this] { return !m_bOpening; };
+    panelHost.beforeStep = [this] { pushTriggerLevels(); };
+    panelHost.drawScreen = [this](const TPlaybackFrame& f) { drawFrameScreen(f); };
+    panelHost.searchStepShown = [this](const TPlaybackFrame& f) { searchStepShown(f); };
+    panelHost.fileEndReached = [this] { m_c.menuDataFile->menuAction()->setEnabled(true); };
+    panelHost.notice = [this](const QString& id) { showNotice(id); };
+    panelHost.runFinished = [this] { finishRun(); };
+    panelHost.recordingGone = [this] { abortRun(); };
+    m_panel = std::make_unique<TPlaybackPanelBinder>(PlaybackPanelControls::of(m_c), m_session, std::move(panelHost),
+                                                     glyph(0), glyph(1), kSearchBudgetBytes);
     m_c.btnRunStop->setIconSize(QSize(24, 24));
     m_c.btnPlayFin->setIcon(glyph(2));
     m_c.btnPlayFin->setIconSize(QSize(24, 24));
 
-    m_sessionView.frame = [this](const TPlaybackFrame& f) { sessionFrame(f); };
-    m_sessionView.note = [this](const char* id) { sessionNotice(id); };
-    m_session.addView(&m_sessionView);
-    m_playTimer.setInterval(0);
-    connect(&m_playTimer, &QTimer::timeout, this, [this] { playTick(); });
     // The graph's picture reaches the screen at most once per repaint interval; the steps in
     // between still draw into the picture, so the newest screen is always the one shown.
     m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
@@ -106,8 +114,7 @@ TForm1::~TForm1()
         o->removeEventFilter(this);
         o->disconnect(this);
     }
-    m_playTimer.stop();
-    m_session.removeView(&m_sessionView);
+    m_panel.reset();
     m_session.close();
 }
 

@@ -6,7 +6,8 @@
 // Point Detector builds the same window with its own record. Split by concern:
 //   Unit1Layout.cpp    controls and menus at their pixel positions
 //   Unit1.cpp          creation, open sequence, no-file state, header read-out, hints, close
-//   Unit1Playback.cpp  playback timer, steps, slider, drawing, Waveform and Calculation menus
+//   Unit1Playback.cpp  run/stop and slider handlers around TPlaybackPanelBinder, drawing of the
+//                      session's screens, Waveform and Calculation menus
 //   Unit1Trigger.cpp   the trigger search panel's handlers around TTriggerSearchBinder
 //   Unit1Measure.cpp   the Measurement menu, cursors, knobs and their read-outs
 #pragma once
@@ -50,6 +51,7 @@ namespace varnelta::analyzer {
 class TfrmFFTViewer;
 class TExportBinder;
 class TTriggerSearchBinder;
+class TPlaybackPanelBinder;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -140,10 +142,10 @@ public:
     bool dataShort() const { return m_bDataShort; }
     int status() const { return hasScreen() ? 1 : 0; }
     int drawCount() const { return m_iDraws; }
-    int stepCount() const { return m_iSteps; }
-    QTimer& playTimer() { return m_playTimer; }
+    int stepCount() const;
+    QTimer& playTimer();
     int sensor() const { return m_iSensor; }
-    int sliderSelectionEnd() const { return m_iSelEnd; }
+    int sliderSelectionEnd() const;
 
     // --- FFT viewer and X-Y viewer (Unit1Fft.cpp): both created with the window (never null),
     // hidden; isVisible() tells whether one is showing.
@@ -222,7 +224,6 @@ private:
     void setTrigSearchCheckEnabled(bool on);
 
     // Unit1Playback.cpp
-    void playTick();
     void startRun();
     void requestStop();
     void finishRun();
@@ -238,8 +239,8 @@ private:
     // viewer); outside a frame of the session, whether a run is going.
     bool screenDrawnInRun() const;
     void showFirstScreen(const std::function<void()>& load);
-    void sessionFrame(const TPlaybackFrame& frame);
-    void sessionNotice(const char* msgId);
+    void drawFrameScreen(const TPlaybackFrame& frame);
+    void showNotice(const QString& msgId);
     void pushTriggerLevels();
 
     // Unit1Trigger.cpp
@@ -286,12 +287,7 @@ private:
     // The recording, playback position, trigger search and run state; the window shows its frames.
     TPlaybackSession m_session{&m_locale};
     const TAnalyzerRecording& m_rec = m_session.recording();
-    struct TSessionView final : IPlaybackView {
-        std::function<void(const TPlaybackFrame&)> frame;
-        std::function<void(const char*)> note;
-        void frameReady(const TPlaybackFrame& f) override { frame(f); }
-        void notice(const char* msgId) override { note(msgId); }
-    } m_sessionView;
+    std::unique_ptr<TPlaybackPanelBinder> m_panel;    // run/stop, return to start, slider, speed, timer
     std::unique_ptr<TTriggerSearchBinder> m_trigger;  // the trigger search panel
     TScreenBytes zelk72data{};
     TScreenBytes zelk72dataView{};
@@ -311,21 +307,16 @@ private:
     bool m_bFFTOn = false;
     bool m_bXYOn = false;
 
-    // Playback
-    QTimer m_playTimer;
-    bool m_bUpdata = false;        // the program moves the slider
+    // Drawing
     bool m_bDrawStop = false;      // Draw does not copy the read buffer
     int m_iDraws = 0;
-    int m_iSteps = 0;
     std::unique_ptr<TRepaintThrottle> m_repaint;
-    QIcon m_runIcon[2];  // run and stop glyphs of btnRunStop (ImgRun, ImgStop)
 
     // Measurements and cursors
     TScreenMeasure m_meas;
     TAnalyzerCurPos CurPos{};
     int CursorCH = 0;
     int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
-    int m_iSelEnd = 0;       // the slider's selection end
 
     // Point Detector: the windowed analysis (engine state of core/playback)
     TPointAnalysis m_pd;
@@ -335,7 +326,6 @@ private:
     TfrmXY* m_xyViewer = nullptr;
     std::unique_ptr<TFFTArrays> m_fftArrays = std::make_unique<TFFTArrays>();
     bool m_bSliderStep = false;  // a slider move loads a screen while stopped
-    int m_iFrameInRun = -1;      // while a frame is drawn: its screen was read during the run (1) or not (0)
 
     // Start-up, shutdown, settings files, texts, CSV and print (Unit1Files/Lang/Print.cpp)
     void bindFileCommands();

@@ -157,7 +157,6 @@ void TForm1::FormDestroy()
     if (m_bDestroyed) return;
     m_bDestroyed = true;
     if (m_bFormCreated && m_bStartOk && !gAppPath.isEmpty()) SaveExParamFile();
-    m_session.removeView(&m_sessionView);
     m_session.close();
 }
 

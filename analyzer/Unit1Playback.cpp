@@ -1,6 +1,7 @@
-// Playback: a timer runs one step per tick (the steps a loop inside the click handler would run,
-// in the same order, with the window's events handled between two ticks), the slider, the
-// drawing of the graph and the Waveform and Calculation menus.
+// Playback: the run/stop, return-to-start and slider handlers around TPlaybackPanelBinder (whose
+// timer ticks the session one step per tick, the steps a loop inside the click handler would run,
+// with the window's events handled between two ticks), the drawing of the graph and the Waveform
+// and Calculation menus.
 #include "Unit1.h"
 
 #include <QAction>
@@ -15,19 +16,11 @@
 #include <QSlider>
 
 #include "AnalyzerGraph.h"
+#include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
 #include "TriggerSearchBinder.h"
 
 namespace varnelta::analyzer {
-
-namespace {
-
-// Bytes of the data area one search step scans at most, so that a tick stays short and the
-// window answers between two ticks even in a long stretch without any trigger: 24 MiB take about
-// one display frame (16 ms) at the scan's 1.5 GB/s, so the window keeps the engine's speed.
-constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
-
-}  // namespace
 
 void TForm1::readScreenAt(int64_t offset)
 {
@@ -35,17 +28,29 @@ void TForm1::readScreenAt(int64_t offset)
     m_iReadOffset = offset & ~int64_t{1};
 }
 
+int TForm1::stepCount() const
+{
+    return m_panel->stepCount();
+}
+
+QTimer& TForm1::playTimer()
+{
+    return m_panel->timer();
+}
+
+int TForm1::sliderSelectionEnd() const
+{
+    return m_panel->selectionEnd();
+}
+
 void TForm1::moveSliderByProgram(int position)
 {
-    m_bUpdata = true;
-    m_c.TrackBar1->setValue(position);
-    m_bUpdata = false;
+    m_panel->moveSliderByProgram(position);
 }
 
 void TForm1::setSliderSelectionEnd(int position)
 {
-    m_iSelEnd = position;
-    showTrackSelection(m_c, position);
+    m_panel->setSelectionEnd(position);
 }
 
 int TForm1::endMarkerColumn() const
@@ -56,7 +61,7 @@ int TForm1::endMarkerColumn() const
 
 bool TForm1::screenDrawnInRun() const
 {
-    return m_iFrameInRun >= 0 ? m_iFrameInRun == 1 : running();
+    return m_panel->frameDrawnInRun().value_or(running());
 }
 
 void TForm1::pushTriggerLevels()
@@ -64,35 +69,15 @@ void TForm1::pushTriggerLevels()
     for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, CurPos[size_t(ch)][kCurTrigLevel]);
 }
 
-void TForm1::sessionFrame(const TPlaybackFrame& published)
+void TForm1::drawFrameScreen(const TPlaybackFrame& f)
 {
-    // The open sequence shows its first screen itself.
-    if (m_bOpening || !published.open) return;
-    // A copy: what this frame starts may publish the next one.
-    const TPlaybackFrame f = published;
-    if (f.drawn) {
-        zelk72data = f.screen;
-        m_iReadOffset = f.screenOffset;
-        m_iFrameInRun = f.drawnInRun ? 1 : 0;
-        Draw(true);
-        m_iFrameInRun = -1;
-    }
-    if (f.hasSearchStep) {
-        searchStepShown(f);
-        return;
-    }
-    if (f.drawn && f.fileEof) m_c.menuDataFile->menuAction()->setEnabled(true);
-    if (f.sliderPosition >= 0) {
-        setSliderSelectionEnd(f.sliderSelectionEnd);
-        moveSliderByProgram(f.sliderPosition);
-    }
+    zelk72data = f.screen;
+    m_iReadOffset = f.screenOffset;
+    Draw(true);
 }
 
-void TForm1::sessionNotice(const char* msgId)
+void TForm1::showNotice(const QString& id)
 {
-    // The timer stops before any message box, so no tick runs inside the box's own event loop.
-    m_playTimer.stop();
-    const QString id = QString::fromLatin1(msgId);
     if (id == QLatin1String("MSGI0705")) {
         const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
         m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
@@ -125,48 +110,31 @@ void TForm1::startRun()
     pushTriggerLevels();
     // The first start after a run that reached the end of the file restarts the running averages.
     const bool restartAverages = m_session.position().filePlayEnd();
-    m_session.runStop();
+    m_panel->start();
     if (restartAverages) clearRunningAverage();
     showFixed();
     UpDateCtrlsT();
-    m_c.btnRunStop->setIcon(m_runIcon[1]);
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.menuFileOpen->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(false);
     m_c.mnuCSV->setEnabled(false);
-    m_playTimer.start();
 }
 
 void TForm1::requestStop()
 {
     // The run ends after the step of the next tick (the step a loop would still run after this
     // click); the session then returns to the position after it.
-    m_session.runStop();
+    m_panel->requestStop();
     propHintStr(LookupMsg(QStringLiteral("MSGI0750")));
     setTrigSearchCheckEnabled(!m_rec.shortData());
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(true);
     m_c.mnuCSV->setEnabled(true);
     m_c.menuWavDisp->menuAction()->setEnabled(true);
 }
 
-void TForm1::playTick()
-{
-    if (!m_session.isOpen()) {
-        abortRun();
-        return;
-    }
-    pushTriggerLevels();
-    ++m_iSteps;
-    // A run the step ended (end of data, count reached, stop asked, file cut short) is idle now;
-    // its notice has been shown with the timer stopped.
-    if (m_session.tick(kSearchBudgetBytes) == PlaybackRunState::Idle) finishRun();
-}
-
 void TForm1::finishRun()
 {
-    m_playTimer.stop();
     if (m_session.position().fileEof()) {
         m_c.mnuPrint->menuAction()->setEnabled(true);
         m_c.mnuCSV->setEnabled(true);
@@ -174,7 +142,6 @@ void TForm1::finishRun()
     }
     // The screen where the run stopped is read; the next redraw shows it.
     readScreenAt(m_session.position().offsetByte());
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
     UpDateCtrlsT();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
@@ -184,11 +151,7 @@ void TForm1::finishRun()
 
 void TForm1::abortRun()
 {
-    const bool wasRunning = m_playTimer.isActive() || m_session.running() || running();
-    m_playTimer.stop();
-    if (!wasRunning) return;
-    m_session.abort();
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
+    if (!m_panel->abort()) return;
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
     emit playbackStopped();
@@ -232,18 +195,15 @@ void TForm1::ReturnToStart()
 void TForm1::TrackBar1Change(int position)
 {
     if (!hasScreen()) return;
-    if (m_bUpdata) return;  // the program moves the slider: the step has read already
-    // While stopped and outside a search the session shows the screen there at once (a new frame).
-    const uint64_t seq = m_session.frame().seq;
+    if (m_panel->programMovesSlider()) return;  // the step has read already
     m_bSliderStep = true;
-    m_session.sliderMoved(position);
+    m_panel->sliderMoved(position);
     m_bSliderStep = false;
-    if (m_session.frame().seq != seq) setSliderSelectionEnd(position);
 }
 
 void TForm1::cmbSpeedSelect(int index)
 {
-    m_session.setSpeedIndex(index);
+    m_panel->speedSelected(index);
 }
 
 void TForm1::Draw(bool update)
