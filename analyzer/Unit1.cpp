@@ -24,6 +24,7 @@
 #include "AnalyzerKnob.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
+#include "MeasureBinder.h"
 #include "RecoveryOffer.h"
 #include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
@@ -69,10 +70,11 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     auto* client = new QWidget(this);
     buildForm1Controls(client, menuBar(), m_c);
     if (isPointDetector()) buildPointDetectorControls();
+    bindMeasurements();
     TTriggerSearchHost trigHost;
     trigHost.running = [this] { return running(); };
     trigHost.bothChannelsShown = [this] { return dispstatus.CH1 && dispstatus.CH2; };
-    trigHost.triggerLevel = [this](int ch) { return CurPos[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
+    trigHost.triggerLevel = [this](int ch) { return curPos()[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
     m_trigger = std::make_unique<TTriggerSearchBinder>(TriggerSearchControls::of(m_c), m_session, std::move(trigHost));
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
@@ -286,8 +288,8 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.btnPlayFin->setEnabled(true);
 
     // A measurement channel chosen before restarts its running average.
-    if (m_iAutoMeasure != 0) {
-        const int item = m_iAutoMeasure;
+    if (m_measure->menuItem() != 0) {
+        const int item = m_measure->menuItem();
         mnuAMxxClick(0);
         mnuAMxxClick(item);
     }
@@ -327,7 +329,7 @@ void TForm1::cmbAttachedSensorSelect(int index)
     if (m_bFileLoaded && m_rec.isOpen() && m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
     RefreshCursorReadouts(m_iSensor);
     // The same screen in other units, not a new screen: the running average does not advance.
-    m_meas.markFromMenu();
+    m_measure->markSameScreen();
     if (m_bFFTOn && hasScreen())
         Draw(false);  // the spectrum in the sensor's units, then the measurements
     else
@@ -377,7 +379,7 @@ void TForm1::ClearFileState()
     zelk72data.fill(0);
     zelk72dataView.fill(0);
     m_c.ImageGraph->clearAllLayers();
-    cmbCursorSelect(CursorCH);
+    cmbCursorSelect(cursorChannel());
     for (QLabel* l : m_c.lblHdr) l->setText(QStringLiteral("--"));
     UpDateCtrls();
     composeGraph();
@@ -456,7 +458,6 @@ void TForm1::bindSignals()
     connect(m_c.cmbCursor, &QComboBox::activated, this, [this](int i) { cmbCursorSelect(i); });
     connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this](int i) { cmbAttachedSensorSelect(i); });
     for (QWidget* w : {static_cast<QWidget*>(m_c.btnRunStop), static_cast<QWidget*>(m_c.btnPlayFin)}) w->installEventFilter(this);
-    bindKnobs();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)

@@ -9,7 +9,7 @@
 //   Unit1Playback.cpp  run/stop and slider handlers around TPlaybackPanelBinder, drawing of the
 //                      session's screens, Waveform and Calculation menus
 //   Unit1Trigger.cpp   the trigger search panel's handlers around TTriggerSearchBinder
-//   Unit1Measure.cpp   the Measurement menu, cursors, knobs and their read-outs
+//   Unit1Measure.cpp   the Measurement menu, cursors and knobs: handlers around TMeasureBinder
 #pragma once
 
 #include <QIcon>
@@ -52,6 +52,7 @@ class TfrmFFTViewer;
 class TExportBinder;
 class TTriggerSearchBinder;
 class TPlaybackPanelBinder;
+class TMeasureBinder;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -133,10 +134,10 @@ public:
     const TScreenBytes& screenView() const { return zelk72dataView; }
     // Data offset of the screen on display (the view buffer).
     int64_t viewOffset() const { return m_iViewOffset; }
-    TAnalyzerCurPos& curPos() { return CurPos; }
+    TAnalyzerCurPos& curPos();
     const TTriggerSearch& triggerSearch() const { return m_session.search(); }
     bool trigSearchOn() const { return m_session.searchOn(); }
-    int cursorChannel() const { return CursorCH; }
+    int cursorChannel() const;
     const TDispStatus& dispStatus() const { return dispstatus; }
     bool fileLoaded() const { return m_bFileLoaded; }
     bool dataShort() const { return m_bDataShort; }
@@ -251,9 +252,7 @@ private:
     void UpDateCtrlsTrigger();
 
     // Unit1Measure.cpp
-    void bindKnobs();
-    void knobDragged(int knob, int pos);
-    void colourMarkerTexts();
+    void bindMeasurements();
     void layoutMeasurementLabels();
     void clearMeasurementTexts();
 
@@ -312,11 +311,8 @@ private:
     int m_iDraws = 0;
     std::unique_ptr<TRepaintThrottle> m_repaint;
 
-    // Measurements and cursors
-    TScreenMeasure m_meas;
-    TAnalyzerCurPos CurPos{};
-    int CursorCH = 0;
-    int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
+    // Measurements and cursors: the Measurement menu, the cursor record, the running average
+    std::unique_ptr<TMeasureBinder> m_measure;
 
     // Point Detector: the windowed analysis (engine state of core/playback)
     TPointAnalysis m_pd;

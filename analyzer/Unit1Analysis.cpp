@@ -131,7 +131,7 @@ void TForm1::drawAnalysisLayers()
 {
     if (!hasScreen()) return;
     if (m_pd.m_bAnalysis) {
-        m_pd.UpdateAnalysisArea(CurPos, CursorCH, zelk72data, m_rec);
+        m_pd.UpdateAnalysisArea(curPos(), cursorChannel(), zelk72data, m_rec);
         QPolygon outline(kMadoPointCount);
         for (int j = 0; j < kMadoPointCount; ++j) outline[j] = QPoint(m_pd.madoPt[size_t(j)].x, m_pd.madoPt[size_t(j)].y);
         const int outlineLayer = dispstatus.CH1 ? kLayerCH1 : kLayerCH2;

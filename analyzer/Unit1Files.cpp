@@ -40,8 +40,8 @@ TAnalyzerParam TForm1::collectParam()
 {
     TAnalyzerParam rec;
     rec.m_LocaleKind = m_LocaleKind;
-    rec.CurPos = CurPos;
-    rec.CursorCH = CursorCH;
+    rec.CurPos = curPos();
+    rec.CursorCH = cursorChannel();
     rec.TrigCH = m_session.search().channel();
     rec.TrigModeKind = m_session.search().mode();
     rec.TrigSerchFg = m_session.searchOn();
@@ -57,7 +57,7 @@ TAnalyzerParam TForm1::collectParam()
 
 void TForm1::applyParam(const TAnalyzerParam& rec)
 {
-    CurPos = rec.CurPos;
+    curPos() = rec.CurPos;
     m_session.setTriggerChannel(rec.TrigCH);
     m_session.setTriggerMode(rec.TrigModeKind);
     m_session.setTriggerEdge(rec.TrigKind);
@@ -92,7 +92,7 @@ void TForm1::SaveParamFile()
     TAnalyzerParam rec = collectParam();
     const PrmMessage m = ::varnelta::SaveParamFile(paramFilePath(), rec);
     // The record comes back clamped into the knobs' travel; the window keeps those values.
-    CurPos = rec.CurPos;
+    curPos() = rec.CurPos;
     if (m.kind != PrmMessage::Kind::None) m_msg->SendAlertMsg(m.id, m.detail);
 }
 
@@ -203,7 +203,7 @@ void TForm1::bindExportCommands()
     v.recording = [this]() -> const TAnalyzerRecording* { return m_bFileLoaded && m_rec.isOpen() ? &m_rec : nullptr; };
     v.screenOffset = [this] { return m_iViewOffset; };
     v.cursorColumns = [this] {
-        const auto& c = CurPos[size_t(std::clamp(CursorCH, 0, 1))];
+        const auto& c = curPos()[size_t(std::clamp(cursorChannel(), 0, 1))];
         return std::pair<int, int>{c[kCurX1], c[kCurX2]};
     };
     v.channels = [this] {

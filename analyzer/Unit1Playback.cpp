@@ -16,6 +16,7 @@
 #include <QSlider>
 
 #include "AnalyzerGraph.h"
+#include "MeasureBinder.h"
 #include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
 #include "TriggerSearchBinder.h"
@@ -66,7 +67,7 @@ bool TForm1::screenDrawnInRun() const
 
 void TForm1::pushTriggerLevels()
 {
-    for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, CurPos[size_t(ch)][kCurTrigLevel]);
+    for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, curPos()[size_t(ch)][kCurTrigLevel]);
 }
 
 void TForm1::drawFrameScreen(const TPlaybackFrame& f)
@@ -262,7 +263,7 @@ void TForm1::mnuDispxxClick(int item)
     }
     PlaceCursorKnobs();
     if (!isPointDetector()) DispFFT();  // the Point Detector redraws below
-    m_meas.markFromMenu();
+    m_measure->markSameScreen();
     RefreshMeasurements(m_iSensor);
     composeGraph();
     UpDateCtrls();
