@@ -25,6 +25,7 @@
 #include "AppPath.h"
 #include "locale/LangFile.h"
 #include "MeasureBinder.h"
+#include "RecordingInfoBinder.h"
 #include "RecoveryOffer.h"
 #include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
@@ -71,6 +72,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QWidget* parent
     buildForm1Controls(client, menuBar(), m_c);
     if (isPointDetector()) buildPointDetectorControls();
     bindMeasurements();
+    m_info = std::make_unique<TRecordingInfoBinder>(RecordingInfoControls::of(m_c));
     TTriggerSearchHost trigHost;
     trigHost.running = [this] { return running(); };
     trigHost.bothChannelsShown = [this] { return dispstatus.CH1 && dispstatus.CH2; };
@@ -283,7 +285,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
     ShowHeaderInfo(m_iSensor);
 
-    for (QLabel* l : m_c.lblTime) l->show();
+    m_info->showTimeAxis(true);
     m_c.btnRunStop->setEnabled(true);
     m_c.btnPlayFin->setEnabled(true);
 
@@ -360,27 +362,15 @@ void TForm1::ClearFileState()
     }
     setSliderSelectionEnd(0);
     m_c.TrackBar1->setEnabled(false);
-    for (QLabel* l : m_c.lblTime) l->hide();
     setMenusEnabled(true, false, false, false, false, false);
     for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
     mnuWCNoneClick();
-    const THeaderInfo none = noFileHeaderInfo();
-    m_c.lblCh1Div->setText(none.lblCh1Div);
-    m_c.lblCh1Att->setText(none.lblCh1Att);
-    m_c.lblCh1Cpl->setText(none.lblCh1Cpl);
-    m_c.lblCh2Div->setText(none.lblCh2Div);
-    m_c.lblCh2Att->setText(none.lblCh2Att);
-    m_c.lblCh2Cpl->setText(none.lblCh2Cpl);
-    m_c.lblTimeDiv->setText(none.lblTimeDiv);
-    m_c.lblSample->setText(none.lblSample);
-    m_c.imgCh1->hide();
-    m_c.imgCh2->hide();
+    m_info->showNoFile();
     dispstatus = {false, false};
     zelk72data.fill(0);
     zelk72dataView.fill(0);
     m_c.ImageGraph->clearAllLayers();
     cmbCursorSelect(cursorChannel());
-    for (QLabel* l : m_c.lblHdr) l->setText(QStringLiteral("--"));
     UpDateCtrls();
     composeGraph();
     if (isPointDetector() && m_c.menuRepeatAnalysis) pointDetectorFileState();
@@ -390,32 +380,7 @@ void TForm1::ClearFileState()
 void TForm1::ShowHeaderInfo(int sensor)
 {
     if (!m_rec.isOpen()) return;
-    const THeaderInfo h = m_rec.headerInfo(sensor, m_locale);
-    for (int i = 0; i < 9; ++i) {
-        m_c.lblTime[size_t(i)]->setText(h.lblTime[size_t(i)]);
-        placeTimeLabel(m_c.lblTime[size_t(i)], i);
-    }
-    const QString* hdr[12] = {&h.lblHdrCh1Pos,     &h.lblHdrCh2Pos,    &h.lblHdrMesTime,  &h.lblHdrSampleTime,
-                              &h.lblHdrTrigSetting, &h.lblHdrStartCh,  &h.lblHdrStartEdge, &h.lblHdrStartLevel,
-                              &h.lblHdrEndCh,      &h.lblHdrEndEdge,   &h.lblHdrEndLevel, &h.lblHdrMeasStat};
-    // Message texts write a literal "&" doubled ("Start && end trigger"); a label shows it once.
-    for (int i = 0; i < 12; ++i) m_c.lblHdr[size_t(i)]->setText(QString(*hdr[i]).replace(QLatin1String("&&"), QLatin1String("&")));
-    m_c.lblTimeDiv->setText(h.lblTimeDiv);
-    m_c.lblSample->setText(h.lblSample);
-    m_c.lblCh1Div->setText(h.lblCh1Div);
-    m_c.lblCh2Div->setText(h.lblCh2Div);
-    m_c.lblCh1Att->setText(h.lblCh1Att);
-    m_c.lblCh2Att->setText(h.lblCh2Att);
-    m_c.lblCh1Cpl->setText(h.lblCh1Cpl);
-    m_c.lblCh2Cpl->setText(h.lblCh2Cpl);
-    // Channel markers: left of the graph, centred on the channel's zero row.
-    QLabel* markers[2] = {m_c.imgCh1, m_c.imgCh2};
-    const bool shown[2] = {dispstatus.CH1, dispstatus.CH2};
-    for (int ch = 0; ch < 2; ++ch) {
-        const int centre = kGraphTop + m_rec.offset(ch) + 1;
-        markers[ch]->move(markers[ch]->x(), centre - markers[ch]->height() / 2);
-        markers[ch]->setVisible(shown[ch]);
-    }
+    m_info->show(m_rec.headerInfo(sensor, m_locale), {m_rec.offset(0), m_rec.offset(1)}, {dispstatus.CH1, dispstatus.CH2});
 }
 
 void TForm1::propObjHint(bool on)

@@ -53,6 +53,7 @@ class TExportBinder;
 class TTriggerSearchBinder;
 class TPlaybackPanelBinder;
 class TMeasureBinder;
+class TRecordingInfoBinder;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -313,6 +314,7 @@ private:
 
     // Measurements and cursors: the Measurement menu, the cursor record, the running average
     std::unique_ptr<TMeasureBinder> m_measure;
+    std::unique_ptr<TRecordingInfoBinder> m_info;     // time axis, settings bar, Info tab, channel markers
 
     // Point Detector: the windowed analysis (engine state of core/playback)
     TPointAnalysis m_pd;
