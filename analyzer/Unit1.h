@@ -286,7 +286,7 @@ private:
 
     // The recording, playback position, trigger search and run state; the window shows its frames.
     TPlaybackSession m_session{&m_locale};
-    const TAnalyzerRecording& m_rec = m_session.recording();
+    const TAnalyzerRecording& m_rec = m_session.recording();  // read-only: the session opens and closes it
     std::unique_ptr<TPlaybackPanelBinder> m_panel;    // run/stop, return to start, slider, speed, timer
     std::unique_ptr<TTriggerSearchBinder> m_trigger;  // the trigger search panel
     TScreenBytes zelk72data{};
