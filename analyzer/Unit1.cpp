@@ -24,19 +24,20 @@
 #include "AnalyzerKnob.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
+#include "MeasureBinder.h"
+#include "PlaybackPanelBinder.h"
 #include "PointAnalysisBinder.h"
 #include "PointDetectorLayout.h"
+#include "RecordingInfoBinder.h"
 #include "RecoveryOffer.h"
 #include "StatusHint.h"
 #include "RepaintThrottle.h"
+#include "TriggerSearchBinder.h"
 #include "UiServices.h"
 
 namespace varnelta::analyzer {
 
 namespace {
-
-const QColor kCaptionOn(255, 255, 255);
-const QColor kCaptionOff(160, 160, 160);
 
 // The run, stop and return-to-start glyphs of the playback buttons.
 QIcon glyph(int kind)
@@ -73,19 +74,36 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString program
     auto* client = new QWidget(this);
     buildForm1Controls(client, menuBar(), m_c);
     if (isPointDetector()) layoutPointDetector(m_c);
+    bindMeasurements();
+    m_info = std::make_unique<TRecordingInfoBinder>(RecordingInfoControls::of(m_c));
+    TTriggerSearchHost trigHost;
+    trigHost.running = [this] { return running(); };
+    trigHost.bothChannelsShown = [this] { return dispstatus.CH1 && dispstatus.CH2; };
+    trigHost.triggerLevel = [this](int ch) { return curPos()[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
+    m_trigger = std::make_unique<TTriggerSearchBinder>(TriggerSearchControls::of(m_c), m_session, std::move(trigHost));
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_runIcon[0] = glyph(0);
-    m_runIcon[1] = glyph(1);
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
+    // Bytes of the data area one search step scans at most, so that a tick stays short and the
+    // window answers between two ticks even in a long stretch without any trigger: 24 MiB take
+    // about one display frame (16 ms) at the scan's 1.5 GB/s, so the window keeps the engine's speed.
+    constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
+    TPlaybackPanelHost panelHost;
+    panelHost.showFrames = [this] { return !m_bOpening; };
+    panelHost.beforeStep = [this] { pushTriggerLevels(); };
+    panelHost.drawScreen = [this](const TPlaybackFrame& f) { drawFrameScreen(f); };
+    panelHost.searchStepShown = [this](const TPlaybackFrame& f) { searchStepShown(f); };
+    panelHost.fileEndReached = [this] { m_c.menuDataFile->menuAction()->setEnabled(true); };
+    panelHost.notice = [this](const QString& id) { showNotice(id); };
+    panelHost.runFinished = [this] { finishRun(); };
+    panelHost.recordingGone = [this] { abortRun(); };
+    m_panel = std::make_unique<TPlaybackPanelBinder>(PlaybackPanelControls::of(m_c), m_session, std::move(panelHost),
+                                                     glyph(0), glyph(1), kSearchBudgetBytes);
     m_c.btnRunStop->setIconSize(QSize(24, 24));
     m_c.btnPlayFin->setIcon(glyph(2));
     m_c.btnPlayFin->setIconSize(QSize(24, 24));
 
-    m_playTimer.setInterval(0);
-    connect(&m_playTimer, &QTimer::timeout, this, [this] { playTick(); });
     // The graph's picture reaches the screen at most once per repaint interval; the steps in
     // between still draw into the picture, so the newest screen is always the one shown.
     m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
@@ -106,8 +124,8 @@ TForm1::~TForm1()
         o->removeEventFilter(this);
         o->disconnect(this);
     }
-    m_playTimer.stop();
-    m_rec.close();
+    m_panel.reset();
+    m_session.close();
 }
 
 QString TForm1::LookupMsg(const QString& id) const
@@ -159,7 +177,6 @@ void TForm1::FormCreate()
 
     m_bFileLoaded = false;
     m_bDataShort = false;
-    Status = 0;
     m_c.btnRunStop->setEnabled(false);
     m_c.btnPlayFin->setEnabled(false);
     m_c.cmbCursor->setEnabled(false);
@@ -168,8 +185,8 @@ void TForm1::FormCreate()
         m_bStartOk = false;
         return;
     }
-    m_c.Edit2->setText(QString::number(m_search.counterLimit()));
-    m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
+    m_c.Edit2->setText(QString::number(m_session.search().counterLimit()));
+    m_session.setSpeedIndex(m_c.cmbSpeed->currentIndex());
     PlaceCursorKnobs();
     placeTrigKnob();
     if (m_pointAnalysis) {
@@ -193,12 +210,6 @@ void TForm1::setMenusEnabled(bool file, bool print, bool csv, bool wave, bool me
     m_c.menuWavDisp->menuAction()->setEnabled(wave);
     m_c.menuAutoMeasure->menuAction()->setEnabled(meas);
     m_c.menuWavCalc->menuAction()->setEnabled(calc);
-}
-
-void TForm1::setTrigSearchCheckEnabled(bool on)
-{
-    m_c.chkTrigSerch->setEnabled(on);
-    m_c.lblTrigSearch->setStyleSheet(QStringLiteral("color: %1;").arg((on ? kCaptionOn : kCaptionOff).name()));
 }
 
 void TForm1::menuFileOpenClick()
@@ -239,7 +250,6 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     m_c.menuAutoMeasure->menuAction()->setEnabled(true);
     m_c.menuWavCalc->menuAction()->setEnabled(true);
     TrackBar1Change(m_c.TrackBar1->value());
-    m_search.forgetLastChannel();
     setSliderSelectionEnd(0);
     if (m_pointAnalysis) m_pointAnalysis->showFileState();
 }
@@ -253,12 +263,16 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.mnuDispCh1->setChecked(false);
     m_c.mnuDispCh2->setChecked(false);
 
-    const TRecordingOpenResult r = m_rec.open(path, isPointDetector() ? RecordingSource::PointData : RecordingSource::Recorded);
+    // The session opens the file with the position, the search counts and the search off
+    // afresh; this sequence then shows its first screen.
+    m_bOpening = true;
+    const TRecordingOpenResult r =
+        m_session.open(path, isPointDetector() ? RecordingSource::PointData : RecordingSource::Recorded);
     if (r.msgId != kAnaMsgNone) {
+        m_bOpening = false;
         SendMsgBox(TMessageBoxes::errId(r.msgId), 1);
         return false;
     }
-    m_iMode = int(m_rec.kind());
     if (m_rec.isPointData()) m_bDataShort = true;  // one screen by design: no notice
 
     // Probe lock: a 10:1 or 100:1 probe fixes the sensor at "probe".
@@ -273,23 +287,25 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
     ShowHeaderInfo(m_iSensor);
 
-    for (QLabel* l : m_c.lblTime) l->show();
-    m_pos.reset(m_rec.dataLength());
-    m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
+    m_info->showTimeAxis(true);
     m_c.btnRunStop->setEnabled(true);
     m_c.btnPlayFin->setEnabled(true);
 
     // A measurement channel chosen before restarts its running average.
-    if (m_iAutoMeasure != 0) {
-        const int item = m_iAutoMeasure;
+    if (m_measure->menuItem() != 0) {
+        const int item = m_measure->menuItem();
         mnuAMxxClick(0);
         mnuAMxxClick(item);
     }
 
-    TrigSerchFg = false;
     m_c.chkTrigSerch->setChecked(false);
-    Status = 2;
-    loadFirstScreen();
+    m_bOpening = false;
+    showFirstScreen([this] {
+        const TPlaybackFrame& f = m_session.frame();
+        zelk72data = f.screen;
+        m_iReadOffset = f.screenOffset;
+        Draw(true);
+    });
     ResetTriggerCounters();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
@@ -298,7 +314,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     zelk72data.fill(0);
     PlaceCursorKnobs();
     RefreshCursorReadouts(m_iSensor);
-    loadFirstScreen();
+    showFirstScreen([this] { m_session.returnToStart(); });
     clearRunningAverage();
 
     const QString captionId = m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId;
@@ -317,8 +333,8 @@ void TForm1::cmbAttachedSensorSelect(int index)
     if (m_bFileLoaded && m_rec.isOpen() && m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
     RefreshCursorReadouts(m_iSensor);
     // The same screen in other units, not a new screen: the running average does not advance.
-    m_meas.markFromMenu();
-    if (m_bFFTOn && m_rec.isOpen() && Status != 0)
+    m_measure->markSameScreen();
+    if (m_bFFTOn && hasScreen())
         Draw(false);  // the spectrum in the sensor's units, then the measurements
     else
         RefreshMeasurements(m_iSensor);
@@ -328,16 +344,13 @@ void TForm1::ClearFileState()
 {
     m_bResetting = true;
     abortRun();
-    m_rec.close();
+    m_session.close();
     mnuAMxxClick(0);
     m_bFileLoaded = false;
     m_bDataShort = false;
     setCaptionNoFile();
-    m_pos.reset(0);
-    m_search.resetCounters();
     m_c.lblTrigSerched->setText(QStringLiteral("0"));
     showFixed();
-    TrigSerchFg = false;
     m_c.chkTrigSerch->setChecked(false);
     setTrigSearchCheckEnabled(false);
     m_c.btnRunStop->setEnabled(false);
@@ -351,28 +364,15 @@ void TForm1::ClearFileState()
     }
     setSliderSelectionEnd(0);
     m_c.TrackBar1->setEnabled(false);
-    for (QLabel* l : m_c.lblTime) l->hide();
     setMenusEnabled(true, false, false, false, false, false);
     for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
     mnuWCNoneClick();
-    const THeaderInfo none = noFileHeaderInfo();
-    m_c.lblCh1Div->setText(none.lblCh1Div);
-    m_c.lblCh1Att->setText(none.lblCh1Att);
-    m_c.lblCh1Cpl->setText(none.lblCh1Cpl);
-    m_c.lblCh2Div->setText(none.lblCh2Div);
-    m_c.lblCh2Att->setText(none.lblCh2Att);
-    m_c.lblCh2Cpl->setText(none.lblCh2Cpl);
-    m_c.lblTimeDiv->setText(none.lblTimeDiv);
-    m_c.lblSample->setText(none.lblSample);
-    m_c.imgCh1->hide();
-    m_c.imgCh2->hide();
+    m_info->showNoFile();
     dispstatus = {false, false};
-    Status = 0;
     zelk72data.fill(0);
     zelk72dataView.fill(0);
     m_c.ImageGraph->clearAllLayers();
-    cmbCursorSelect(CursorCH);
-    for (QLabel* l : m_c.lblHdr) l->setText(QStringLiteral("--"));
+    cmbCursorSelect(cursorChannel());
     UpDateCtrls();
     composeGraph();
     if (m_pointAnalysis) m_pointAnalysis->showFileState();
@@ -382,32 +382,7 @@ void TForm1::ClearFileState()
 void TForm1::ShowHeaderInfo(int sensor)
 {
     if (!m_rec.isOpen()) return;
-    const THeaderInfo h = m_rec.headerInfo(sensor, m_locale);
-    for (int i = 0; i < 9; ++i) {
-        m_c.lblTime[size_t(i)]->setText(h.lblTime[size_t(i)]);
-        placeTimeLabel(m_c.lblTime[size_t(i)], i);
-    }
-    const QString* hdr[12] = {&h.lblHdrCh1Pos,     &h.lblHdrCh2Pos,    &h.lblHdrMesTime,  &h.lblHdrSampleTime,
-                              &h.lblHdrTrigSetting, &h.lblHdrStartCh,  &h.lblHdrStartEdge, &h.lblHdrStartLevel,
-                              &h.lblHdrEndCh,      &h.lblHdrEndEdge,   &h.lblHdrEndLevel, &h.lblHdrMeasStat};
-    // Message texts write a literal "&" doubled ("Start && end trigger"); a label shows it once.
-    for (int i = 0; i < 12; ++i) m_c.lblHdr[size_t(i)]->setText(QString(*hdr[i]).replace(QLatin1String("&&"), QLatin1String("&")));
-    m_c.lblTimeDiv->setText(h.lblTimeDiv);
-    m_c.lblSample->setText(h.lblSample);
-    m_c.lblCh1Div->setText(h.lblCh1Div);
-    m_c.lblCh2Div->setText(h.lblCh2Div);
-    m_c.lblCh1Att->setText(h.lblCh1Att);
-    m_c.lblCh2Att->setText(h.lblCh2Att);
-    m_c.lblCh1Cpl->setText(h.lblCh1Cpl);
-    m_c.lblCh2Cpl->setText(h.lblCh2Cpl);
-    // Channel markers: left of the graph, centred on the channel's zero row.
-    QLabel* markers[2] = {m_c.imgCh1, m_c.imgCh2};
-    const bool shown[2] = {dispstatus.CH1, dispstatus.CH2};
-    for (int ch = 0; ch < 2; ++ch) {
-        const int centre = kGraphTop + m_rec.offset(ch) + 1;
-        markers[ch]->move(markers[ch]->x(), centre - markers[ch]->height() / 2);
-        markers[ch]->setVisible(shown[ch]);
-    }
+    m_info->show(m_rec.headerInfo(sensor, m_locale), {m_rec.offset(0), m_rec.offset(1)}, {dispstatus.CH1, dispstatus.CH2});
 }
 
 void TForm1::propObjHint(bool on)
@@ -449,7 +424,6 @@ void TForm1::bindSignals()
     connect(m_c.cmbCursor, &QComboBox::activated, this, [this](int i) { cmbCursorSelect(i); });
     connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this](int i) { cmbAttachedSensorSelect(i); });
     for (QWidget* w : {static_cast<QWidget*>(m_c.btnRunStop), static_cast<QWidget*>(m_c.btnPlayFin)}) w->installEventFilter(this);
-    bindKnobs();
 }
 
 void TForm1::bindPointAnalysis()
@@ -457,11 +431,11 @@ void TForm1::bindPointAnalysis()
     TPointAnalysisView v;
     v.recording = [this]() -> const TAnalyzerRecording* { return m_rec.isOpen() ? &m_rec : nullptr; };
     v.fileLoaded = [this] { return m_bFileLoaded; };
-    v.screenShown = [this] { return Status != 0; };
+    v.screenShown = [this] { return hasScreen(); };
     v.screenRead = [this]() -> const TScreenBytes& { return zelk72data; };
     v.screenView = [this]() -> const TScreenBytes& { return zelk72dataView; };
-    v.cursors = [this]() -> const TAnalyzerCurPos& { return CurPos; };
-    v.cursorChannel = [this] { return CursorCH; };
+    v.cursors = [this]() -> const TAnalyzerCurPos& { return curPos(); };
+    v.cursorChannel = [this] { return cursorChannel(); };
     v.channelShown = [this](int ch) { return ch == 0 ? dispstatus.CH1 : dispstatus.CH2; };
     v.sensor = [this] { return m_iSensor; };
     v.fftOn = [this] { return m_bFFTOn; };
@@ -507,11 +481,11 @@ void TForm1::bindPrint()
     // The counter's edit is taken; a highlighted "Fixed" prints black on white in monochrome.
     v.beforeCapture = [this](bool mono) {
         Edit2Exit();
-        if (mono && m_search.fixedHighlighted())
+        if (mono && m_session.search().fixedHighlighted())
             m_c.Label12->setStyleSheet(QStringLiteral("color: black; background-color: white;"));
     };
     v.afterCapture = [this](bool mono) {
-        if (mono && m_search.fixedHighlighted()) showFixed();
+        if (mono && m_session.search().fixedHighlighted()) showFixed();
     };
     v.langFilePath = [this] { return m_lang->localePath(); };
     const AnalyzerPrintControls c{m_c.mnuPrtNormal, m_c.mnuPrtInverse, m_c.StatusBar1, m_c.TrackBar1, m_c.TrackBar1Sel};
@@ -542,7 +516,7 @@ void TForm1::closeEvent(QCloseEvent* e)
     // The run ends before anything else: no step may run after the stream is closed.
     abortRun();
     FormClose();
-    m_rec.close();
+    m_session.close();
     e->accept();
 }
 

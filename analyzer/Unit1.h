@@ -6,9 +6,10 @@
 // Point Detector builds the same window with its own record. Split by concern:
 //   Unit1Layout.cpp    controls and menus at their pixel positions
 //   Unit1.cpp          creation, open sequence, no-file state, header read-out, hints, close
-//   Unit1Playback.cpp  playback timer, steps, slider, drawing, Waveform and Calculation menus
-//   Unit1Trigger.cpp   the trigger search panel and its search steps
-//   Unit1Measure.cpp   the Measurement menu, cursors, knobs and their read-outs
+//   Unit1Playback.cpp  run/stop and slider handlers around TPlaybackPanelBinder, drawing of the
+//                      session's screens, Waveform and Calculation menus
+//   Unit1Trigger.cpp   the trigger search panel's handlers around TTriggerSearchBinder
+//   Unit1Measure.cpp   the Measurement menu, cursors and knobs: handlers around TMeasureBinder
 #pragma once
 
 #include <QIcon>
@@ -25,13 +26,11 @@
 #include "AnalyzerPrint.h"
 #include "AnalyzerPrintBinder.h"
 #include "AnalyzerProgram.h"
-#include "AnalyzerRecording.h"
 #include "AnalyzerSettings.h"
-#include "PlaybackPosition.h"
+#include "PlaybackSession.h"
 #include "PointAnalysisBinder.h"
 #include "PointDetector.h"
 #include "ScreenMeasure.h"
-#include "TriggerSearch.h"
 #include "Unit1Layout.h"
 #include "PrtReport.h"
 #include "locale/TLocale.h"
@@ -55,6 +54,10 @@ namespace varnelta::analyzer {
 class TfrmFFTViewer;
 class TExportBinder;
 class TStatusHint;
+class TTriggerSearchBinder;
+class TPlaybackPanelBinder;
+class TMeasureBinder;
+class TRecordingInfoBinder;
 
 // Which channels are displayed (dispstatus).
 struct TDispStatus {
@@ -109,7 +112,7 @@ public:
     void propIFFTRdbGrpEnabled(bool on);
     void UpDateCtrls();
     void UpDateCtrlsT();
-    bool running() const { return m_pos.running(); }
+    bool running() const { return m_session.position().running(); }
 
     // --- trigger search (Unit1Trigger.cpp)
     void chkTrigSerchClick();
@@ -129,25 +132,27 @@ public:
 
     // State for tests and the benchmark.
     Form1Controls& ui() { return m_c; }
-    const TAnalyzerRecording& recording() const { return m_rec; }
-    const TPlaybackPosition& position() const { return m_pos; }
+    const TAnalyzerRecording& recording() const { return m_session.recording(); }
+    const TPlaybackPosition& position() const { return m_session.position(); }
+    // The playback session: recording, position, trigger search and run state.
+    const TPlaybackSession& session() const { return m_session; }
     const TScreenBytes& screenData() const { return zelk72data; }
     const TScreenBytes& screenView() const { return zelk72dataView; }
     // Data offset of the screen on display (the view buffer).
     int64_t viewOffset() const { return m_iViewOffset; }
-    TAnalyzerCurPos& curPos() { return CurPos; }
-    const TTriggerSearch& triggerSearch() const { return m_search; }
-    bool trigSearchOn() const { return TrigSerchFg; }
-    int cursorChannel() const { return CursorCH; }
+    TAnalyzerCurPos& curPos();
+    const TTriggerSearch& triggerSearch() const { return m_session.search(); }
+    bool trigSearchOn() const { return m_session.searchOn(); }
+    int cursorChannel() const;
     const TDispStatus& dispStatus() const { return dispstatus; }
     bool fileLoaded() const { return m_bFileLoaded; }
     bool dataShort() const { return m_bDataShort; }
-    int status() const { return Status; }
+    int status() const { return hasScreen() ? 1 : 0; }
     int drawCount() const { return m_iDraws; }
-    int stepCount() const { return m_iSteps; }
-    QTimer& playTimer() { return m_playTimer; }
+    int stepCount() const;
+    QTimer& playTimer();
     int sensor() const { return m_iSensor; }
-    int sliderSelectionEnd() const { return m_iSelEnd; }
+    int sliderSelectionEnd() const;
 
     // --- FFT viewer and X-Y viewer (Unit1Fft.cpp): both created with the window (never null),
     // hidden; isVisible() tells whether one is showing.
@@ -212,31 +217,34 @@ private:
     void setTrigSearchCheckEnabled(bool on);
 
     // Unit1Playback.cpp
-    void PlaybackStep();
-    void playTick();
     void startRun();
     void requestStop();
     void finishRun();
     void abortRun();
-    void loadFirstScreen();
     void readScreenAt(int64_t offset);
     void moveSliderByProgram(int position);
     void setSliderSelectionEnd(int position);
     void applyDispChannels(int item);
     int endMarkerColumn() const;
+    // A recording is open and its first screen has been shown.
+    bool hasScreen() const { return m_session.isOpen() && !m_bOpening; }
+    // Whether the screen being drawn was read while a run was going (a strip row of the FFT
+    // viewer); outside a frame of the session, whether a run is going.
+    bool screenDrawnInRun() const;
+    void showFirstScreen(const std::function<void()>& load);
+    void drawFrameScreen(const TPlaybackFrame& frame);
+    void showNotice(const QString& msgId);
+    void pushTriggerLevels();
 
     // Unit1Trigger.cpp
-    void searchBranch();
-    void applyRunStartTriggerRules();
+    void searchStepShown(const TPlaybackFrame& frame);
     void showFixed();
     void placeTrigKnob();
     void colourTrigChannel();
     void UpDateCtrlsTrigger();
 
     // Unit1Measure.cpp
-    void bindKnobs();
-    void knobDragged(int knob, int pos);
-    void colourMarkerTexts();
+    void bindMeasurements();
     void layoutMeasurementLabels();
     void clearMeasurementTexts();
 
@@ -265,8 +273,11 @@ private:
     std::unique_ptr<TMessageBoxes> m_msg;
     Form1Controls m_c;
 
-    TAnalyzerRecording m_rec;
-    TPlaybackPosition m_pos;
+    // The recording, playback position, trigger search and run state; the window shows its frames.
+    TPlaybackSession m_session{&m_locale};
+    const TAnalyzerRecording& m_rec = m_session.recording();  // read-only: the session opens and closes it
+    std::unique_ptr<TPlaybackPanelBinder> m_panel;    // run/stop, return to start, slider, speed, timer
+    std::unique_ptr<TTriggerSearchBinder> m_trigger;  // the trigger search panel
     TScreenBytes zelk72data{};
     TScreenBytes zelk72dataView{};
     TScreenBytes zelk72dataifft{};
@@ -274,8 +285,7 @@ private:
     int64_t m_iViewOffset = 0;    // data offset of the screen in zelk72dataView
 
     // Reader and display state
-    int m_iMode = 0;              // 0 logger file, 1 pre-trigger file
-    int Status = 0;               // 0 no file, 1 file loaded, 2 loading the first screen
+    bool m_bOpening = false;      // the open sequence has not shown the first screen yet
     bool m_bFileLoaded = false;
     bool m_bDataShort = false;
     bool m_bResetting = false;    // the window is being returned to the no-file state
@@ -286,29 +296,14 @@ private:
     bool m_bFFTOn = false;
     bool m_bXYOn = false;
 
-    // Playback
-    QTimer m_playTimer;
-    bool m_bButton = false;        // a stop click is being served
-    bool bTrigSerchStop = false;   // the stop was requested by the run/stop button
-    bool m_bStopRequested = false; // the run ends after the current step
-    bool m_bUpdata = false;        // the program moves the slider
+    // Drawing
     bool m_bDrawStop = false;      // Draw does not copy the read buffer
     int m_iDraws = 0;
-    int m_iSteps = 0;
     std::unique_ptr<TRepaintThrottle> m_repaint;
-    QIcon m_runIcon[2];  // run and stop glyphs of btnRunStop (ImgRun, ImgStop)
 
-    // Trigger search: the check box state here, everything else in the engine.
-    bool TrigSerchFg = false;
-    TTriggerSearch m_search;
-    bool m_bSearchEndedInRun = false;  // MSGI0705 is due at the end of this tick
-
-    // Measurements and cursors
-    TScreenMeasure m_meas;
-    TAnalyzerCurPos CurPos{};
-    int CursorCH = 0;
-    int m_iAutoMeasure = 0;  // 0 None, 1 CH1, 2 CH2, 3 BOTH
-    int m_iSelEnd = 0;       // the slider's selection end
+    // Measurements and cursors: the Measurement menu, the cursor record, the running average
+    std::unique_ptr<TMeasureBinder> m_measure;
+    std::unique_ptr<TRecordingInfoBinder> m_info;     // time axis, settings bar, Info tab, channel markers
 
     // Point Detector: the Analysis menu and the windowed analysis
     std::unique_ptr<TPointAnalysisBinder> m_pointAnalysis;

@@ -29,7 +29,7 @@ void TForm1::createCalcWindows()
     m_fftViewer = new TfrmFFTViewer(m_prog.kind, this);
     m_fftViewer->setSpectrumSource(m_fftArrays.get());
     connect(m_fftViewer, &TfrmFFTViewer::redrawRequested, this, [this](bool copyScreen) {
-        if (m_rec.isOpen() && Status != 0) Draw(copyScreen);
+        if (hasScreen()) Draw(copyScreen);
     });
     connect(m_fftViewer, &TfrmFFTViewer::filterSwitched, this, [this](bool on) { fftFilterSwitched(on); });
     connect(m_fftViewer, &TfrmFFTViewer::closed, this, [this] { fftViewerClosed(); });
@@ -58,7 +58,7 @@ void TForm1::fftFirstScreen()
 void TForm1::drawSpectrum(bool update)
 {
     if (m_pointAnalysis && m_pointAnalysis->analysisOn()) return;  // the analysis' long spectrum replaces it
-    if (!m_rec.isOpen() || Status == 0) return;
+    if (!hasScreen()) return;
     const int sensor = m_rec.effectiveSensor(m_iSensor);
     TFFTRequest req;
     req.iKind = m_fftViewer->windowKind();
@@ -73,13 +73,13 @@ void TForm1::drawSpectrum(bool update)
     if (!req.bFilterOn || !filteredScreen(m_rec, sensor, *m_fftArrays, zelk72dataifft))
         zelk72dataifft = zelk72dataView;
     // Spectra of played screens become strip rows (a redraw for another reason adds none).
-    const int feed = AnalyzerSpectroFeed(dispstatus.CH1, dispstatus.CH2, update && m_pos.running(), m_bSliderStep);
+    const int feed = AnalyzerSpectroFeed(dispstatus.CH1, dispstatus.CH2, update && screenDrawnInRun(), m_bSliderStep);
     if (feed >= 0) m_fftViewer->propSpectDraw(feed);
 }
 
 void TForm1::DispFFT()
 {
-    if (m_bFFTOn && m_fftViewer->isVisible() && m_rec.isOpen() && Status != 0)
+    if (m_bFFTOn && m_fftViewer->isVisible() && hasScreen())
         m_fftViewer->DispFFT(*m_fftArrays, dispstatus.CH1, dispstatus.CH2);
 }
 
@@ -133,7 +133,7 @@ void TForm1::mnuFFT1Click()
         m_c.mnuWCNone->setChecked(false);
         m_c.mnuFFT1->setChecked(true);
         if (m_rec.isOpen()) m_fftViewer->setHzPerBin(m_rec.binWidthHz());
-        if (m_rec.isOpen() && Status != 0) Draw(false);
+        if (hasScreen()) Draw(false);
         m_fftViewer->show();
         m_fftViewer->raise();
     } else {
@@ -149,7 +149,7 @@ void TForm1::mnuXY1Click()
         drawXY();
         m_c.mnuWCNone->setChecked(false);
         m_c.mnuXY1->setChecked(true);
-        if (m_rec.isOpen() && Status != 0) Draw(false);
+        if (hasScreen()) Draw(false);
         m_xyViewer->show();
         m_xyViewer->raise();
     } else {

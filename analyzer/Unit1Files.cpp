@@ -40,16 +40,16 @@ TAnalyzerParam TForm1::collectParam()
 {
     TAnalyzerParam rec;
     rec.m_LocaleKind = localeKind();
-    rec.CurPos = CurPos;
-    rec.CursorCH = CursorCH;
-    rec.TrigCH = m_search.channel();
-    rec.TrigModeKind = m_search.mode();
-    rec.TrigSerchFg = TrigSerchFg;
+    rec.CurPos = curPos();
+    rec.CursorCH = cursorChannel();
+    rec.TrigCH = m_session.search().channel();
+    rec.TrigModeKind = m_session.search().mode();
+    rec.TrigSerchFg = m_session.searchOn();
     rec.TrigDispFg = m_bTrigDispFg;
     rec.speedIndex = m_c.cmbSpeed->currentIndex();
     if (isPointDetector()) rec.speedIndex = 0;  // no playback: the speed line is written "0"
-    rec.TrigCount = m_search.counterLimit();
-    rec.TrigKind = m_search.edge();
+    rec.TrigCount = m_session.search().counterLimit();
+    rec.TrigKind = m_session.search().edge();
     rec.dispCH1 = dispstatus.CH1;
     rec.dispCH2 = dispstatus.CH2;
     return rec;
@@ -57,19 +57,19 @@ TAnalyzerParam TForm1::collectParam()
 
 void TForm1::applyParam(const TAnalyzerParam& rec)
 {
-    CurPos = rec.CurPos;
-    m_search.setChannel(rec.TrigCH);
-    m_search.setMode(rec.TrigModeKind);
-    m_search.setEdge(rec.TrigKind);
+    curPos() = rec.CurPos;
+    m_session.setTriggerChannel(rec.TrigCH);
+    m_session.setTriggerMode(rec.TrigModeKind);
+    m_session.setTriggerEdge(rec.TrigKind);
     m_bTrigDispFg = rec.TrigDispFg;
     // Trigger search is always off after the start, whatever line 15 says.
-    TrigSerchFg = false;
+    if (m_session.searchOn()) m_session.setSearchOn(false);
     {
         const QSignalBlocker block(m_c.cmbSpeed);
         m_c.cmbSpeed->setCurrentIndex(rec.speedIndex);
     }
-    m_pos.setSpeedIndex(m_c.cmbSpeed->currentIndex());
-    m_c.Edit2->setText(m_search.applyCounterText(QString::number(rec.TrigCount)));
+    m_session.setSpeedIndex(m_c.cmbSpeed->currentIndex());
+    m_c.Edit2->setText(m_session.applyCounterText(QString::number(rec.TrigCount)));
     dispstatus = {rec.dispCH1, rec.dispCH2};
     cmbCursorSelect(rec.CursorCH);
     UpDateCtrls();
@@ -92,7 +92,7 @@ void TForm1::SaveParamFile()
     TAnalyzerParam rec = collectParam();
     const PrmMessage m = ::varnelta::SaveParamFile(paramFilePath(), rec);
     // The record comes back clamped into the knobs' travel; the window keeps those values.
-    CurPos = rec.CurPos;
+    curPos() = rec.CurPos;
     if (m.kind != PrmMessage::Kind::None) m_msg->SendAlertMsg(m.id, m.detail);
 }
 
@@ -157,7 +157,7 @@ void TForm1::FormDestroy()
     if (m_bDestroyed) return;
     m_bDestroyed = true;
     if (m_bFormCreated && m_bStartOk && !m_programFolder.isEmpty()) SaveExParamFile();
-    m_rec.close();
+    m_session.close();
 }
 
 void TForm1::mnuExitClick()
@@ -203,7 +203,7 @@ void TForm1::bindExportCommands()
     v.recording = [this]() -> const TAnalyzerRecording* { return m_bFileLoaded && m_rec.isOpen() ? &m_rec : nullptr; };
     v.screenOffset = [this] { return m_iViewOffset; };
     v.cursorColumns = [this] {
-        const auto& c = CurPos[size_t(std::clamp(CursorCH, 0, 1))];
+        const auto& c = curPos()[size_t(std::clamp(cursorChannel(), 0, 1))];
         return std::pair<int, int>{c[kCurX1], c[kCurX2]};
     };
     v.channels = [this] {

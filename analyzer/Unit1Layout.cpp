@@ -333,14 +333,6 @@ void buildMenus(QMenuBar* menuBar, Form1Controls& c)
 
 }  // namespace
 
-void showTrackSelection(Form1Controls& c, int selEnd)
-{
-    const int span = c.TrackBar1->width() - 12;  // the thumb's centre travels this far
-    const int w = int(int64_t(std::clamp(selEnd, 0, kTrackBarWidth)) * span / kTrackBarWidth);
-    c.TrackBar1Sel->setGeometry(c.TrackBar1->x() + 6, c.TrackBar1Sel->y(), w, 3);
-    c.TrackBar1Sel->setVisible(w > 0);
-}
-
 QString selectorSheet(const QColor& c)
 {
     return QStringLiteral("QComboBox { background: %1; color: black; } QComboBox:disabled { background: %2; color: #404040; }")

@@ -108,9 +108,6 @@ extern const char* const kSpeedTexts[6];
 // Style of a channel selector coloured for its channel: the colour as background, black text.
 QString selectorSheet(const QColor& c);
 
-// Shows the slider's selection from its start to `selEnd` (0 .. kTrackBarWidth).
-void showTrackSelection(Form1Controls& c, int selEnd);
-
 // Places time label i (0..8) under its graph column, centred on it as far as the client area
 // allows (the outer labels would otherwise be cut at the window's edges).
 void placeTimeLabel(QLabel* l, int i);

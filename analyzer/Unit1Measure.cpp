@@ -1,173 +1,86 @@
-// The Measurement menu and its value labels, the X/Y cursors with their knobs and read-outs, and
-// the trigger-level value. The values and texts are TScreenMeasure and RefreshCursorReadouts of
-// core/playback.
+// The Measurement menu, the value labels, the cursors and their read-outs: the window's handlers
+// forward to TMeasureBinder, which owns those controls, the cursor record and the running average.
 #include "Unit1.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
 #include <QLocale>
 
-#include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "MeasureBinder.h"
 
 namespace varnelta::analyzer {
 
-namespace {
+TAnalyzerCurPos& TForm1::curPos()
+{
+    return m_measure->curPos();
+}
 
-const QColor kSkyBlue(166, 202, 240);
-
-}  // namespace
+int TForm1::cursorChannel() const
+{
+    return m_measure->cursorChannel();
+}
 
 void TForm1::mnuAMxxClick(int item)
 {
-    if (item != 0 && !m_bFileLoaded) return;
-    QAction* items[4] = {m_c.mnuAMNone, m_c.mnuAMCh1, m_c.mnuAMCh2, m_c.mnuAMBoth};
-    if (item != m_iAutoMeasure || !items[item]->isChecked()) {
-        m_iAutoMeasure = item;
-        for (int i = 0; i < 4; ++i) items[i]->setChecked(i == item);
-        if (item != 0) {
-            m_meas.markFromMenu();
-            RefreshMeasurements(m_iSensor);
-        } else {
-            clearMeasurementTexts();
-        }
-    }
-    layoutMeasurementLabels();
+    m_measure->menuClicked(item, m_bFileLoaded);
 }
 
 void TForm1::clearMeasurementTexts()
 {
-    for (auto& ch : m_c.lblMeas)
-        for (QLabel* l : ch) l->clear();
+    m_measure->clearTexts();
 }
 
 void TForm1::RefreshMeasurements(int sensor)
 {
-    if (!m_rec.isOpen() || Status == 0) {
-        clearMeasurementTexts();
-        return;
-    }
-    TScreenMeasureInput in = screenMeasureInput(m_rec, m_rec.effectiveSensor(sensor), zelk72dataView);
-    in.menu = AnalyzerMeasureMenu(m_iAutoMeasure);
-    in.spectra = m_fftArrays.get();
-    in.binWidthHz = m_rec.binWidthHz();
-    in.displayed = {dispstatus.CH1, dispstatus.CH2};
-    in.fftOn = m_bFFTOn;
-    const TScreenMeasureTexts t = m_pointAnalysis
-        ? m_pointAnalysis->analysis().RefreshMeasurements(in, m_rec.sampleRateHz(), QLocale())
-        : m_meas.RefreshMeasurements(in, QLocale());
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < kMeasCount; ++i) {
-            QLabel* l = m_c.lblMeas[size_t(ch)][size_t(i)];
-            const QString& text = t.ch[size_t(ch)].labels[size_t(i)];
-            if (l->text() != text) l->setText(text);
-        }
+    m_measure->refreshMeasurements(sensor);
 }
 
 void TForm1::layoutMeasurementLabels()
 {
-    const bool show[2] = {m_iAutoMeasure == 1 || m_iAutoMeasure == 3, m_iAutoMeasure == 2 || m_iAutoMeasure == 3};
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < kMeasCount; ++i) {
-            const bool fft = i == kMeasFpeak || i == kMeasFMax;
-            m_c.lblMeas[size_t(ch)][size_t(i)]->setVisible(show[ch] && (!fft || m_bFFTOn));
-        }
-    if (isPointDetector()) for (auto& ch : m_c.lblMeas) ch[kMeasAvg]->hide();  // no running average
+    m_measure->layoutLabels();
 }
 
 void TForm1::clearRunningAverage()
 {
-    m_meas.clearAverages();
+    m_measure->clearAverages();
 }
 
 void TForm1::RefreshCursorReadouts(int sensor)
 {
-    const auto& cp = CurPos[size_t(CursorCH)];
-    TCursorLines lines;
-    lines.x1 = cp[kCurX1];
-    lines.x2 = cp[kCurX2];
-    lines.y1 = cp[kCurY1];
-    lines.y2 = cp[kCurY2];
-    lines.trig = m_c.chkTrigSerch->isChecked();
-    lines.trigLevel = CurPos[size_t(m_search.channel())][kCurTrigLevel];
-    m_c.ImageGraph->drawCursors(lines);
-
-    const bool open = Status != 0 && m_rec.isOpen();
-    const TCursorReadouts r = isPointDetector()
-        ? pointDetectorCursorReadouts(open ? &m_rec : nullptr, open ? m_rec.effectiveSensor(sensor) : sensor, CurPos, CursorCH, QLocale())
-        : ::varnelta::RefreshCursorReadouts(open ? &m_rec : nullptr, open ? m_rec.effectiveSensor(sensor) : sensor, CurPos,
-                                          CursorCH, m_c.chkTrigSerch->isChecked(), m_search.channel(), QLocale());
-    m_c.lblX1->setText(r.lblX1);
-    m_c.lblX2->setText(r.lblX2);
-    m_c.lblDX1->setText(r.lblDX1);
-    m_c.lblFreqVal->setText(r.lblFreqVal);
-    m_c.lblY1->setText(r.lblY1);
-    m_c.lblY2->setText(r.lblY2);
-    m_c.lblDY1->setText(r.lblDY1);
-    m_c.lblTrigVal->setText(r.lblTrigVal);
-    composeGraph();
+    m_measure->refreshCursorReadouts(sensor);
 }
 
 void TForm1::PlaceCursorKnobs()
 {
-    const auto& cp = CurPos[size_t(CursorCH)];
-    m_c.imgX1->placeCentre(kGraphLeft + cp[kCurX1]);
-    m_c.imgX2->placeCentre(kGraphLeft + cp[kCurX2]);
-    m_c.imgY1->placeCentre(kGraphTop + kGraphH - cp[kCurY1] - 1);
-    m_c.imgY2->placeCentre(kGraphTop + kGraphH - cp[kCurY2] - 1);
-    colourMarkerTexts();
-}
-
-void TForm1::colourMarkerTexts()
-{
-    const QColor c = CursorCH == 1 ? kSkyBlue : graph_colour::kCH1;
-    const QString sheet = QStringLiteral("color: %1;").arg(c.name());
-    for (QLabel* l : m_c.markerTexts) l->setStyleSheet(sheet);
-    m_c.cmbCursor->setStyleSheet(selectorSheet(c));
-    for (TAnalyzerKnob* k : {m_c.imgX1, m_c.imgX2, m_c.imgY1, m_c.imgY2}) k->setColour(c);
+    m_measure->placeCursorKnobs();
 }
 
 void TForm1::cmbCursorSelect(int index)
 {
-    CursorCH = std::clamp(index, 0, 1);
-    {
-        const QSignalBlocker block(m_c.cmbCursor);
-        m_c.cmbCursor->setCurrentIndex(CursorCH);
-    }
-    PlaceCursorKnobs();
-    RefreshCursorReadouts(m_iSensor);
-    UpDateCtrls();
-    if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
+    m_measure->cursorSelected(index);
 }
 
-void TForm1::bindKnobs()
+void TForm1::bindMeasurements()
 {
-    const std::pair<TAnalyzerKnob*, int> knobs[5] = {
-        {m_c.imgX1, kCurX1}, {m_c.imgX2, kCurX2}, {m_c.imgY1, kCurY1}, {m_c.imgY2, kCurY2}, {m_c.imgTrig, kCurTrigLevel}};
-    for (const auto& [knob, entry] : knobs) {
-        const int e = entry;
-        connect(knob, &TAnalyzerKnob::dragged, this, [this, e](int pos) { knobDragged(e, pos); });
-    }
-}
-
-void TForm1::knobDragged(int entry, int pos)
-{
-    // The knob's centre follows the pointer, kept within columns 0..1023 or rows 0..256.
-    if (entry == kCurX1 || entry == kCurX2) {
-        const int col = std::clamp(pos - kGraphLeft, 0, kGraphW - 1);
-        CurPos[size_t(CursorCH)][size_t(entry)] = col;
-    } else {
-        const int row = std::clamp(kGraphTop + kGraphH - 1 - pos, 0, kGraphH - 1);
-        const int ch = entry == kCurTrigLevel ? m_search.channel() : CursorCH;
-        CurPos[size_t(ch)][size_t(entry)] = row;
-    }
-    PlaceCursorKnobs();
-    placeTrigKnob();
-    RefreshCursorReadouts(m_iSensor);
-    // The analysis range, outline, buffer and spectrum follow the X cursors while they move.
-    if (isPointDetector() && (entry == kCurX1 || entry == kCurX2) && m_rec.isOpen() && Status != 0) Draw(true);
+    TMeasureHost h;
+    h.pointDetector = isPointDetector();
+    h.hasScreen = [this] { return hasScreen(); };
+    h.sensor = [this] { return m_iSensor; };
+    h.viewScreen = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    h.spectra = [this]() -> const TFFTArrays* { return m_fftArrays.get(); };
+    h.displayed = [this] { return std::array<bool, 2>{dispstatus.CH1, dispstatus.CH2}; };
+    h.fftOn = [this] { return m_bFFTOn; };
+    h.trigLineShown = [this] { return m_c.chkTrigSerch->isChecked(); };
+    h.pointMeasure = [this](const TScreenMeasureInput& in) {
+        return m_pointAnalysis->analysis().RefreshMeasurements(in, m_rec.sampleRateHz(), QLocale());
+    };
+    h.composeGraph = [this] { composeGraph(); };
+    h.updateControls = [this] { UpDateCtrls(); };
+    h.placeTrigKnob = [this] { placeTrigKnob(); };
+    h.cursorChannelChanged = [this] {
+        if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
+    };
+    h.xCursorMoved = [this] { Draw(true); };
+    m_measure = std::make_unique<TMeasureBinder>(MeasureControls::of(m_c), m_session, std::move(h));
 }
 
 }  // namespace varnelta::analyzer

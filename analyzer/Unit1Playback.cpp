@@ -1,6 +1,7 @@
-// Playback: a timer runs one step per tick (the steps a loop inside the click handler would run,
-// in the same order, with the window's events handled between two ticks), the slider, the
-// drawing of the graph and the Waveform and Calculation menus.
+// Playback: the run/stop, return-to-start and slider handlers around TPlaybackPanelBinder (whose
+// timer ticks the session one step per tick, the steps a loop inside the click handler would run,
+// with the window's events handled between two ticks), the drawing of the graph and the Waveform
+// and Calculation menus.
 #include "Unit1.h"
 
 #include <QAction>
@@ -15,7 +16,10 @@
 #include <QSlider>
 
 #include "AnalyzerGraph.h"
+#include "MeasureBinder.h"
+#include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
+#include "TriggerSearchBinder.h"
 
 namespace varnelta::analyzer {
 
@@ -25,57 +29,77 @@ void TForm1::readScreenAt(int64_t offset)
     m_iReadOffset = offset & ~int64_t{1};
 }
 
+int TForm1::stepCount() const
+{
+    return m_panel->stepCount();
+}
+
+QTimer& TForm1::playTimer()
+{
+    return m_panel->timer();
+}
+
+int TForm1::sliderSelectionEnd() const
+{
+    return m_panel->selectionEnd();
+}
+
 void TForm1::moveSliderByProgram(int position)
 {
-    m_bUpdata = true;
-    m_c.TrackBar1->setValue(position);
-    m_bUpdata = false;
+    m_panel->moveSliderByProgram(position);
 }
 
 void TForm1::setSliderSelectionEnd(int position)
 {
-    m_iSelEnd = position;
-    showTrackSelection(m_c, position);
+    m_panel->setSelectionEnd(position);
 }
 
 int TForm1::endMarkerColumn() const
 {
-    if (Status == 0 || !m_rec.isOpen()) return -1;
-    return m_pos.endMarkerColumn().value_or(-1);
+    if (!hasScreen()) return -1;
+    return m_session.frame().endMarkerColumn.value_or(-1);
 }
 
-void TForm1::PlaybackStep()
+bool TForm1::screenDrawnInRun() const
 {
-    zelk72data.fill(0);
-    if (TrigSerchFg) {
-        searchBranch();
-        return;
-    }
-    // Outside a search every step makes the next search a fresh one; the step after a search
-    // that ended reads nothing.
-    if (m_search.beforePlaybackStep()) {
-        const TPlaybackStep s = m_pos.step(m_c.TrackBar1->value());
-        if (s.draw) {
-            readScreenAt(s.screenOffset);
-            Draw(true);
-        }
-        if (s.fileEof) m_c.menuDataFile->menuAction()->setEnabled(true);
-        if (s.sliderPosition >= 0) {
-            setSliderSelectionEnd(s.sliderPosition);
-            moveSliderByProgram(s.sliderPosition);
-        }
+    return m_panel->frameDrawnInRun().value_or(running());
+}
+
+void TForm1::pushTriggerLevels()
+{
+    for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, curPos()[size_t(ch)][kCurTrigLevel]);
+}
+
+void TForm1::drawFrameScreen(const TPlaybackFrame& f)
+{
+    zelk72data = f.screen;
+    m_iReadOffset = f.screenOffset;
+    Draw(true);
+}
+
+void TForm1::showNotice(const QString& id)
+{
+    if (id == QLatin1String("MSGI0705")) {
+        const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
+        m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
+    } else {
+        SendMsgBox(id, 1);
     }
 }
 
 void TForm1::btnRunStopClick()
 {
-    if (m_bButton) return;
-    if (!m_rec.isOpen() || m_rec.shortData()) return;
-    if (!m_pos.running()) Edit2Exit();  // the counter box's text is the limit of this run
-    TrigSerchFg = m_c.chkTrigSerch->isChecked();
-    if (TrigSerchFg) m_c.menuWavDisp->menuAction()->setEnabled(false);
+    // A stop click is being served: the run ends with the next tick.
+    if (m_session.state() == PlaybackRunState::Stopping) return;
+    if (!m_session.playable()) return;
+    if (!running()) {
+        Edit2Exit();  // the counter box's text is the limit of this run
+        const bool search = m_c.chkTrigSerch->isChecked();
+        if (search != m_session.searchOn()) m_session.setSearchOn(search);
+    }
+    if (m_session.searchOn()) m_c.menuWavDisp->menuAction()->setEnabled(false);
     UpDateCtrls();
-    if (!m_pos.running())
+    if (!running())
         startRun();
     else
         requestStop();
@@ -84,111 +108,62 @@ void TForm1::btnRunStopClick()
 void TForm1::startRun()
 {
     propHintStr(LookupMsg(QStringLiteral("MSGI0751")));
-    if (TrigSerchFg)
-        m_search.startRun();
-    else
-        m_search.unhighlightFixed();
-    showFixed();
+    pushTriggerLevels();
     // The first start after a run that reached the end of the file restarts the running averages.
-    if (m_pos.start()) clearRunningAverage();
+    const bool restartAverages = m_session.position().filePlayEnd();
+    m_panel->start();
+    if (restartAverages) clearRunningAverage();
+    showFixed();
     UpDateCtrlsT();
-    m_c.btnRunStop->setIcon(m_runIcon[1]);
-    bTrigSerchStop = false;
-    m_bStopRequested = false;
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.menuFileOpen->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(false);
     m_c.mnuCSV->setEnabled(false);
-    m_playTimer.start();
 }
 
 void TForm1::requestStop()
 {
     // The run ends after the step of the next tick (the step a loop would still run after this
-    // click); finishRun then returns to the position after it.
-    m_bButton = true;
+    // click); the session then returns to the position after it.
+    m_panel->requestStop();
     propHintStr(LookupMsg(QStringLiteral("MSGI0750")));
-    m_bStopRequested = true;
     setTrigSearchCheckEnabled(!m_rec.shortData());
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
-    bTrigSerchStop = true;
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(true);
     m_c.mnuCSV->setEnabled(true);
     m_c.menuWavDisp->menuAction()->setEnabled(true);
 }
 
-void TForm1::playTick()
-{
-    if (!m_rec.isOpen()) {
-        abortRun();
-        return;
-    }
-    PlaybackStep();
-    ++m_iSteps;
-    // A file cut short under the window ends every run at once, with its notice: what is open is
-    // no longer the file (a slider move while stopped tells it once).
-    const bool cut = m_rec.cutShort();
-    if (cut) m_rec.takeCutShortNotice();
-    const bool ending = !m_pos.running() || m_bStopRequested || cut;
-    // The timer stops before any message box, so no tick runs inside the box's own event loop.
-    if (ending) m_playTimer.stop();
-    if (cut) {
-        SendMsgBox(QStringLiteral("MSGE0960"), 1);
-    } else if (TrigSerchFg && m_search.searchEnded() && ending) {
-        const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
-        m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(QStringLiteral("MSGI0705")));
-    }
-    if (ending) finishRun();
-}
-
 void TForm1::finishRun()
 {
-    m_playTimer.stop();
-    if (m_pos.fileEof()) {
+    if (m_session.position().fileEof()) {
         m_c.mnuPrint->menuAction()->setEnabled(true);
         m_c.mnuCSV->setEnabled(true);
         m_c.menuWavDisp->menuAction()->setEnabled(true);
     }
-    m_pos.stop();
     // The screen where the run stopped is read; the next redraw shows it.
-    readScreenAt(m_pos.offsetByte());
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
-    bTrigSerchStop = false;
-    m_bStopRequested = false;
+    readScreenAt(m_session.position().offsetByte());
     UpDateCtrlsT();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
-    m_bButton = false;
     UpDateCtrls();
     emit playbackStopped();
 }
 
 void TForm1::abortRun()
 {
-    const bool wasRunning = m_playTimer.isActive() || m_pos.running();
-    m_playTimer.stop();
-    if (!wasRunning) return;
-    m_pos.stop();
-    m_bStopRequested = false;
-    m_bButton = false;
-    bTrigSerchStop = false;
-    m_c.btnRunStop->setIcon(m_runIcon[0]);
+    if (!m_panel->abort()) return;
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
     emit playbackStopped();
 }
 
-void TForm1::loadFirstScreen()
+void TForm1::showFirstScreen(const std::function<void()>& load)
 {
     m_c.ImageGraph->clearAllLayers();
     composeGraph();
     moveSliderByProgram(0);
-    m_pos.returnToStart();
-    m_search.clearSearchEnded();
-    Status = 2;
-    PlaybackStep();
-    Status = 1;
+    load();
     fftFirstScreen();
 }
 
@@ -202,42 +177,34 @@ void TForm1::btnPlayFinClick()
 
 void TForm1::ReturnToStart()
 {
-    TrigSerchFg = false;
     m_c.chkTrigSerch->setChecked(false);
     m_c.menuWavDisp->menuAction()->setEnabled(true);
     m_c.menuWavCalc->menuAction()->setEnabled(true);
+    // The search off, the first screen, the counts and the session's averages afresh.
+    showFirstScreen([this] { m_session.returnToStart(); });
     setTrigSearchCheckEnabled(m_rec.isOpen() && !m_rec.shortData());
     UpDateCtrls();
-    loadFirstScreen();
     ResetTriggerCounters();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
     m_c.mnuPrint->menuAction()->setEnabled(true);
     m_c.mnuCSV->setEnabled(true);
     clearRunningAverage();
-    setSliderSelectionEnd(m_pos.sliderForOffset(m_pos.offsetByte()));
+    setSliderSelectionEnd(m_session.position().sliderForOffset(m_session.position().offsetByte()));
 }
 
 void TForm1::TrackBar1Change(int position)
 {
-    if (!m_rec.isOpen() || Status == 0) return;
-    if (m_bUpdata) return;  // the program moves the slider: the step has read already
-    m_search.sliderMoved(m_pos);
-    if (TrigSerchFg) return;
-    m_pos.sliderMoved(position);
-    if (!m_pos.running()) {
-        if (m_search.takeSingleMark()) return;
-        m_bSliderStep = true;
-        PlaybackStep();
-        m_bSliderStep = false;
-        setSliderSelectionEnd(position);
-        if (m_rec.takeCutShortNotice()) SendMsgBox(QStringLiteral("MSGE0960"), 1);
-    }
+    if (!hasScreen()) return;
+    if (m_panel->programMovesSlider()) return;  // the step has read already
+    m_bSliderStep = true;
+    m_panel->sliderMoved(position);
+    m_bSliderStep = false;
 }
 
 void TForm1::cmbSpeedSelect(int index)
 {
-    m_pos.setSpeedIndex(index);
+    m_panel->speedSelected(index);
 }
 
 void TForm1::Draw(bool update)
@@ -286,7 +253,7 @@ void TForm1::mnuDispxxClick(int item)
         m_c.cmbCursor->setCurrentIndex(item);
         m_c.cmbCursor->setEnabled(false);
         cmbCursorSelect(item);
-        m_search.setChannel(item);
+        m_session.setTriggerChannel(item);
         m_c.cmbTrig->setCurrentIndex(item);
         placeTrigKnob();
         colourTrigChannel();
@@ -296,7 +263,7 @@ void TForm1::mnuDispxxClick(int item)
     }
     PlaceCursorKnobs();
     if (!isPointDetector()) DispFFT();  // the Point Detector redraws below
-    m_meas.markFromMenu();
+    m_measure->markSameScreen();
     RefreshMeasurements(m_iSensor);
     composeGraph();
     UpDateCtrls();
@@ -314,29 +281,19 @@ void TForm1::UpDateCtrls()
     const bool playable = file && !m_rec.shortData();
     m_c.btnRunStop->setEnabled(playable);
     m_c.btnPlayFin->setEnabled(playable);
-    m_c.TrackBar1->setEnabled(playable && !TrigSerchFg);
-    m_c.TrackBar1->setCursor(TrigSerchFg ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
-    m_c.cmbSpeed->setEnabled(playable && !TrigSerchFg);
+    const bool search = m_session.searchOn();
+    m_c.TrackBar1->setEnabled(playable && !search);
+    m_c.TrackBar1->setCursor(search ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    m_c.cmbSpeed->setEnabled(playable && !search);
     UpDateCtrlsTrigger();
     layoutMeasurementLabels();
 }
 
 void TForm1::UpDateCtrlsT()
 {
-    const bool stopped = !m_pos.running();
-    const bool playable = m_rec.isOpen() && !m_rec.shortData();
-    setTrigSearchCheckEnabled(stopped && playable);
-    if (TrigSerchFg) {
-        for (QWidget* w : {static_cast<QWidget*>(m_c.Label3), static_cast<QWidget*>(m_c.Label7),
-                           static_cast<QWidget*>(m_c.Label8), static_cast<QWidget*>(m_c.Label9),
-                           static_cast<QWidget*>(m_c.cmbTrigEdge), static_cast<QWidget*>(m_c.cmbTrigMode)})
-            w->setEnabled(stopped);
-        m_c.cmbTrig->setEnabled(stopped && dispstatus.CH1 && dispstatus.CH2);
-    }
-    if (stopped) {
-        m_c.menuWavCalc->menuAction()->setEnabled(m_bFileLoaded);
-        m_c.Edit2->setEnabled(TrigSerchFg && m_search.mode() == kTrigModeSingle);
-    }
+    const bool stopped = !running();
+    m_trigger->runStateChanged(stopped);
+    if (stopped) m_c.menuWavCalc->menuAction()->setEnabled(m_bFileLoaded);
 }
 
 }  // namespace varnelta::analyzer

@@ -315,6 +315,12 @@ QString TPlaybackSession::applyCounterText(const QString& text)
     return shown;
 }
 
+void TPlaybackSession::refreshSearchPanel()
+{
+    m_search.applyControlState(m_searchOn);
+    publish();
+}
+
 // ---- Screen, measurements, frame ----------------------------------------------------------------
 
 void TPlaybackSession::markFromMenuAndMeasure()
@@ -333,6 +339,7 @@ void TPlaybackSession::readAndMeasure(int64_t offset)
         m_frame.screen.fill(0);
     m_frame.screenOffset = offset & ~int64_t{1};
     m_frame.drawn = true;
+    m_frame.drawnInRun = m_pos.running();
     measure();
 }
 
@@ -381,6 +388,7 @@ void TPlaybackSession::publish()
         v->frameReady(f);
     // What belongs to this frame only.
     f.drawn = false;
+    f.drawnInRun = false;
     f.sliderPosition = -1;
     f.hasSearchStep = false;
 }

@@ -38,6 +38,7 @@ struct TPlaybackFrame {
     bool open = false;                // a recording is on display
     PlaybackRunState state = PlaybackRunState::Idle;
     bool drawn = false;               // this frame carries a newly read screen (draw it)
+    bool drawnInRun = false;          // that screen was read while the run was still going
     TScreenBytes screen{};            // the screen on display
     int64_t screenOffset = 0;         // its data offset (even)
     bool readError = false;           // the screen could not be read (shown as zeros)
@@ -138,6 +139,9 @@ public:
     void setTriggerLevel(int channel, int level);
     // The counter box: returns the text the box shows (see TTriggerSearch::applyCounterText).
     QString applyCounterText(const QString& text);
+    // The search panel shown anew: outside a SINGLE search with the search on, the searched
+    // count starts again at 0 (shown "--").
+    void refreshSearchPanel();
     const TTriggerSearch& search() const { return m_search; }
     const TPlaybackPosition& position() const { return m_pos; }
 

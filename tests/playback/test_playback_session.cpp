@@ -271,4 +271,61 @@ TEST_F(PlaybackSessionTest, ShortFileOpensButDoesNotPlay)
     EXPECT_EQ(m_session.state(), PlaybackRunState::Idle);
 }
 
+TEST_F(PlaybackSessionTest, FramesTellWhetherTheirScreenWasReadDuringTheRun)
+{
+    // The open's first screen and a slider move while idle are read outside a run; the SINGLE
+    // search's one trigger is read while the run goes, though that step also ends the run.
+    ASSERT_EQ(m_session.open(m_path).msgId, kAnaMsgNone);
+    ASSERT_FALSE(m_view.drawn.empty());
+    for (const TPlaybackFrame& f : m_view.frames)
+        EXPECT_FALSE(f.drawnInRun);
+    m_view = {};
+    m_session.sliderMoved(100);
+    ASSERT_EQ(m_view.drawn.size(), 1u);
+    EXPECT_FALSE(m_view.frames.back().drawnInRun);
+    m_session.returnToStart();
+    m_session.setTriggerMode(kTrigModeSingle);
+    m_session.applyCounterText(QStringLiteral("1"));
+    m_session.setSearchOn(true);
+    m_view = {};
+    m_session.runStop();
+    runToEnd();
+    ASSERT_EQ(m_view.found.size(), 1u);
+    int inRun = 0;
+    for (const TPlaybackFrame& f : m_view.frames)
+        if (f.drawn) {
+            EXPECT_TRUE(f.drawnInRun);
+            EXPECT_EQ(f.screenOffset, 256);   // the rising crossing at sample 640
+            ++inRun;
+        }
+    EXPECT_EQ(inRun, 1);
+    EXPECT_EQ(m_session.state(), PlaybackRunState::Idle);
+}
+
+TEST_F(PlaybackSessionTest, SearchPanelRefreshKeepsOnlyTheCountOfASingleSearchThatIsOn)
+{
+    // SINGLE with the limit 3 counts 3 triggers; a refresh of the panel then keeps "3" only while
+    // the search is on and in SINGLE mode.
+    struct Case { int mode; bool searchOn; const char* shown; };
+    const Case cases[] = {
+        {kTrigModeSingle, true, "3"},
+        {kTrigModeSingle, false, "--"},
+        {kTrigModeAuto, true, "--"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        openFile();
+        m_session.setTriggerMode(kTrigModeSingle);
+        m_session.applyCounterText(QStringLiteral("3"));
+        m_session.setSearchOn(true);
+        m_session.runStop();
+        runToEnd();
+        ASSERT_EQ(m_session.search().searchedCountText(), QStringLiteral("3"));
+        m_session.setTriggerMode(c.mode);
+        m_session.setSearchOn(c.searchOn);
+        m_session.refreshSearchPanel();
+        EXPECT_EQ(m_view.frames.back().searchedCountText, QString::fromLatin1(c.shown));
+    }
+}
+
 } // namespace

@@ -1,0 +1,141 @@
+#include "PlaybackPanelBinder.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+
+#include "Unit1Layout.h"
+
+namespace varnelta::analyzer {
+
+PlaybackPanelControls PlaybackPanelControls::of(const Form1Controls& c)
+{
+    PlaybackPanelControls p;
+    p.btnRunStop = c.btnRunStop;
+    p.btnPlayFin = c.btnPlayFin;
+    p.TrackBar1 = c.TrackBar1;
+    p.TrackBar1Sel = c.TrackBar1Sel;
+    p.cmbSpeed = c.cmbSpeed;
+    return p;
+}
+
+TPlaybackPanelBinder::TPlaybackPanelBinder(const PlaybackPanelControls& controls, TPlaybackSession& session,
+                                           TPlaybackPanelHost host, QIcon runIcon, QIcon stopIcon,
+                                           int64_t searchBudgetBytes)
+    : m_c(controls), m_session(session), m_host(std::move(host)), m_runIcon(std::move(runIcon)),
+      m_stopIcon(std::move(stopIcon)), m_searchBudget(searchBudgetBytes)
+{
+    m_c.btnRunStop->setIcon(m_runIcon);
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
+    m_session.addView(this);
+}
+
+TPlaybackPanelBinder::~TPlaybackPanelBinder()
+{
+    m_timer.stop();
+    m_session.removeView(this);
+}
+
+void TPlaybackPanelBinder::start()
+{
+    m_session.runStop();
+    m_c.btnRunStop->setIcon(m_stopIcon);
+    m_timer.start();
+}
+
+void TPlaybackPanelBinder::requestStop()
+{
+    m_session.runStop();
+    m_c.btnRunStop->setIcon(m_runIcon);
+}
+
+bool TPlaybackPanelBinder::abort()
+{
+    const bool wasRunning = m_timer.isActive() || m_session.running() || m_session.position().running();
+    m_timer.stop();
+    if (!wasRunning) return false;
+    m_session.abort();
+    m_c.btnRunStop->setIcon(m_runIcon);
+    return true;
+}
+
+void TPlaybackPanelBinder::tick()
+{
+    if (!m_session.isOpen()) {
+        m_host.recordingGone();
+        return;
+    }
+    m_host.beforeStep();
+    ++m_steps;
+    // A run the step ended is idle now; its notice has been shown with the timer stopped.
+    if (m_session.tick(m_searchBudget) == PlaybackRunState::Idle) {
+        m_timer.stop();
+        m_c.btnRunStop->setIcon(m_runIcon);
+        m_host.runFinished();
+    }
+}
+
+void TPlaybackPanelBinder::showRunGlyph()
+{
+    m_c.btnRunStop->setIcon(m_runIcon);
+}
+
+void TPlaybackPanelBinder::moveSliderByProgram(int position)
+{
+    m_programMove = true;
+    m_c.TrackBar1->setValue(position);
+    m_programMove = false;
+}
+
+void TPlaybackPanelBinder::setSelectionEnd(int position)
+{
+    m_selEnd = position;
+    const int span = m_c.TrackBar1->width() - 12;  // the thumb's centre travels this far
+    const int w = int(int64_t(std::clamp(position, 0, kTrackBarWidth)) * span / kTrackBarWidth);
+    m_c.TrackBar1Sel->setGeometry(m_c.TrackBar1->x() + 6, m_c.TrackBar1Sel->y(), w, 3);
+    m_c.TrackBar1Sel->setVisible(w > 0);
+}
+
+void TPlaybackPanelBinder::sliderMoved(int position)
+{
+    // While stopped and outside a search the session shows the screen there at once (a frame).
+    const uint64_t seq = m_session.frame().seq;
+    m_session.sliderMoved(position);
+    if (m_session.frame().seq != seq) setSelectionEnd(position);
+}
+
+void TPlaybackPanelBinder::speedSelected(int index)
+{
+    m_session.setSpeedIndex(index);
+}
+
+void TPlaybackPanelBinder::frameReady(const TPlaybackFrame& published)
+{
+    if (!published.open || !m_host.showFrames()) return;
+    // A copy: what this frame starts may publish the next one.
+    const TPlaybackFrame f = published;
+    if (f.drawn) {
+        m_frameInRun = f.drawnInRun;
+        m_host.drawScreen(f);
+        m_frameInRun.reset();
+    }
+    if (f.hasSearchStep) {
+        m_host.searchStepShown(f);
+        return;
+    }
+    if (f.drawn && f.fileEof) m_host.fileEndReached();
+    if (f.sliderPosition >= 0) {
+        setSelectionEnd(f.sliderSelectionEnd);
+        moveSliderByProgram(f.sliderPosition);
+    }
+}
+
+void TPlaybackPanelBinder::notice(const char* msgId)
+{
+    // The timer stops before any message box, so no tick runs inside the box's own event loop.
+    m_timer.stop();
+    m_host.notice(QString::fromLatin1(msgId));
+}
+
+}  // namespace varnelta::analyzer
