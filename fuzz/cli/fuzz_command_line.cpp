@@ -4,6 +4,7 @@
 // holds only the options it was given, "--home" never survives its removal, and the program folder
 // is an absolute path without empty or "." parts, the executable's folder when no "--home" is
 // given.
+#include "FuzzInput.h"
 #include "AppPath.h"
 #include "CommandLine.h"
 
@@ -21,11 +22,7 @@ using namespace varnelta::cli;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzinput::require;
 
 // sub holds words of all in their order.
 bool isSubsequence(const QStringList& sub, const QStringList& all)
@@ -62,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text = fuzzinput::utf8Of(data, size);
     const QStringList words = text.split(QLatin1Char('\n'));
     const QStringList line = QStringList{QStringLiteral("varnelta")} + words;
 

@@ -4,6 +4,8 @@
 // made again at the next input.
 #pragma once
 
+#include "FuzzInput.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,11 +20,7 @@
 
 namespace fuzzscratch {
 
-inline void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzinput::require;
 
 // The folder of this process, removed with its contents at exit.
 class ScratchDir {
@@ -82,6 +80,13 @@ public:
     void rewrite(const QByteArray& bytes)
     {
         rewrite(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    }
+    // The input as the file's new contents; its bytes for the target's checks.
+    QByteArray takeInput(const uint8_t* data, size_t size)
+    {
+        const QByteArray bytes = fuzzinput::bytesOf(data, size);
+        rewrite(bytes);
+        return bytes;
     }
 
     const std::string& path() const { return m_path; }

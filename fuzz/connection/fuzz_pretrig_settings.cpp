@@ -1,6 +1,7 @@
 // Settings answers of any content for the pre-trigger read-out, which turns the answer into the
 // header of the file it writes: an answer it accepts gives a header within every field's check,
 // that the writer writes and the reader reads back to the same record.
+#include "FuzzInput.h"
 #include "PreTrigPolling.h"
 #include "PtFile.h"
 
@@ -14,11 +15,7 @@ using namespace varnelta;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzinput::require;
 
 } // namespace
 
@@ -27,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const bool superUser = (data[0] & 1) != 0;
-    const QString answer = QString::fromLatin1(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const QString answer = fuzzinput::latin1Of(data, size, 1);
     TPreTPARAM rec;
     rec.SampleTime = 7;   // a refused answer leaves the record untouched
     const TPreTPARAM before = rec;

@@ -1,4 +1,5 @@
 // Replies of any content for the MG, OP and PL readers.
+#include "FuzzInput.h"
 #include "CommandSet.h"
 
 #include <cstdint>
@@ -8,8 +9,7 @@ using namespace varnelta;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString ack =
-        QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString ack = fuzzinput::latin1Of(data, size);
     const int mode = readModeReply(ack, false);
     if (mode < 0 || mode > 9)
         std::abort();

@@ -1,5 +1,6 @@
 // Settings bodies (auto-scale reply, pre-trigger read-back) of any content: the parser must
 // stay within its input and leave every applied field inside its range.
+#include "FuzzInput.h"
 #include "CommandSet.h"
 
 #include <cstdint>
@@ -15,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.m_iMode = (data[0] & 1) ? kModeAutoScale : kModePreTrigger;
     s.m_bSuperU = (data[0] & 2) != 0;
     s.m_icmbTrigKind = (data[0] >> 2) % 3;
-    const QString body = QString::fromLatin1(reinterpret_cast<const char*>(data + 1),
-                                             static_cast<qsizetype>(size - 1));
+    const QString body = fuzzinput::latin1Of(data, size, 1);
     const ReflectResult r = reflectAutoScale(body, s);
     if (r.fieldsApplied < 0 || r.fieldsApplied > 12)
         std::abort();

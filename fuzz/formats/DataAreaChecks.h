@@ -3,6 +3,8 @@
 // by the fuzz targets of both readers.
 #pragma once
 
+#include "FuzzInput.h"
+
 #include <QBuffer>
 #include <QByteArray>
 
@@ -11,11 +13,7 @@
 
 namespace fuzzchecks {
 
-inline void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzinput::require;
 
 // Opens bytes as an in-memory file with reader and checks the open and the reads. Returns the
 // open's result for the target's own checks; the reader stays open on success.

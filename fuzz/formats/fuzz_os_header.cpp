@@ -2,6 +2,7 @@
 // for every input: a file that opens has a sane data area and its screen is the data area's first
 // records (zeros after its end), and a header that is written again reads back the same. (The
 // field checks themselves are the pre-trigger header's, fuzzed with it.)
+#include "FuzzInput.h"
 #include "OsFile.h"
 
 #include <QBuffer>
@@ -14,17 +15,13 @@ using namespace varnelta;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzinput::require;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes = fuzzinput::bytesOf(data, size);
 
     if (bytes.size() >= kOsHeaderSize) {
         TPreTPARAM rec;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the pre-trigger data file reader as a whole file and checks what must
 // hold for every input: a file that opens has a sane data area, every header value lies within
 // its check, reads never go past the data, and a header that is written again reads back the same.
+#include "FuzzInput.h"
 #include "DataAreaChecks.h"
 #include "PtFile.h"
 
@@ -12,11 +13,11 @@
 
 using namespace varnelta;
 
-using fuzzchecks::require;
+using fuzzinput::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes = fuzzinput::bytesOf(data, size);
 
     if (bytes.size() >= kPtHeaderSize) {
         TPreTPARAM rec;

@@ -1,5 +1,6 @@
 // Fuzz target over the language-file reader, the message-table replacement and the relabelling
 // of every window. The first input byte picks the program; the rest is the language file.
+#include "FuzzInput.h"
 #include "locale/LangFile.h"
 #include "locale/Relabel.h"
 #include "locale/TLocale.h"
@@ -73,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const TProgramKind program = static_cast<TProgramKind>(data[0] % 4);
-    const TLangFile file =
-        TLangFile::FromBytes(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+    const TLangFile file = TLangFile::FromBytes(fuzzinput::bytesOf(data, size, 1));
 
     // the built-in table is built once per program; each input starts from a copy of it
     static const auto builtin = [] {

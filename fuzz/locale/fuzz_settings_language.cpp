@@ -4,6 +4,7 @@
 // language file is read only when the first line names one in the folder's "Lang" (whose texts
 // then replace the built-in ones), and anything else falls back to English with the built-in
 // texts.
+#include "FuzzInput.h"
 #include "ScratchFiles.h"
 #include "locale/TLocale.h"
 
@@ -17,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using fuzzscratch::require;
+using fuzzinput::require;
 
 namespace {
 
@@ -57,11 +58,6 @@ struct Setup {
     }
 };
 
-Setup& setup()
-{
-    static Setup s;
-    return s;
-}
 
 // The first line of the bytes (after UTF-8 byte-order marks) is exactly name.
 bool firstLineIs(const QByteArray& bytes, const QByteArray& name)
@@ -76,17 +72,12 @@ bool firstLineIs(const QByteArray& bytes, const QByteArray& name)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    setup();
-    return 0;
-}
+VARNELTA_FUZZ_SETUP(Setup)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup& s = setup();
-    s.settings.rewrite(data, size);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    Setup& s = fuzzinput::setup<Setup>();
+    const QByteArray bytes = s.settings.takeInput(data, size);
     const QString folder = QString::fromStdString(s.dir.path());
 
     for (size_t p = 0; p < kPrograms.size(); ++p) {

@@ -3,6 +3,7 @@
 // with its byte-order mark (or an empty file) reads, the lines hold no line break, lines written
 // read back the same, a file that read is kept with one more line after an append and a save, and
 // a file that did not read is never overwritten.
+#include "FuzzInput.h"
 #include "LoggerHistory.h"
 #include "ScratchFiles.h"
 
@@ -12,7 +13,7 @@
 #include <cstdint>
 
 using namespace varnelta;
-using fuzzscratch::require;
+using fuzzinput::require;
 
 namespace {
 
@@ -21,24 +22,15 @@ struct Setup {
     fuzzscratch::ScratchFile file{dir.file("DLSYS.log")};
 };
 
-Setup& setup()
-{
-    static Setup s;
-    return s;
-}
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    setup();
-    return 0;
-}
+VARNELTA_FUZZ_SETUP(Setup)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup& s = setup();
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    Setup& s = fuzzinput::setup<Setup>();
+    const QByteArray bytes = fuzzinput::bytesOf(data, size);
 
     QStringList lines;
     const bool text = decodeHistory(bytes, &lines);

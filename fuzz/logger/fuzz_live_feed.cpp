@@ -3,6 +3,7 @@
 // newest pair and the run's extremes are those of the stream, and every column taken is the
 // envelope of exactly its own samples, oldest first. The first byte gives the samples per column
 // (1 .. 16), the second the chunk lengths; the rest is the stream.
+#include "FuzzInput.h"
 #include "LoggerLiveView.h"
 
 #include <algorithm>
@@ -15,11 +16,7 @@ using namespace varnelta;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzinput::require;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // file whose end status is "IR" is recovered, it is then the same bytes under the ".dat" name
 // without a last odd byte, with the samples the file holds, and the history file gains its line;
 // anything else is left exactly as it was.
+#include "FuzzInput.h"
 #include "LoggerHistory.h"
 #include "LoggerRecover.h"
 #include "ScratchFiles.h"
@@ -16,7 +17,7 @@
 #include <unistd.h>
 
 using namespace varnelta;
-using fuzzscratch::require;
+using fuzzinput::require;
 
 namespace {
 
@@ -29,29 +30,19 @@ struct Setup {
     QDateTime now{QDate(2024, 1, 2), QTime(3, 4, 5)};
 };
 
-Setup& setup()
-{
-    static Setup s;
-    return s;
-}
 
 constexpr int64_t kHeader = 72;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    setup();
-    return 0;
-}
+VARNELTA_FUZZ_SETUP(Setup)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup& s = setup();
+    Setup& s = fuzzinput::setup<Setup>();
     ::unlink(s.dat.c_str());
     ::unlink(s.history.c_str());
-    s.file.rewrite(data, size);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes = s.file.takeInput(data, size);
 
     const bool looksUnfinished = isUnfinishedRecording(s.file.qpath());
     const TRecoverResult r = recoverRecording(s.file.qpath(), s.folder, s.now);

@@ -1,6 +1,7 @@
 // Replies of any content for the maintenance tool's readers (adjustment order, factory-reset
 // progress, firmware version) and the caption built from them: every reader gives one of its
 // documented results.
+#include "FuzzInput.h"
 #include "MainteCommands.h"
 
 #include <QString>
@@ -12,11 +13,7 @@ using namespace varnelta::maintenance;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzinput::require;
 
 bool digitsOnly(QStringView s)
 {
@@ -30,7 +27,7 @@ bool digitsOnly(QStringView s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString ack = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString ack = fuzzinput::latin1Of(data, size);
 
     require(isAdjustSuccess(ack) == (ack == QLatin1String("Y0")));
     require(adjustErrorNumber(true, ack) == 500);

@@ -4,6 +4,7 @@
 // data area is the file after its header without a last odd byte, screens and block reads give
 // exactly the file's bytes (zeros after the end of a screen) and never go past the data area, and
 // the read-out texts and time axis of an open file are sound.
+#include "FuzzInput.h"
 #include "AnalyzerRecording.h"
 #include "ScratchFiles.h"
 #include "locale/TLocale.h"
@@ -16,7 +17,7 @@
 #include <cstring>
 
 using namespace varnelta;
-using fuzzscratch::require;
+using fuzzinput::require;
 
 namespace {
 
@@ -32,11 +33,6 @@ struct Setup {
     }
 };
 
-Setup& setup()
-{
-    static Setup s;
-    return s;
-}
 
 // The screen and block reads against the file's own bytes at the data area's start.
 void checkReads(const TAnalyzerRecording& rec, const QByteArray& bytes, int header, uint8_t pick)
@@ -106,17 +102,12 @@ void checkOpen(TAnalyzerRecording& rec, const QString& path, const QByteArray& b
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    setup();
-    return 0;
-}
+VARNELTA_FUZZ_SETUP(Setup)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup& s = setup();
-    s.file.rewrite(data, size);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    Setup& s = fuzzinput::setup<Setup>();
+    const QByteArray bytes = s.file.takeInput(data, size);
     const uint8_t pick = size > 0 ? data[size - 1] : 0;
     TAnalyzerRecording rec;
     checkOpen(rec, s.file.qpath(), bytes, RecordingSource::Recorded, s.analyzer, pick);

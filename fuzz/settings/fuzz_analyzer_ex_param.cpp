@@ -3,6 +3,7 @@
 // position is 0 or passes the position checks for the screen, and what is written from the
 // values reads back to the same values. The first six bytes give the screen (width, height, main
 // window width); the rest is the file.
+#include "FuzzInput.h"
 #include "AnalyzerSettings.h"
 
 #include <QByteArray>
@@ -14,13 +15,8 @@ using namespace varnelta;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+using fuzzinput::require;
+using fuzzinput::within;
 
 int word(const uint8_t* p) { return (p[0] | (p[1] << 8)) & 0x1FFF; }  // 0 .. 8191 pixels
 
@@ -31,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 6)
         return 0;
     const TAnalyzerScreen screen{word(data), word(data + 2), word(data + 4)};
-    const QByteArray text(reinterpret_cast<const char*>(data + 6), static_cast<qsizetype>(size - 6));
+    const QByteArray text = fuzzinput::bytesOf(data, size, 6);
 
     const TAnalyzerExParam ex = parseAnalyzerExParam(text, screen);
     require(within(ex.deviceIndex, 0, 6) && within(ex.WindowFunc, 0, 4) && within(ex.Filter, 0, 1));

@@ -2,6 +2,7 @@
 // checks what must hold for every input: a refused text leaves the record as it was and names a
 // Boolean line (or 0: lines missing), an accepted one leaves every field within the knobs' travel,
 // and what is written from it is 21 CR LF lines that read back to the same record.
+#include "FuzzInput.h"
 #include "AnalyzerSettings.h"
 
 #include <QByteArray>
@@ -13,13 +14,8 @@ using namespace varnelta;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+using fuzzinput::require;
+using fuzzinput::within;
 
 // A record away from the defaults, so that a refused read that wrote into it shows.
 TAnalyzerParam marked()

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings-file reader, in both modes and with and without the
 // super-user rules, and checks what must hold for every input.
+#include "FuzzInput.h"
 #include "PrmFile.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@ using namespace varnelta;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray text = fuzzinput::bytesOf(data, size);
     for (int mode = 0; mode < 2; ++mode) {
         TPrmRecord rec;
         const PrmParseResult r = parsePrmText(text, mode, rec, {.superUser = mode == 1});

@@ -5,6 +5,7 @@
 // was imported exports and imports again to the same record; the start-up read agrees with the
 // import on what is damaged, deletes a damaged file and keeps a sound one, and takes its language
 // from the first line.
+#include "FuzzInput.h"
 #include "PrmExchange.h"
 #include "ScratchFiles.h"
 
@@ -13,7 +14,7 @@
 #include <cstdint>
 
 using namespace varnelta;
-using fuzzscratch::require;
+using fuzzinput::require;
 
 namespace {
 
@@ -29,11 +30,6 @@ struct Setup {
     }();
 };
 
-Setup& setup()
-{
-    static Setup s;
-    return s;
-}
 
 void requireInRange(const TPrmRecord& rec, bool superUser)
 {
@@ -49,17 +45,12 @@ void requireInRange(const TPrmRecord& rec, bool superUser)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    setup();
-    return 0;
-}
+VARNELTA_FUZZ_SETUP(Setup)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup& s = setup();
-    s.file.rewrite(data, size);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    Setup& s = fuzzinput::setup<Setup>();
+    const QByteArray bytes = s.file.takeInput(data, size);
     const PrmReadOptions opt{.superUser = (size & 1) != 0};
 
     TPrmRecord rec = s.start;

@@ -8,6 +8,7 @@
 #include "FileSizeLimit.h"
 #include "LoggerHistory.h"
 #include "LoggerRun.h"
+#include "QtTestBasics.h"
 #include "RecordedData.h"
 #include "sim_api.h"
 
@@ -29,32 +30,8 @@ using namespace varnelta;
 
 namespace {
 
-int gArgc = 1;
-char gArg0[] = "test_logger_full_disk";
-char* gArgv[] = {gArg0, nullptr};
-
-class RecordingView : public ILoggerView {
-public:
-    void UpDateDisp(int v) override { status.push_back(v); }
-    void MeasCtrlState(int k) override { looks.push_back(k); }
-    void showMessage(LogMsgKind, const QString& id) override { messages.push_back(id.toStdString()); }
-    void collapseNotice() override { ++collapseNotices; }
-    void fileFinished(const TLoggerFileResult& r) override { files.push_back(r); }
-    void measurementEnded() override
-    {
-        ended = true;
-        if (loop)
-            loop->quit();
-    }
-
-    std::vector<int> status;
-    std::vector<int> looks;
-    std::vector<std::string> messages;
-    std::vector<TLoggerFileResult> files;
-    int collapseNotices = 0;
-    bool ended = false;
-    QEventLoop* loop = nullptr;
-};
+// What the run asks of its window (LoggerTestSession.h).
+using logger_test::RecordingView;
 
 // DC inputs: CH1 reads kDc1, CH2 kDc2 (LoggerTestSession.h).
 using logger_test::kDc1;
@@ -65,82 +42,18 @@ constexpr int kTickMs = 20;   // the monitor's "second": the unit runs 50 times 
 constexpr int32_t kHourMs = 3600000;
 constexpr uint32_t kHourSamples = 36000;
 
-class LoggerFullDisk : public ::testing::Test {
+class LoggerFullDisk : public logger_test::DcSessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_NO_FATAL_FAILURE(logger_test::connectDcSession(cycle));
-    }
-    void TearDown() override
-    {
-        cycle->FormDestroy();
-        cycle.reset();
-        sim().SimReset();
-    }
-    static SimApi& sim() { return SimApi::get(); }
-
     std::unique_ptr<TLoggerRun> newRun(RecordingView& view)
     {
-        auto run = std::make_unique<TLoggerRun>(cycle->dispatcher(), home.path());
-        run->setView(&view);
-        run->setStartWait([](int) {});
-        run->setMonitorIntervalMs(kTickMs);
-        return run;
+        return logger_test::newRun(*cycle, home.path(), view, kTickMs);
     }
     // A run of an hour without trigger at 10 Sa/s.
     TLoggerPlan hourPlan()
     {
-        TLoggerParams& lp = cycle->loggerParams();
-        lp.m_icmbLogSamp = kRate10;
-        lp.m_icmbDAQPat = 0;
-        lp.m_bChkSetStaLimit = false;
-        lp.m_uiFPGASendSamp = kHourSamples;
-        lp.m_uiFPGASendLim = 0;
-        cycle->dispatcher().enterLoggerMode(true);
-        sim().SimSetTimeScale(1000.0 / kTickMs);
-        sim().log(true);
-        TLoggerPlan p;
-        p.iLogSampIdx = kRate10;
-        p.iMeasPat = kMeasPatTime;
-        p.iMeasTimeMs = kHourMs;
-        p.uiSendSamp = kHourSamples;
-        p.header.SampleTime = kRate10;
-        p.header.MesTime = kHourMs;
-        p.header.VRange = {6, 5};
-        p.header.Offset = {100, 160};
-        p.header.strMesStop = "OK";
-        return p;
+        return logger_test::enterLoggerMode(*cycle, {kRate10, 0, kMeasPatTime, kHourMs, kHourSamples, 0}, kTickMs);
     }
-    static bool waitEnded(RecordingView& view)
-    {
-        QEventLoop loop;
-        view.loop = &loop;
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        if (!view.ended)
-            loop.exec();
-        view.loop = nullptr;
-        return view.ended;
-    }
-    static QByteArray readAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QStringList history()
-    {
-        QStringList l;
-        decodeHistory(readAll(home.filePath(QStringLiteral("DLSYS.log"))), &l);
-        return l;
-    }
-
-    QTemporaryDir home;
-    std::unique_ptr<TAcquisitionCycle> cycle;
+    static bool waitEnded(RecordingView& view) { return logger_test::waitEnded(view, 60000); }
 };
 
 }  // namespace

@@ -30,10 +30,6 @@ using namespace varnelta;
 
 namespace {
 
-int gArgc = 1;
-char gArg0[] = "test_logger_link_faults";
-char* gArgv[] = {gArg0, nullptr};
-
 // DC inputs: CH1 reads kDc1, CH2 kDc2 (LoggerTestSession.h).
 using logger_test::kDc1;
 using logger_test::kDc2;
@@ -45,27 +41,8 @@ constexpr int kRunDeadlineMs = 15000; // a run far beyond this hangs
 const QString kLinkLostMsg = QStringLiteral("MSGE0212");
 const QString kFinishedMsg = QStringLiteral("MSGI0200");
 
-class LoggerView : public ILoggerView {
-public:
-    void showMessage(LogMsgKind, const QString& id) override
-    {
-        messages.push_back(id);
-        if (onMessage)
-            onMessage(id);
-    }
-    void fileFinished(const TLoggerFileResult& r) override { files.push_back(r); }
-    void measurementEnded() override
-    {
-        ended = true;
-        if (loop)
-            loop->quit();
-    }
-    QStringList messages;
-    std::vector<TLoggerFileResult> files;
-    bool ended = false;
-    QEventLoop* loop = nullptr;
-    std::function<void(const QString&)> onMessage;
-};
+// What a run asks of its window (LoggerTestSession.h).
+using logger_test::RecordingView;
 
 // The main window's side of the dispatcher's lost-link path.
 class DisconnectView : public ICycleView {
@@ -99,11 +76,7 @@ struct RunOutcome {
 
 class LoggerLinkFaults : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
-    }
+    static void SetUpTestSuite() { test_basics::ensureCoreApplication(); }
     void TearDown() override
     {
         sim().SimFaultUnplugAfter(-1);
@@ -123,31 +96,10 @@ protected:
         logger_test::connectDcSession(cycle, &cycleView);
         if (!cycle)
             return out;
-        TLoggerParams& lp = cycle->loggerParams();
-        lp.m_icmbLogSamp = kRate1k;
-        lp.m_icmbDAQPat = 0;
-        lp.m_bChkSetStaLimit = false;
-        lp.m_uiFPGASendSamp = kSamples;
-        lp.m_uiFPGASendLim = 0;
-        cycle->dispatcher().enterLoggerMode(true);
-        sim().SimSetTimeScale(1000.0 / kTickMs);
+        const TLoggerPlan p = logger_test::enterLoggerMode(*cycle, {kRate1k, 0, kMeasPatTime, 1000, kSamples, 0}, kTickMs);
 
-        TLoggerPlan p;
-        p.iLogSampIdx = kRate1k;
-        p.iMeasPat = kMeasPatTime;
-        p.iMeasTimeMs = 1000;
-        p.uiSendSamp = kSamples;
-        p.header.SampleTime = kRate1k;
-        p.header.MesTime = 1000;
-        p.header.VRange = {6, 5};
-        p.header.Offset = {100, 160};
-        p.header.strMesStop = "OK";
-
-        LoggerView view;
-        auto run = std::make_unique<TLoggerRun>(cycle->dispatcher(), home.path());
-        run->setView(&view);
-        run->setStartWait([](int) {});
-        run->setMonitorIntervalMs(kTickMs);
+        RecordingView view;
+        auto run = logger_test::newRun(*cycle, home.path(), view, kTickMs);
 
         sim().log(true);
         const unsigned long base = sim().SimDriverCalls();
@@ -166,13 +118,7 @@ protected:
         arm();
 
         EXPECT_EQ(run->startSingle(p, home.filePath(QStringLiteral("run"))), 0);
-        QEventLoop loop;
-        view.loop = &loop;
-        QTimer::singleShot(kRunDeadlineMs, &loop, &QEventLoop::quit);
-        if (!view.ended)
-            loop.exec();
-        view.loop = nullptr;
-        out.ended = view.ended;
+        out.ended = logger_test::waitEnded(view, kRunDeadlineMs);
         if (!out.ended) {
             // A hang: let the run go so that the campaign reports it instead of hanging too.
             sim().SimFaultUnplugAfter(-1);
@@ -182,7 +128,7 @@ protected:
         out.calls = sim().SimDriverCalls() - base;
         out.callsAfterLoss = sim().SimDriverCalls();
         (out.lossDeclared ? out.sentAfterLoss : out.sent) = sim().log();
-        out.messages = view.messages;
+        out.messages = view.messageList();
         out.disconnects = cycleView.messages;
         out.files = view.files;
         run.reset();
@@ -190,13 +136,9 @@ protected:
         cycle->FormDestroy();
         cycle.reset();
 
-        QFile f(home.filePath(QStringLiteral("run.dat")));
-        if (f.open(QIODevice::ReadOnly))
-            out.file = f.readAll();
-        out.folder = QDir(home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        QFile h(home.filePath(QStringLiteral("DLSYS.log")));
-        if (h.open(QIODevice::ReadOnly))
-            decodeHistory(h.readAll(), &out.history);
+        out.file = test_basics::readAll(home.filePath(QStringLiteral("run.dat")));
+        out.folder = test_basics::filesIn(home.path());
+        out.history = logger_test::historyIn(home.path());
         return out;
     }
 
@@ -246,10 +188,7 @@ protected:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("copy.dat"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(o.file);
-        f.close();
+        ASSERT_TRUE(test_basics::writeAll(path, o.file));
         DlReader reader;
         const DlOpenResult r = reader.open(path);
         if (status == "OK") {

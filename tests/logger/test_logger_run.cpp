@@ -6,6 +6,7 @@
 #include "LoggerTestSession.h"
 #include "LoggerHistory.h"
 #include "LoggerRun.h"
+#include "QtTestBasics.h"
 #include "sim_api.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,6 @@ using namespace varnelta;
 
 namespace {
 
-int gArgc = 1;
-char gArg0[] = "test_logger_run";
-char* gArgv[] = {gArg0, nullptr};
-
 struct LoggerFaults {
     void (*extraBytes)(unsigned) = nullptr;
     void (*stall)(int) = nullptr;
@@ -57,47 +54,8 @@ std::vector<std::string> lines(const std::string& text)
     return SimApi::lines(text);
 }
 
-// What the measurement asks of its window.
-class RecordingView : public ILoggerView {
-public:
-    void UpDateDisp(int v) override { status.push_back(v); }
-    void MeasCtrlState(int k) override { looks.push_back(k); }
-    void showMessage(LogMsgKind kind, const QString& id) override
-    {
-        messages.push_back(id.toStdString());
-        kinds.push_back(kind);
-    }
-    void collapseNotice() override { ++collapseNotices; }
-    void progress(const TLoggerProgress& p) override
-    {
-        last = p;
-        progressCalls.push_back(p);
-    }
-    void fileFinished(const TLoggerFileResult& r) override
-    {
-        files.push_back(r);
-        if (onFile)
-            onFile();
-    }
-    void measurementEnded() override
-    {
-        ended = true;
-        if (loop)
-            loop->quit();
-    }
-
-    std::vector<int> status;
-    std::vector<int> looks;
-    std::vector<std::string> messages;
-    std::vector<LogMsgKind> kinds;
-    std::vector<TLoggerFileResult> files;
-    TLoggerProgress last;
-    std::vector<TLoggerProgress> progressCalls;
-    int collapseNotices = 0;
-    bool ended = false;
-    QEventLoop* loop = nullptr;
-    std::function<void()> onFile;
-};
+// What the measurement asks of its window (LoggerTestSession.h).
+using logger_test::RecordingView;
 
 // DC inputs: CH1 reads kDc1, CH2 kDc2 (LoggerTestSession.h).
 using logger_test::kDc1;
@@ -106,72 +64,29 @@ constexpr int kRate1k = 6;     // 1 KSa/s
 constexpr int kRate10 = 12;    // 10 Sa/s
 constexpr int kTickMs = 20;    // the monitor's "second" in these tests
 
-class LoggerRunTest : public ::testing::Test {
+class LoggerRunTest : public logger_test::DcSessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_NO_FATAL_FAILURE(logger_test::connectDcSession(cycle));
-        run = std::make_unique<TLoggerRun>(cycle->dispatcher(), home.path());
-        run->setView(&view);
-        run->setStartWait([](int) {});
-        run->setMonitorIntervalMs(kTickMs);
+        ASSERT_NO_FATAL_FAILURE(DcSessionTest::SetUp());
+        run = logger_test::newRun(*cycle, home.path(), view, kTickMs);
     }
     void TearDown() override
     {
         run.reset();
-        cycle->FormDestroy();  // closes the unit, as the program does
-        cycle.reset();
         if (LoggerFaults::get().extraBytes)
             LoggerFaults::get().extraBytes(0);
-        sim().SimFaultUnplugAfter(-1);
-        sim().SimReset();
+        DcSessionTest::TearDown();  // closes the unit, as the program does
     }
-    static SimApi& sim() { return SimApi::get(); }
 
     // Enters logger mode at the sampling index and builds the plan of a run. Time scale: one
     // monitor tick (kTickMs) is one second of the unit's time.
     TLoggerPlan plan(int sampIdx, int daqPat, int measPat, int32_t measTimeMs, uint32_t samples, uint32_t limit = 0)
     {
-        TLoggerParams& lp = cycle->loggerParams();
-        lp.m_icmbLogSamp = sampIdx;
-        lp.m_icmbDAQPat = daqPat;
-        lp.m_bChkSetStaLimit = measPat == kMeasPatStartLimited || measPat == kMeasPatStartStopLimited;
-        lp.m_uiFPGASendSamp = samples;
-        lp.m_uiFPGASendLim = limit;
-        cycle->dispatcher().enterLoggerMode(true);
-        sim().SimSetTimeScale(1000.0 / kTickMs);
-        sim().log(true);
-        TLoggerPlan p;
-        p.iLogSampIdx = sampIdx;
-        p.iMeasPat = measPat;
-        p.iMeasTimeMs = measTimeMs;
-        p.uiSendSamp = samples;
-        p.uiSendLim = limit;
-        p.header.SampleTime = sampIdx;
-        p.header.MesTime = measTimeMs;
-        p.header.VRange = {6, 5};
-        p.header.Offset = {100, 160};
-        p.header.TrigSetting = daqPat;
-        p.header.strMesStop = "OK";
-        return p;
+        return logger_test::enterLoggerMode(*cycle, {sampIdx, daqPat, measPat, measTimeMs, samples, limit}, kTickMs);
     }
     // Runs the event loop until the measurement has ended (at most 60 s).
-    bool waitEnded()
-    {
-        QEventLoop loop;
-        view.loop = &loop;
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        if (!view.ended)
-            loop.exec();
-        view.loop = nullptr;
-        return view.ended;
-    }
+    bool waitEnded() { return logger_test::waitEnded(view, 60000); }
     // Runs the event loop until pred holds (at most 30 s).
     template <typename Pred>
     bool waitFor(Pred pred)
@@ -188,17 +103,6 @@ protected:
             loop.exec();
         return pred();
     }
-    QByteArray readAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QStringList history()
-    {
-        QStringList l;
-        decodeHistory(readAll(home.filePath(QStringLiteral("DLSYS.log"))), &l);
-        return l;
-    }
     QStringList dmpFiles() { return QDir(home.path()).entryList({QStringLiteral("*.dmp")}, QDir::Files); }
     static void expectDcPairs(const QByteArray& data)
     {
@@ -209,8 +113,6 @@ protected:
         }
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<TAcquisitionCycle> cycle;
     std::unique_ptr<TLoggerRun> run;
     RecordingView view;
 };

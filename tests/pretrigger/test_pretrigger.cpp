@@ -4,6 +4,7 @@
 // trigger at the centre, and each way a read-out or a poll can fail).
 #include "FileLock.h"
 #include "PreTrigPolling.h"
+#include "PreTrigTestSession.h"
 #include "PreTrigReadout.h"
 #include "PtFile.h"
 #include "sim_api.h"
@@ -26,10 +27,6 @@
 using namespace varnelta;
 
 namespace {
-
-int gArgc = 1;
-char gArg0[] = "test_pretrigger";
-char* gArgv[] = {gArg0, nullptr};
 
 // ---- Without the unit ---------------------------------------------------------------------------
 
@@ -145,73 +142,20 @@ TEST(PreTrigView, EnteringTheModeOrFindingTheUnitInIt)
 
 // ---- Against the simulated unit -----------------------------------------------------------------
 
-// CH1 a 1 kHz sine of 1 V peak (100 samples a period at 100 kSa/s), CH2 a 500 Hz square of 0.5 V,
-// no noise. CH1 at range 6 (32 counts/V) on zero row 0x80, CH2 at range 5 (64 counts/V) on 0xA0.
-constexpr const char* kInputs = "ch1=sine:1000:1.0;ch2=square:500:0.5;noise=0";
-constexpr double kFrozen = 1e-9;
-constexpr double kRecordSeconds = 2 * 2.62144;   // 524,288 samples at 100 kSa/s
+// The unit session of PreTrigTestSession.h: CH1 a 1 kHz sine of 1 V peak (100 samples a period
+// at 100 kSa/s), CH2 a 500 Hz square of 0.5 V, no noise. CH1 at range 6 (32 counts/V) on zero row
+// 0x80, CH2 at range 5 (64 counts/V) on 0xA0.
 constexpr int kCentre = 262144;
 
-class PreTrigUnit : public ::testing::Test {
+class PreTrigUnit : public pretrig_test::PreTrigSessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        sim().SimPowerCycle();
-        ASSERT_EQ(sim().SimConfigure(kInputs), 0);
-        ASSERT_EQ(sim().SimSetTimeScale(kFrozen), 0);
-        ASSERT_EQ(usb.Open_USB_Device(), 0);
-        scope.DoResetAll();
-        scope.setTimeBase(9);             // 100 kSa/s, rate code 20
-        scope.m_icmbCh1VIdx = 6;
-        scope.m_icmbCh2VIdx = 5;
-        scope.m_iOfsPos[0] = 255 - 0x80;
-        scope.m_iOfsPos[1] = 255 - 0xA0;
-        scope.m_icmbTrigCH = kTrigCH1;
-        scope.m_iTrigEdge[kTrigCH1] = kEdgeRise;
-        scope.m_icmbTrigKind = kTrigNormal;
-        scope.m_iTrigLVtbl.m_iLVPos[0] = 0x80;
-        scope.m_iTrigLVtbl.m_iLVPos[1] = 0x80;
-        disp.wait = [](int) {};
-        disp.onLinkLost = [this] { ++linkLost; };
-        disp.enterPreTriggerMode(true, false);   // MW, MP, PT, PL, OL
-        ASSERT_FALSE(st.gbComErr.load());
+        ASSERT_NO_FATAL_FAILURE(PreTrigSessionTest::SetUp());
         target = dir.filePath("record.dat");
     }
-    void TearDown() override
-    {
-        sim().SimFaultUnplugAfter(-1);
-        usb.Close_USB_Device();
-        sim().SimPowerCycle();
-    }
-    static SimApi& sim() { return SimApi::get(); }
 
-    void arm()
-    {
-        disp.propSetCom(kCmdPR);
-        ASSERT_EQ(disp.ack(), QStringLiteral("Y"));
-    }
-    // A record captured and held by the unit.
-    void armComplete()
-    {
-        arm();
-        sim().SimAdvanceTime(kRecordSeconds + 0.01);
-    }
-    // Runs the owner's event loop until the worker's end has been handled (at most 30 s).
-    static bool waitEnded(TUnitWorker& w)
-    {
-        QEventLoop loop;
-        QObject::connect(&w, &TUnitWorker::ended, &loop, &QEventLoop::quit);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        if (w.running())
-            loop.exec();
-        return !w.running();
-    }
+    static bool waitEnded(TUnitWorker& w) { return pretrig_test::waitEnded(w, 30000); }
     // A whole read-out into target; the result and the progress calls.
     TPreTReadResult readOut(int pageTimeoutMs = 3000, std::vector<int>* progress = nullptr,
                             const std::function<void(int)>& atPages = {})
@@ -240,22 +184,9 @@ protected:
         EXPECT_FALSE(st.gbThreadRun.load());
         return end;
     }
-    QByteArray readAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    static QByteArray readAll(const QString& path) { return test_basics::readAll(path); }
 
-    QTemporaryDir dir;
     QString target;
-    TConnectionState st;
-    TFtdiUSB usb{st};
-    TScopeSettings scope;
-    TLoggerParams loggerParams;
-    TPreTrigParams preTrigParams;
-    TCommandDispatcher disp{usb, scope, loggerParams, preTrigParams};
-    int linkLost = 0;
 };
 
 TEST_F(PreTrigUnit, StartSequence)
@@ -568,9 +499,7 @@ TEST_F(PreTrigUnit, FailedReadOutsLeaveNoFile)
         QFile::remove(target);
         const QByteArray previous = "the user's earlier file";
         if (c.previousFile) {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(previous);
+            ASSERT_TRUE(test_basics::writeAll(target, previous));
         }
         c.fault();
         const TPreTReadResult r = readOut(300, nullptr, c.atPages);
@@ -599,10 +528,7 @@ TEST_F(PreTrigUnit, ReadOutRefusalsBeforeTheThread)
     EXPECT_FALSE(st.gbThreadRun.load());
 
     // The file is held by another program.
-    {
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(test_basics::writeAll(target, {}));
     {
         HeldFile held(target);
         ASSERT_TRUE(held.isHeld());

@@ -5,6 +5,7 @@
 // record stays in the unit to be read again.
 #include "FileSizeLimit.h"
 #include "PreTrigPolling.h"
+#include "PreTrigTestSession.h"
 #include "PreTrigReadout.h"
 #include "PtFile.h"
 #include "sim_api.h"
@@ -13,12 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <string>
 
@@ -26,54 +22,17 @@ using namespace varnelta;
 
 namespace {
 
-int gArgc = 1;
-char gArg0[] = "test_pretrigger_full_disk";
-char* gArgv[] = {gArg0, nullptr};
-
-constexpr const char* kInputs = "ch1=sine:1000:1.0;ch2=square:500:0.5;noise=0";
-constexpr double kFrozen = 1e-9;
-constexpr double kRecordSeconds = 2 * 2.62144;   // 524,288 samples at 100 kSa/s
 constexpr int kPageBytes = 32768;
 
-class PreTrigFullDisk : public ::testing::Test {
+// The unit session of PreTrigTestSession.h with a record captured and held by the unit.
+class PreTrigFullDisk : public pretrig_test::PreTrigSessionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        sim().SimPowerCycle();
-        ASSERT_EQ(sim().SimConfigure(kInputs), 0);
-        ASSERT_EQ(sim().SimSetTimeScale(kFrozen), 0);
-        ASSERT_EQ(usb.Open_USB_Device(), 0);
-        scope.DoResetAll();
-        scope.setTimeBase(9);   // 100 kSa/s
-        scope.m_icmbCh1VIdx = 6;
-        scope.m_icmbCh2VIdx = 5;
-        scope.m_iOfsPos[0] = 255 - 0x80;
-        scope.m_iOfsPos[1] = 255 - 0xA0;
-        scope.m_icmbTrigCH = kTrigCH1;
-        scope.m_iTrigEdge[kTrigCH1] = kEdgeRise;
-        scope.m_icmbTrigKind = kTrigNormal;
-        disp.wait = [](int) {};
-        disp.onLinkLost = [this] { ++linkLost; };
-        disp.enterPreTriggerMode(true, false);
-        ASSERT_FALSE(st.gbComErr.load());
-        // A record captured and held by the unit.
-        disp.propSetCom(kCmdPR);
-        ASSERT_EQ(disp.ack(), QStringLiteral("Y"));
-        sim().SimAdvanceTime(kRecordSeconds + 0.01);
+        ASSERT_NO_FATAL_FAILURE(PreTrigSessionTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(armComplete());
         target = dir.filePath("record.ptr");
     }
-    void TearDown() override
-    {
-        usb.Close_USB_Device();
-        sim().SimPowerCycle();
-    }
-    static SimApi& sim() { return SimApi::get(); }
 
     // A read-out into target under a limit of `limitBytes` for every file this process writes.
     TPreTReadResult readOutLimited(rlim_t limitBytes, int* finishedCalls)
@@ -89,30 +48,13 @@ protected:
         const TPreTReadResult started = r.start(target);
         if (started.end != TPreTReadEnd::Started)
             return started;
-        QEventLoop loop;
-        QObject::connect(&r, &TUnitWorker::ended, &loop, &QEventLoop::quit);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        if (r.running())
-            loop.exec();
+        pretrig_test::waitEnded(r, 30000);
         EXPECT_FALSE(r.running());
         return end;
     }
-    static QByteArray readAll(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    static QByteArray readAll(const QString& path) { return test_basics::readAll(path); }
 
-    QTemporaryDir dir;
     QString target;
-    TConnectionState st;
-    TFtdiUSB usb{st};
-    TScopeSettings scope;
-    TLoggerParams loggerParams;
-    TPreTrigParams preTrigParams;
-    TCommandDispatcher disp{usb, scope, loggerParams, preTrigParams};
-    int linkLost = 0;
 };
 
 }  // namespace
@@ -138,9 +80,7 @@ TEST_F(PreTrigFullDisk, AFullDiskEndsTheReadOutAsAFileErrorAndLeavesNoFileThatLo
         SCOPED_TRACE(c.what);
         QFile::remove(target);
         if (c.previousFile) {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(previous);
+            ASSERT_TRUE(test_basics::writeAll(target, previous));
         }
         sim().log(true);
         int finished = 0;

@@ -4,6 +4,7 @@
 // short. Every sequence is bounded in time, reports its end once, sends nothing after a declared
 // loss, leaves either no file or the whole record, and the unit keeps its record.
 #include "PreTrigPolling.h"
+#include "PreTrigTestSession.h"
 #include "PreTrigReadout.h"
 #include "PtFile.h"
 #include "sim_api.h"
@@ -29,14 +30,9 @@ using namespace varnelta;
 
 namespace {
 
-int gArgc = 1;
-char gArg0[] = "test_pretrigger_link_faults";
-char* gArgv[] = {gArg0, nullptr};
-
-// CH1 a 1 kHz sine through the trigger level, CH2 a square; the unit's clock stands still and the
-// test moves it a second per poll, so that every sequence makes the same driver calls.
-constexpr const char* kInputs = "ch1=sine:1000:1.0;ch2=square:500:0.5;noise=0";
-constexpr double kFrozen = 1e-9;
+// The unit session of PreTrigTestSession.h: CH1 a 1 kHz sine through the trigger level, CH2 a
+// square; the unit's clock stands still and the test moves it a second per poll, so that every
+// sequence makes the same driver calls.
 constexpr double kSecondsPerPoll = 1.0;
 constexpr int kDeadlineMs = 15000;
 constexpr int kPageTimeoutMs = 150;  // a short page waits this long
@@ -62,11 +58,7 @@ struct SeqOutcome {
 
 class PreTrigLinkFaults : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
-    }
+    static void SetUpTestSuite() { test_basics::ensureCoreApplication(); }
     void TearDown() override
     {
         sim().SimFaultUnplugAfter(-1);
@@ -74,15 +66,7 @@ protected:
     }
     static SimApi& sim() { return SimApi::get(); }
 
-    static bool waitEnded(TUnitWorker& w)
-    {
-        QEventLoop loop;
-        QObject::connect(&w, &TUnitWorker::ended, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kDeadlineMs, &loop, &QEventLoop::quit);
-        if (w.running())
-            loop.exec();
-        return !w.running();
-    }
+    static bool waitEnded(TUnitWorker& w) { return pretrig_test::waitEnded(w, kDeadlineMs); }
 
     // Capture, poll and read out in a session of its own (the unit switched on afresh, in
     // pre-trigger mode); `arm` sets the fault once the session stands.
@@ -92,29 +76,11 @@ protected:
         QTemporaryDir dir;
         EXPECT_TRUE(dir.isValid());
         const QString target = dir.filePath(QStringLiteral("record.dat"));
-        sim().SimPowerCycle();
-        EXPECT_EQ(sim().SimConfigure(kInputs), 0);
-        EXPECT_EQ(sim().SimSetTimeScale(kFrozen), 0);
-        TConnectionState st;
-        TFtdiUSB usb{st};
-        TScopeSettings scope;
-        TLoggerParams loggerParams;
-        TPreTrigParams preTrigParams;
-        TCommandDispatcher disp{usb, scope, loggerParams, preTrigParams};
-        EXPECT_EQ(usb.Open_USB_Device(), 0);
-        scope.DoResetAll();
-        scope.setTimeBase(9);   // 100 kSa/s
-        scope.m_icmbCh1VIdx = 6;
-        scope.m_icmbCh2VIdx = 5;
-        scope.m_iOfsPos[0] = 255 - 0x80;
-        scope.m_iOfsPos[1] = 255 - 0xA0;
-        scope.m_icmbTrigCH = kTrigCH1;
-        scope.m_iTrigEdge[kTrigCH1] = kEdgeRise;
-        scope.m_icmbTrigKind = kTrigNormal;
-        scope.m_iTrigLVtbl.m_iLVPos[0] = 0x80;
-        disp.wait = [](int) {};
-        disp.enterPreTriggerMode(true, false);
-        EXPECT_FALSE(st.gbComErr.load());
+        pretrig_test::PreTrigSession session;
+        EXPECT_NO_FATAL_FAILURE(session.open());
+        TConnectionState& st = session.st;
+        TFtdiUSB& usb = session.usb;
+        TCommandDispatcher& disp = session.disp;
 
         std::string sentBefore;
         // Once an end is reported the unit is plugged in again, so that anything sent later would
