@@ -156,8 +156,9 @@ protected:
         }
         const QByteArray status = o.file.mid(70, 2);
         const QByteArray data = o.file.mid(72);
-        if (!o.files.empty())
+        if (!o.files.empty()) {
             EXPECT_EQ(o.files[0].endStatus, status);
+        }
         EXPECT_EQ(data.size() % 2, 0) << "data area on whole sample pairs";
         for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
             if (static_cast<uint8_t>(data[i]) != kDc1 || static_cast<uint8_t>(data[i + 1]) != kDc2) {
