@@ -21,7 +21,7 @@
 
 #include "AnalyzerFFTViewer.h"
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
 #include "RecoveryOffer.h"

@@ -19,7 +19,7 @@
 
 #include "AnalyzerFFTViewer.h"
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "ControlMakers.h"
 #include "PointDetectorPrint.h"
 

@@ -10,7 +10,7 @@
 #include <QLocale>
 
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 
 namespace varnelta::analyzer {
 
@@ -125,7 +125,7 @@ void TForm1::colourMarkerTexts()
     const QString sheet = QStringLiteral("color: %1;").arg(c.name());
     for (QLabel* l : m_c.markerTexts) l->setStyleSheet(sheet);
     m_c.cmbCursor->setStyleSheet(selectorSheet(c));
-    for (TAnalyzerKnob* k : {m_c.imgX1, m_c.imgX2, m_c.imgY1, m_c.imgY2}) k->setColour(c);
+    for (TKnobImage* k : {m_c.imgX1, m_c.imgX2, m_c.imgY1, m_c.imgY2}) k->setColour(c);
 }
 
 void TForm1::cmbCursorSelect(int index)
@@ -143,11 +143,11 @@ void TForm1::cmbCursorSelect(int index)
 
 void TForm1::bindKnobs()
 {
-    const std::pair<TAnalyzerKnob*, int> knobs[5] = {
+    const std::pair<TKnobImage*, int> knobs[5] = {
         {m_c.imgX1, kCurX1}, {m_c.imgX2, kCurX2}, {m_c.imgY1, kCurY1}, {m_c.imgY2, kCurY2}, {m_c.imgTrig, kCurTrigLevel}};
     for (const auto& [knob, entry] : knobs) {
         const int e = entry;
-        connect(knob, &TAnalyzerKnob::dragged, this, [this, e](int pos) { knobDragged(e, pos); });
+        connect(knob, &TKnobImage::dragged, this, [this, e](int pos) { knobDragged(e, pos); });
     }
 }
 

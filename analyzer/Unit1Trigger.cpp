@@ -12,7 +12,7 @@
 #include <QSlider>
 
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 
 namespace varnelta::analyzer {
 

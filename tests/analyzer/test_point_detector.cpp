@@ -22,7 +22,7 @@
 #include "AcquisitionCycle.h"
 #include "AnalyzerFFTViewer.h"
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "AnalyzerProgram.h"
 #include "AppPath.h"
 #include "DeviceLink.h"
