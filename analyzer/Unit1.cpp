@@ -19,7 +19,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerGraph.h"
 #include "KnobImage.h"
 #include "AppPath.h"

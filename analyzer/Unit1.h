@@ -45,11 +45,11 @@ class TfrmPrtPreview;
 
 namespace varnelta {
 class TfrmXY;
+class TfrmFFTViewer;
 }  // namespace varnelta
 
 namespace varnelta::analyzer {
 
-class TfrmFFTViewer;
 class TExportBinder;
 
 // Which channels are displayed (dispstatus).

@@ -17,7 +17,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerGraph.h"
 #include "KnobImage.h"
 #include "ControlMakers.h"
@@ -179,7 +179,7 @@ void TForm1::showSpectrumInViewer()
             m_fftViewer->setSeries(ch, dB.data(), int(dB.size()));
         }
     } else if (m_bFFTOn) {
-        m_fftViewer->DispFFT(*m_fftArrays, dispstatus.CH1, dispstatus.CH2);
+        m_fftViewer->showSpectrum();
     }
 }
 

@@ -6,7 +6,7 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AppPath.h"
 #include "TWidgetControls.h"
 #include "UiServices.h"

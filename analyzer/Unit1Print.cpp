@@ -12,7 +12,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "PrtPreview.h"
 #include "SnapshotCapture.h"
 #include "locale/LangFile.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "AcquisitionCycle.h"
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerGraph.h"
 #include "KnobImage.h"
 #include "AnalyzerProgram.h"
