@@ -20,11 +20,23 @@ TKnobLook TKnobLook::triangle(bool horizontal)
     return l;
 }
 
+TKnobLook TKnobLook::chartTriangle(bool horizontal)
+{
+    TKnobLook l = triangle(horizontal);
+    l.square = true;
+    l.antialiased = true;
+    l.keepGrip = true;
+    return l;
+}
+
 TKnobImage::TKnobImage(const char* name, const TKnobLook& look, const QColor& colour, QWidget* parent)
     : QWidget(parent), m_look(look), m_colour(colour)
 {
     setObjectName(QLatin1String(name));
-    if (look.vertical) {
+    if (look.square) {
+        setFixedSize(kLong, kLong);
+        setCursor(look.vertical ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    } else if (look.vertical) {
         setFixedSize(kThin, kLong);
         setCursor(Qt::SizeVerCursor);
     } else {
@@ -51,6 +63,8 @@ void TKnobImage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QColor body = m_look.dimWhenDisabled && !isEnabled() ? m_colour.darker(220) : m_colour;
+    if (m_look.antialiased)
+        p.setRenderHint(QPainter::Antialiasing);
     if (!m_look.tab) {
         p.setPen(Qt::NoPen);
         p.setBrush(body);
@@ -98,7 +112,7 @@ int TKnobImage::axisPos(QMouseEvent* e) const
 void TKnobImage::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || (m_gate && !m_gate())) {
-        e->ignore();
+        e->setAccepted(!m_look.passRefusedPress);
         return;
     }
     m_dragging = true;

@@ -28,10 +28,17 @@ struct TKnobLook {
     bool keepGrip = false;
     // Any button's release ends a drag; otherwise only the left button's.
     bool anyButtonEnds = false;
+    // A refused press (another button, or the gate closed) goes on to the parent; otherwise the
+    // knob swallows it.
+    bool passRefusedPress = false;
+    bool square = false;       // 13 x 13 whichever the axis
+    bool antialiased = false;  // the face painted with antialiasing
 
     // The triangle of the analyzers' graph: X cursor knobs point up at the graph's bottom edge,
     // Y cursor and trigger knobs left at its right edge.
     static TKnobLook triangle(bool horizontal);
+    // The triangle of the spectrum chart's knobs: 13 x 13, antialiased, the grip kept.
+    static TKnobLook chartTriangle(bool horizontal);
 };
 
 class TKnobImage : public QWidget {
@@ -45,8 +52,7 @@ public:
     QColor colour() const { return m_colour; }
     // Places the knob with its centre at `centre` along its axis (parent coordinates).
     void placeCentre(int centre);
-    // A left-button press starts a drag only while `gate` answers true (no gate: always); a
-    // refused press is left to the parent.
+    // A left-button press starts a drag only while `gate` answers true (no gate: always).
     void setPressGate(std::function<bool()> gate) { m_gate = std::move(gate); }
 
 signals:

@@ -78,6 +78,7 @@ TKnobLook knobLook(int knob)
     l.caption = QString::fromLatin1(knobCaption(knob));
     l.dimWhenDisabled = true;
     l.keepGrip = true;
+    l.passRefusedPress = true;
     return l;
 }
 

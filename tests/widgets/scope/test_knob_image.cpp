@@ -9,9 +9,15 @@ using namespace varnelta;
 
 namespace {
 
+// A parent that counts the presses reaching it.
+struct CountingParent : QWidget {
+    int presses = 0;
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
 // A parent of 200 x 200 with one knob at (50, 60).
 struct Host {
-    QWidget parent;
+    CountingParent parent;
     TKnobImage* knob;
     explicit Host(const TKnobLook& look, QColor c = QColor(255, 0, 0))
     {
@@ -52,6 +58,8 @@ void TestKnobImage::sizeFollowsTheAxis()
     QCOMPARE(v.knob->size(), QSize(12, 13));
     Host h(TKnobLook::triangle(true));
     QCOMPARE(h.knob->size(), QSize(13, 12));
+    Host sq(TKnobLook::chartTriangle(false));
+    QCOMPARE(sq.knob->size(), QSize(13, 13));
     QVERIFY(h.knob->horizontal());
     // Centred at 100 along its axis: a 13-pixel knob's left edge at 100 - 6.
     h.knob->placeCentre(100);
@@ -121,18 +129,25 @@ void TestKnobImage::releaseButtons()
 
 void TestKnobImage::gateRefusesThePress()
 {
-    Host h(tabLook(false));
-    bool open = false;
-    h.knob->setPressGate([&] { return open; });
-    QSignalSpy pressed(h.knob, &TKnobImage::pressed);
-    QTest::mousePress(h.knob, Qt::LeftButton, {}, QPoint(6, 6));
-    QVERIFY(!h.knob->dragging());
-    QCOMPARE(pressed.size(), 0);
-    QTest::mouseRelease(h.knob, Qt::LeftButton, {}, QPoint(6, 6));
-    open = true;
-    QTest::mousePress(h.knob, Qt::LeftButton, {}, QPoint(6, 6));
-    QVERIFY(h.knob->dragging());
-    QCOMPARE(pressed.size(), 1);
+    // A refused press reaches the parent only when the look passes it on.
+    for (const bool pass : {false, true}) {
+        TKnobLook look = tabLook(false);
+        look.passRefusedPress = pass;
+        Host h(look);
+        bool open = false;
+        h.knob->setPressGate([&] { return open; });
+        QSignalSpy pressed(h.knob, &TKnobImage::pressed);
+        QTest::mousePress(h.knob, Qt::LeftButton, {}, QPoint(6, 6));
+        QVERIFY(!h.knob->dragging());
+        QCOMPARE(pressed.size(), 0);
+        QCOMPARE(h.parent.presses, pass ? 1 : 0);
+        QTest::mouseRelease(h.knob, Qt::LeftButton, {}, QPoint(6, 6));
+        open = true;
+        QTest::mousePress(h.knob, Qt::LeftButton, {}, QPoint(6, 6));
+        QVERIFY(h.knob->dragging());
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(h.parent.presses, pass ? 1 : 0);
+    }
 }
 
 void TestKnobImage::facesArePaintedInTheColour()
