@@ -2,23 +2,16 @@
 
 #include <QPainter>
 
-#include <cstring>
 
 namespace varnelta::analyzer {
 
-TAnalyzerGraph::TAnalyzerGraph(QWidget* parent) : QWidget(parent)
+TAnalyzerGraph::TAnalyzerGraph(QWidget* parent) : QWidget(parent), m_layers(QSize(kGraphW, kGraphH), makeGrid())
 {
     setObjectName(QStringLiteral("ImageGraph"));
     setFixedSize(kGraphW, kGraphH);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_grid = makeGrid();
-    for (auto& l : m_layer) {
-        l = QImage(kGraphW, kGraphH, QImage::Format_RGB32);
-        l.fill(Qt::black);
-    }
-    m_cursor = QImage(kGraphW, kGraphH, QImage::Format_RGB32);
-    m_cursor.fill(Qt::black);
-    m_img = m_grid.copy();
+    for (int l = 0; l < kWaveLayers; ++l) m_layers.addLayer(QPainter::RasterOp_SourceOrDestination);
+    m_cursorLayer = m_layers.addLayer(QPainter::RasterOp_SourceXorDestination);
     const QColor colours[kWaveLayers] = {graph_colour::kCH1, graph_colour::kCH2, graph_colour::kIFFT1, graph_colour::kIFFT2};
     for (int i = 0; i < kWaveLayers; ++i) m_pen[size_t(i)] = QPen(colours[i], 1, Qt::SolidLine);
     m_cursorPen = QPen(graph_colour::kCursor, 1, Qt::SolidLine);
@@ -51,17 +44,15 @@ QImage TAnalyzerGraph::makeGrid()
 
 void TAnalyzerGraph::drawWave(int layer, const uint8_t* screen, int channel)
 {
-    QImage& img = m_layer[size_t(layer)];
-    img.fill(Qt::black);
-    for (int i = 0; i < kScreenSamples; ++i) m_points[size_t(i)] = QPoint(i, 256 - int(screen[2 * i + channel]));
-    QPainter p(&img);
-    p.setPen(m_pen[size_t(layer)]);
-    p.drawPolyline(m_points.data(), kScreenSamples);
+    m_layers.clearLayer(layer);
+    QPainter p(&m_layers.layer(layer));
+    m_layers.polyline(p, m_pen[size_t(layer)], kScreenSamples,
+                      [screen, channel](int i) { return QPoint(i, 256 - int(screen[2 * i + channel])); });
 }
 
 void TAnalyzerGraph::clearWave(int layer)
 {
-    m_layer[size_t(layer)].fill(Qt::black);
+    m_layers.clearLayer(layer);
 }
 
 void TAnalyzerGraph::clearAllLayers()
@@ -71,8 +62,8 @@ void TAnalyzerGraph::clearAllLayers()
 
 void TAnalyzerGraph::drawCursors(const TCursorLines& c)
 {
-    m_cursor.fill(Qt::black);
-    QPainter p(&m_cursor);
+    m_layers.clearLayer(m_cursorLayer);
+    QPainter p(&m_layers.layer(m_cursorLayer));
     p.setPen(m_cursorPen);
     p.drawLine(c.x1, 0, c.x1, kGraphH - 1);
     p.drawLine(c.x2, 0, c.x2, kGraphH - 1);
@@ -86,18 +77,16 @@ void TAnalyzerGraph::drawCursors(const TCursorLines& c)
 
 void TAnalyzerGraph::compose(bool ch1, bool ch2, int view, int endColumn)
 {
-    std::memcpy(m_img.bits(), m_grid.constBits(), size_t(m_img.sizeInBytes()));
+    m_layers.restoreGrid();
     {
-        QPainter p(&m_img);
-        p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        QPainter p(&m_layers.picture());
         const bool disp[2] = {ch1, ch2};
         for (int ch = 0; ch < 2; ++ch) {
             if (!disp[ch]) continue;
-            if (view != kViewIFFT) p.drawImage(0, 0, m_layer[size_t(kLayerCH1 + ch)]);
-            if (view != kViewRaw) p.drawImage(0, 0, m_layer[size_t(kLayerIFFT1 + ch)]);
+            if (view != kViewIFFT) m_layers.blend(p, kLayerCH1 + ch);
+            if (view != kViewRaw) m_layers.blend(p, kLayerIFFT1 + ch);
         }
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.drawImage(0, 0, m_cursor);
+        m_layers.blend(p, m_cursorLayer);
         if (endColumn >= 0) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.setFont(m_endFont);
@@ -115,7 +104,7 @@ void TAnalyzerGraph::paintEvent(QPaintEvent*)
 {
     ++m_paints;
     QPainter p(this);
-    p.drawImage(0, 0, m_img);
+    p.drawImage(0, 0, m_layers.image());
 }
 
 }  // namespace varnelta::analyzer

@@ -1,9 +1,11 @@
 // The analyzer's graph `ImageGraph`: 1024 x 257 pixels, one column per sample of the screen, a
-// sample value v (0..255) at row 256 - v. Off-screen layers of the graph's size, each drawn once
-// when its content changes, are combined into the picture: the grid copied, the waveform layers
-// OR-ed in, the cursor layer XOR-ed in, then the end-of-file marker. A cursor move or a channel
-// change therefore recomposes without drawing a waveform again.
+// sample value v (0..255) at row 256 - v. Off-screen layers of the graph's size (TLayeredRenderer
+// of widgets/scope), each drawn once when its content changes, are combined into the picture: the
+// grid copied, the waveform layers OR-ed in, the cursor layer XOR-ed in, then the end-of-file
+// marker. A cursor move or a channel change therefore recomposes without drawing a waveform again.
 #pragma once
+
+#include "LayeredRenderer.h"
 
 #include <QColor>
 #include <QImage>
@@ -67,10 +69,10 @@ public:
     // column, top at row 4).
     void compose(bool ch1, bool ch2, int view, int endColumn);
 
-    const QImage& image() const { return m_img; }
-    const QImage& layer(int l) const { return m_layer[size_t(l)]; }
+    const QImage& image() const { return m_layers.image(); }
+    const QImage& layer(int l) const { return m_layers.layer(l); }
     // A waveform layer to draw into (the Point Detector's analysis drawing).
-    QImage& layerImage(int l) { return m_layer[size_t(l)]; }
+    QImage& layerImage(int l) { return m_layers.layer(l); }
     int composeCount() const { return m_composes; }
     int paintCount() const { return m_paints; }
 
@@ -78,13 +80,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QImage m_grid;
-    std::array<QImage, kWaveLayers> m_layer;
-    QImage m_cursor;
-    QImage m_img;
+    // Layers 0..3 the waveform layers (GraphLayer, OR-ed), then the cursor layer (XOR-ed).
+    TLayeredRenderer m_layers;
+    int m_cursorLayer = kWaveLayers;
     std::array<QPen, kWaveLayers> m_pen;
     QPen m_cursorPen, m_trigPen;
-    std::array<QPoint, kScreenSamples> m_points{};
     QFont m_endFont;
     int m_composes = 0;
     int m_paints = 0;

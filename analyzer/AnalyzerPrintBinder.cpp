@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PointDetectorPrint.h"
+#include "FFTViewer.h"
 #include "PrtPreview.h"
 #include "SnapshotCapture.h"
 #include "locale/LangFile.h"

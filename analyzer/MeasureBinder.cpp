@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "PlaybackSession.h"
 #include "PointDetector.h"
 
@@ -47,11 +47,11 @@ MeasureControls MeasureControls::of(const Form1Controls& c)
 TMeasureBinder::TMeasureBinder(const MeasureControls& controls, const TPlaybackSession& session, TMeasureHost host)
     : m_c(controls), m_session(session), m_host(std::move(host))
 {
-    const std::pair<TAnalyzerKnob*, int> knobs[5] = {
+    const std::pair<TKnobImage*, int> knobs[5] = {
         {m_c.imgX1, kCurX1}, {m_c.imgX2, kCurX2}, {m_c.imgY1, kCurY1}, {m_c.imgY2, kCurY2}, {m_c.imgTrig, kCurTrigLevel}};
     for (const auto& [knob, entry] : knobs) {
         const int e = entry;
-        QObject::connect(knob, &TAnalyzerKnob::dragged, knob, [this, e](int pos) { knobDragged(e, pos); });
+        QObject::connect(knob, &TKnobImage::dragged, knob, [this, e](int pos) { knobDragged(e, pos); });
     }
 }
 
@@ -159,7 +159,7 @@ void TMeasureBinder::colourMarkerTexts()
     const QString sheet = QStringLiteral("color: %1;").arg(c.name());
     for (QLabel* l : m_c.markerTexts) l->setStyleSheet(sheet);
     m_c.cmbCursor->setStyleSheet(selectorSheet(c));
-    for (TAnalyzerKnob* k : {m_c.imgX1, m_c.imgX2, m_c.imgY1, m_c.imgY2}) k->setColour(c);
+    for (TKnobImage* k : {m_c.imgX1, m_c.imgX2, m_c.imgY1, m_c.imgY2}) k->setColour(c);
 }
 
 void TMeasureBinder::cursorSelected(int index)

@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 
 namespace varnelta {
+class TKnobImage;
 class TPlaybackSession;
 struct TFFTArrays;
 }  // namespace varnelta
@@ -27,7 +28,6 @@ struct TFFTArrays;
 namespace varnelta::analyzer {
 
 class TAnalyzerGraph;
-class TAnalyzerKnob;
 
 struct MeasureControls {
     std::array<QAction*, 4> menu{};   // mnuAMNone, mnuAMCh1, mnuAMCh2, mnuAMBoth
@@ -36,8 +36,8 @@ struct MeasureControls {
     QLabel *lblY1 = nullptr, *lblY2 = nullptr, *lblDY1 = nullptr, *lblTrigVal = nullptr;
     std::array<QLabel*, 14> markerTexts{};
     QComboBox* cmbCursor = nullptr;
-    TAnalyzerKnob *imgX1 = nullptr, *imgX2 = nullptr, *imgY1 = nullptr, *imgY2 = nullptr;
-    TAnalyzerKnob* imgTrig = nullptr;   // dragged here; placed by the trigger search panel
+    TKnobImage *imgX1 = nullptr, *imgX2 = nullptr, *imgY1 = nullptr, *imgY2 = nullptr;
+    TKnobImage* imgTrig = nullptr;   // dragged here; placed by the trigger search panel
     TAnalyzerGraph* ImageGraph = nullptr;
 
     static MeasureControls of(const Form1Controls& c);

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerGraph.h"
 #include "ControlMakers.h"
 
@@ -131,7 +131,7 @@ void TPointAnalysisBinder::showSpectrumInViewer()
             m_viewer.setSeries(ch, dB.data(), int(dB.size()));
         }
     } else if (m_view.fftOn()) {
-        m_viewer.DispFFT(m_view.spectra(), m_view.channelShown(0), m_view.channelShown(1));
+        m_viewer.showSpectrum();
     }
 }
 

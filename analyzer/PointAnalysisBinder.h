@@ -18,10 +18,13 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
+namespace varnelta {
+class TfrmFFTViewer;
+}  // namespace varnelta
+
 namespace varnelta::analyzer {
 
 class TAnalyzerGraph;
-class TfrmFFTViewer;
 
 // The menu this class builds and owns.
 struct PointAnalysisControls {

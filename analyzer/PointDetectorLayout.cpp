@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 
 namespace varnelta::analyzer {
 

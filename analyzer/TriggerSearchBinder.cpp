@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "PlaybackSession.h"
 #include "Unit1Layout.h"
 

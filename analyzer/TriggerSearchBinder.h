@@ -13,13 +13,13 @@ class QLabel;
 class QLineEdit;
 
 namespace varnelta {
+class TKnobImage;
 class TPlaybackSession;
 struct TPlaybackFrame;
 }  // namespace varnelta
 
 namespace varnelta::analyzer {
 
-class TAnalyzerKnob;
 struct Form1Controls;
 
 struct TriggerSearchControls {
@@ -30,7 +30,7 @@ struct TriggerSearchControls {
     QComboBox *cmbTrig = nullptr, *cmbTrigEdge = nullptr, *cmbTrigMode = nullptr;
     QLineEdit* Edit2 = nullptr;           // the counter box
     QLabel* lblTrigSerched = nullptr;     // the searched count
-    TAnalyzerKnob* imgTrig = nullptr;
+    TKnobImage* imgTrig = nullptr;
     QLabel *lblTrig = nullptr, *lblTrigVal = nullptr;
 
     static TriggerSearchControls of(const Form1Controls& c);

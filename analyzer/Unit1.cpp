@@ -19,9 +19,9 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "AppPath.h"
 #include "locale/LangFile.h"
 #include "MeasureBinder.h"

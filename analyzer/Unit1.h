@@ -47,11 +47,11 @@ class TfrmPrtPreview;
 
 namespace varnelta {
 class TfrmXY;
+class TfrmFFTViewer;
 }  // namespace varnelta
 
 namespace varnelta::analyzer {
 
-class TfrmFFTViewer;
 class TExportBinder;
 class TStatusHint;
 class TTriggerSearchBinder;

@@ -1,12 +1,13 @@
-// The Calculation menu's windows: the FFT viewer (spectrum of the screen on display, its strips
-// and the band filter's waveform) and the X-Y viewer, the FFT step of every redraw and the
-// RAW/IFFT/BOTH selector. The spectrum and the filtered screen are core/playback's
-// (computeScreenSpectrum, filteredScreen).
+// The Calculation menu's windows: the FFT viewer (widgets/spectrum's, fed with the spectrum of the
+// screen on display; its strips and the band filter's waveform) and the X-Y viewer, the FFT step
+// of every redraw and the RAW/IFFT/BOTH selector. The spectrum and the filtered screen are
+// core/playback's (computeScreenSpectrum, filteredScreen).
 #include "Unit1.h"
 
 #include "AnalyzerFFTView.h"
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "FFTViewRules.h"
+#include "SpectrumSource.h"
 #include "XYViewer.h"
 
 #include <QAction>
@@ -19,6 +20,29 @@
 
 namespace varnelta::analyzer {
 
+namespace {
+
+// The viewer's source: the spectra of the screen on display (the window's FFT arrays) and the
+// channels the Waveform menu shows. It lives as long as the viewer (its child).
+class TScreenSpectrumSource : public QObject, public TSpectrumSource {
+public:
+    TScreenSpectrumSource(const TFFTArrays* arrays, const TDispStatus& shown, QObject* parent)
+        : QObject(parent), m_arrays(arrays), m_shown(shown)
+    {
+    }
+    const TFFTArrays* spectra() const override { return m_arrays; }
+    int displayedChannels() const override
+    {
+        return m_shown.CH1 && m_shown.CH2 ? 2 : m_shown.CH1 ? 0 : m_shown.CH2 ? 1 : -1;
+    }
+
+private:
+    const TFFTArrays* m_arrays;
+    const TDispStatus& m_shown;
+};
+
+}  // namespace
+
 QWidget* TForm1::xyViewer() const
 {
     return m_xyViewer;
@@ -27,7 +51,7 @@ QWidget* TForm1::xyViewer() const
 void TForm1::createCalcWindows()
 {
     m_fftViewer = new TfrmFFTViewer(m_prog.kind, this);
-    m_fftViewer->setSpectrumSource(m_fftArrays.get());
+    m_fftViewer->setSource(new TScreenSpectrumSource(m_fftArrays.get(), dispstatus, m_fftViewer));
     connect(m_fftViewer, &TfrmFFTViewer::redrawRequested, this, [this](bool copyScreen) {
         if (hasScreen()) Draw(copyScreen);
     });
@@ -69,7 +93,7 @@ void TForm1::drawSpectrum(bool update)
     req.bFilterOn = m_fftViewer->filterOn();
     req.iFilterType = m_fftViewer->filterType();
     computeScreenSpectrum(m_rec, sensor, zelk72dataView, req, *m_fftArrays);
-    m_fftViewer->DispFFT(*m_fftArrays, dispstatus.CH1, dispstatus.CH2);
+    m_fftViewer->showSpectrum();
     if (!req.bFilterOn || !filteredScreen(m_rec, sensor, *m_fftArrays, zelk72dataifft))
         zelk72dataifft = zelk72dataView;
     // Spectra of played screens become strip rows (a redraw for another reason adds none).
@@ -80,7 +104,7 @@ void TForm1::drawSpectrum(bool update)
 void TForm1::DispFFT()
 {
     if (m_bFFTOn && m_fftViewer->isVisible() && hasScreen())
-        m_fftViewer->DispFFT(*m_fftArrays, dispstatus.CH1, dispstatus.CH2);
+        m_fftViewer->showSpectrum();
 }
 
 void TForm1::drawXY()

@@ -16,7 +16,7 @@
 #include <QScreen>
 
 #include "AnalyzerCsv.h"
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AppPath.h"
 #include "ExportBinder.h"
 #include "FileDialogs.h"

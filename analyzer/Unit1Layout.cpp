@@ -19,7 +19,7 @@
 
 #include "AnalyzerGraph.h"
 #include "ControlMakers.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 
 namespace varnelta::analyzer {
 
@@ -81,13 +81,13 @@ void buildGraphArea(QWidget* client, Form1Controls& c)
     c.imgCh1->hide();
     c.imgCh2->hide();
 
-    c.imgX1 = new TAnalyzerKnob("imgX1", true, graph_colour::kCH1, client);
-    c.imgX2 = new TAnalyzerKnob("imgX2", true, graph_colour::kCH1, client);
-    for (TAnalyzerKnob* k : {c.imgX1, c.imgX2}) k->move(kGraphLeft, bottom);
-    c.imgY1 = new TAnalyzerKnob("imgY1", false, graph_colour::kCH1, client);
-    c.imgY2 = new TAnalyzerKnob("imgY2", false, graph_colour::kCH1, client);
-    c.imgTrig = new TAnalyzerKnob("imgTrig", false, graph_colour::kTrigLine, client);
-    for (TAnalyzerKnob* k : {c.imgY1, c.imgY2, c.imgTrig}) k->move(right + 1, kGraphTop);
+    c.imgX1 = new TKnobImage("imgX1", TKnobLook::triangle(true), graph_colour::kCH1, client);
+    c.imgX2 = new TKnobImage("imgX2", TKnobLook::triangle(true), graph_colour::kCH1, client);
+    for (TKnobImage* k : {c.imgX1, c.imgX2}) k->move(kGraphLeft, bottom);
+    c.imgY1 = new TKnobImage("imgY1", TKnobLook::triangle(false), graph_colour::kCH1, client);
+    c.imgY2 = new TKnobImage("imgY2", TKnobLook::triangle(false), graph_colour::kCH1, client);
+    c.imgTrig = new TKnobImage("imgTrig", TKnobLook::triangle(false), graph_colour::kTrigLine, client);
+    for (TKnobImage* k : {c.imgY1, c.imgY2, c.imgTrig}) k->move(right + 1, kGraphTop);
     c.imgTrig->hide();
 
     for (int i = 0; i < 9; ++i) {

@@ -21,10 +21,13 @@ class QSlider;
 class QTabWidget;
 class QWidget;
 
+namespace varnelta {
+class TKnobImage;
+}
+
 namespace varnelta::analyzer {
 
 class TAnalyzerGraph;
-class TAnalyzerKnob;
 
 constexpr int kClientWidth = 1102;
 constexpr int kClientHeight = 587;
@@ -41,7 +44,7 @@ struct Form1Controls {
 
     // Graph, its knobs and markers
     TAnalyzerGraph* ImageGraph = nullptr;
-    TAnalyzerKnob *imgX1 = nullptr, *imgX2 = nullptr, *imgY1 = nullptr, *imgY2 = nullptr, *imgTrig = nullptr;
+    TKnobImage *imgX1 = nullptr, *imgX2 = nullptr, *imgY1 = nullptr, *imgY2 = nullptr, *imgTrig = nullptr;
     QLabel *imgCh1 = nullptr, *imgCh2 = nullptr;
     std::array<QLabel*, 9> lblTime{};  // lblTime1 .. lblTime9
     QSlider* TrackBar1 = nullptr;

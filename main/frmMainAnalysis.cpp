@@ -11,6 +11,7 @@
 #include "FrameSpectrum.h"
 #include "MainServices.h"
 #include "Measure.h"
+#include "ScopeFrameSource.h"
 #include "OutputCommands.h"
 #include "PrmFile.h"
 #include "SnapMenu.h"
@@ -24,7 +25,9 @@ namespace varnelta::mainwin {
 TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& ui, TAcquisitionCycle& cycle,
                              std::function<TMessageBoxes()> boxes)
     : QObject(window), m_window(window), m_svc(svc), m_ui(ui), m_cycle(cycle), m_boxes(std::move(boxes)),
-      m_fft(new TfrmFFTViewer(window)), m_spec(new TfrmSpectro(window)), m_xy(new TfrmXY(window))
+      m_fft(new TfrmFFTViewer(TProgramKind::Main, window)),
+      m_fftSource(std::make_unique<TScopeFrameSource>(*m_fft)),
+      m_spec(new TfrmSpectro(window)), m_xy(new TfrmXY(window))
 {
     setObjectName(QStringLiteral("mainAnalysis"));
     m_fft->setUiServices(&m_svc.ui());
@@ -263,7 +266,7 @@ void TMainAnalysis::onFrame(const TScopeFrame& f)
         m_spec->setSensor(m_iSensor);
     }
     if (f.bSpectrum) {
-        if (m_calc.fft) m_fft->DispFFT(f);
+        if (m_calc.fft) m_fftSource->DispFFT(f);
         else if (m_calc.spectro) m_spec->SpectrogramDraw(f, m_cycle.WaveState() == 0);
     }
     if (m_calc.xy) {

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include <functional>
 
 #include "AnalysisMenus.h"
@@ -16,6 +18,7 @@
 namespace varnelta {
 class TAcquisitionCycle;
 class TfrmFFTViewer;
+class TScopeFrameSource;
 class TfrmSpectro;
 class TfrmXY;
 class TfrmSnapMenu;
@@ -96,6 +99,7 @@ private:
     std::function<TMessageBoxes()> m_boxes;
     TAnalysisMenus m_calc;
     TfrmFFTViewer* m_fft;  // windows of their own, children of the main window
+    std::unique_ptr<TScopeFrameSource> m_fftSource;  // the viewer's spectra: the cycle's frames
     TfrmSpectro* m_spec;
     TfrmXY* m_xy;
     TfrmSnapMenu* m_snapMenu = nullptr;  // created at the first snapshot

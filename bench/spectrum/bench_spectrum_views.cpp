@@ -10,6 +10,7 @@
 
 #include "AcquisitionCycle.h"
 #include "FFTViewer.h"
+#include "ScopeFrameSource.h"
 #include "Spectrogram.h"
 #include "XYViewer.h"
 #include "sim_api.h"
@@ -70,6 +71,7 @@ void tickWithViews(benchmark::State& state, bool filter)
         return;
     }
     TfrmFFTViewer v;
+    TScopeFrameSource feed(v);
     TfrmSpectro s;
     TfrmXY x;
     v.show();
@@ -80,7 +82,7 @@ void tickWithViews(benchmark::State& state, bool filter)
         v.setFilterOn(true);
     r.cycle->setSpectrumRequest(v.spectrumRequest());
     r.cycle->subscribe([&](const TScopeFrame& f) {
-        v.DispFFT(f);
+        feed.DispFFT(f);
         s.SpectrogramDraw(f, true);
         x.DISPXY_Tchart(f, f.bTraces);
     });

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerFixture.h"
 #include "locale/LangFile.h"
 #include "XYViewer.h"

@@ -17,7 +17,7 @@
 #include <clocale>
 #include <memory>
 
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerFixture.h"
 #include "AnalyzerProgram.h"
 #include "AppPath.h"

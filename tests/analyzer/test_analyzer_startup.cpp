@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "AnalyzerEntry.h"
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerFixture.h"
 #include "AnalyzerProgram.h"
 #include "AppPath.h"

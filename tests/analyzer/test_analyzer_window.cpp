@@ -21,7 +21,7 @@
 
 #include "AnalyzerFixture.h"
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 
 using namespace varnelta;
 using namespace varnelta::analyzer;
@@ -536,7 +536,7 @@ void TestAnalyzerWindow::measurementAndCursorReadouts()
     QVERIFY(!w.ui().lblMeas[0][kMeasFpeak]->isVisible());
 
     // X1 dragged to the left edge, X2 to the right edge: 10 us samples give 10.23 mSec, 97.752 Hz.
-    auto drag = [&](TAnalyzerKnob* k, QPoint toInParent) {
+    auto drag = [&](TKnobImage* k, QPoint toInParent) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), k->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(k, &press);

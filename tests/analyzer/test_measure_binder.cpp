@@ -10,7 +10,7 @@
 
 #include "AnalyzerFixture.h"
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "MeasureBinder.h"
 #include "PlaybackSession.h"
 
@@ -37,11 +37,11 @@ struct Panel {
         for (QLabel*& l : c.markerTexts) l = new QLabel(&parent);
         c.cmbCursor = new QComboBox(&parent);
         c.cmbCursor->addItems({QStringLiteral("CH1"), QStringLiteral("CH2")});
-        c.imgX1 = new TAnalyzerKnob("imgX1", true, Qt::yellow, &parent);
-        c.imgX2 = new TAnalyzerKnob("imgX2", true, Qt::yellow, &parent);
-        c.imgY1 = new TAnalyzerKnob("imgY1", false, Qt::yellow, &parent);
-        c.imgY2 = new TAnalyzerKnob("imgY2", false, Qt::yellow, &parent);
-        c.imgTrig = new TAnalyzerKnob("imgTrig", false, Qt::red, &parent);
+        c.imgX1 = new TKnobImage("imgX1", TKnobLook::triangle(true), Qt::yellow, &parent);
+        c.imgX2 = new TKnobImage("imgX2", TKnobLook::triangle(true), Qt::yellow, &parent);
+        c.imgY1 = new TKnobImage("imgY1", TKnobLook::triangle(false), Qt::yellow, &parent);
+        c.imgY2 = new TKnobImage("imgY2", TKnobLook::triangle(false), Qt::yellow, &parent);
+        c.imgTrig = new TKnobImage("imgTrig", TKnobLook::triangle(false), Qt::red, &parent);
         c.ImageGraph = new TAnalyzerGraph(&parent);
     }
 };

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "AcquisitionCycle.h"
-#include "AnalyzerFFTViewer.h"
+#include "FFTViewer.h"
 #include "AnalyzerGraph.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "AnalyzerProgram.h"
 #include "AppPath.h"
 #include "DeviceLink.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "AnalyzerFixture.h"
-#include "AnalyzerKnob.h"
+#include "KnobImage.h"
 #include "PlaybackSession.h"
 #include "TriggerSearchBinder.h"
 
@@ -33,7 +33,7 @@ struct Panel {
             (*b)->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         }
         c.Edit2 = new QLineEdit(&parent);
-        c.imgTrig = new TAnalyzerKnob("imgTrig", false, Qt::red, &parent);
+        c.imgTrig = new TKnobImage("imgTrig", TKnobLook::triangle(false), Qt::red, &parent);
     }
 };
 

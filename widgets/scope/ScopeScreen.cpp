@@ -53,110 +53,36 @@ const char* knobCaption(int knob)
 }
 
 // Direction the knob points to: towards the screen.
-enum class Point { Right, Left, Down, Up };
-
-Point knobPoints(int knob)
+TKnobFacing knobPoints(int knob)
 {
     switch (knob) {
     case kKnobOfsCH1:
     case kKnobOfsCH2:
-        return Point::Right;
+        return TKnobFacing::Right;
     case kKnobTrigT:
-        return Point::Down;
+        return TKnobFacing::Down;
     case kKnobX1:
     case kKnobX2:
-        return Point::Up;
+        return TKnobFacing::Up;
     default:
-        return Point::Left;
+        return TKnobFacing::Left;
     }
+}
+
+TKnobLook knobLook(int knob)
+{
+    TKnobLook l;
+    l.vertical = knobMovesVertically(knob);
+    l.points = knobPoints(knob);
+    l.tab = true;
+    l.caption = QString::fromLatin1(knobCaption(knob));
+    l.dimWhenDisabled = true;
+    l.keepGrip = true;
+    l.passRefusedPress = true;
+    return l;
 }
 
 }  // namespace
-
-// Knob image --------------------------------------------------------------------------------------
-
-TKnobImage::TKnobImage(int knobId, TScopeScreen* screen, QWidget* parent)
-    : QWidget(parent), m_id(knobId), m_screen(screen), m_colour(knobColour(knobId))
-{
-    setObjectName(QString::fromLatin1(kKnobNames[knobId]));
-    if (knobMovesVertically(knobId)) {
-        setFixedSize(kKnobThin, kKnobLong);
-        setCursor(Qt::SizeVerCursor);
-    } else {
-        setFixedSize(kKnobLong, kKnobThin);
-        setCursor(Qt::SizeHorCursor);
-    }
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
-
-void TKnobImage::setColour(const QColor& c)
-{
-    m_colour = c;
-    update();
-}
-
-void TKnobImage::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const QColor body = isEnabled() ? m_colour : m_colour.darker(220);
-    const int w = width() - 1, h = height() - 1, r = kKnobRef;
-    QPolygon poly;
-    switch (knobPoints(m_id)) {
-    case Point::Right:
-        poly << QPoint(0, 0) << QPoint(w - 4, 0) << QPoint(w, r) << QPoint(w - 4, h) << QPoint(0, h);
-        break;
-    case Point::Left:
-        poly << QPoint(w, 0) << QPoint(4, 0) << QPoint(0, r) << QPoint(4, h) << QPoint(w, h);
-        break;
-    case Point::Down:
-        poly << QPoint(0, 0) << QPoint(w, 0) << QPoint(w, h - 4) << QPoint(r, h) << QPoint(0, h - 4);
-        break;
-    case Point::Up:
-        poly << QPoint(0, h) << QPoint(w, h) << QPoint(w, 4) << QPoint(r, 0) << QPoint(0, 4);
-        break;
-    }
-    p.setPen(body);
-    p.setBrush(body);
-    p.drawPolygon(poly);
-    QFont f = font();
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(rect(), Qt::AlignCenter, QString::fromLatin1(knobCaption(m_id)));
-}
-
-void TKnobImage::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton || !m_screen->canStartDrag(m_id)) {
-        e->ignore();
-        return;
-    }
-    m_dragging = true;
-    const QPoint at = e->position().toPoint();
-    m_grab = knobMovesVertically(m_id) ? at.y() : at.x();
-    e->accept();
-}
-
-void TKnobImage::mouseMoveEvent(QMouseEvent* e)
-{
-    if (!m_dragging)
-        return;
-    const QPoint inParent = mapToParent(e->position().toPoint());
-    m_screen->dragKnob(m_id, (knobMovesVertically(m_id) ? inParent.y() : inParent.x()) - m_grab);
-    e->accept();
-}
-
-void TKnobImage::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (!m_dragging || e->button() != Qt::LeftButton)
-        return;
-    const QPoint inParent = mapToParent(e->position().toPoint());
-    m_screen->dragKnob(m_id, (knobMovesVertically(m_id) ? inParent.y() : inParent.x()) - m_grab);
-    m_dragging = false;
-    m_screen->releaseKnob(m_id);
-    e->accept();
-}
 
 // Screen ------------------------------------------------------------------------------------------
 
@@ -168,7 +94,16 @@ TScopeScreen::TScopeScreen(TScopeSettings& settings, QWidget* form, QPoint graph
     setFixedSize(kGraphWidth, kGraphHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int k = 0; k < kKnobCount; ++k)
-        m_knobImg[static_cast<size_t>(k)] = new TKnobImage(k, this, form);
+    {
+        auto* knob = new TKnobImage(kKnobNames[k], knobLook(k), knobColour(k), form);
+        knob->setPressGate([this, k] { return canStartDrag(k); });
+        connect(knob, &TKnobImage::dragged, this, [this, k](int pos) { dragKnob(k, pos); });
+        connect(knob, &TKnobImage::released, this, [this, k](int pos) {
+            dragKnob(k, pos);
+            releaseKnob(k);
+        });
+        m_knobImg[static_cast<size_t>(k)] = knob;
+    }
     // Logger level knobs only appear in logger mode.
     knob(kKnobTrigStaLV)->hide();
     knob(kKnobTrigStoLV)->hide();

@@ -13,6 +13,7 @@
 #ifndef VARNELTA_SCOPE_SCREEN_H
 #define VARNELTA_SCOPE_SCREEN_H
 
+#include "KnobImage.h"
 #include "ScopeKnobs.h"
 #include "ScreenRenderer.h"
 
@@ -24,34 +25,6 @@
 #include <functional>
 
 namespace varnelta {
-
-class TScopeScreen;
-
-// One knob image. A left-button press starts a drag (when the screen allows it), the knob
-// follows the pointer clamped to its range, and the release applies the knob's value.
-class TKnobImage : public QWidget {
-    Q_OBJECT
-public:
-    TKnobImage(int knobId, TScopeScreen* screen, QWidget* parent);
-    int knobId() const { return m_id; }
-    bool dragging() const { return m_dragging; }
-    // Colour of the knob picture.
-    void setColour(const QColor& c);
-    QColor colour() const { return m_colour; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    int m_id;
-    TScopeScreen* m_screen;
-    QColor m_colour;
-    bool m_dragging = false;
-    int m_grab = 0;  // pointer offset from the knob's top (or left) when the drag started
-};
 
 // What GRAPHDISP needs besides the raw samples.
 struct TGraphDispInput {
@@ -132,7 +105,7 @@ public:
     // armed). Without a gate they always may.
     void setOffsetDragGate(std::function<bool()> gate) { m_ofsGate = std::move(gate); }
 
-    // Called by the knob images.
+    // Called by the knob images (a drag starts, moves, ends).
     bool canStartDrag(int knobId) const;
     void dragKnob(int knobId, int pos);
     void releaseKnob(int knobId);

@@ -3,13 +3,11 @@
 #include <QPainter>
 #include <QPen>
 
-#include <cstring>
 
 namespace varnelta {
 
 TScreenRenderer::TScreenRenderer()
-    : m_grid(makeGrid()),
-      m_img(kGraphWidth, kGraphHeight, QImage::Format_RGB32),
+    : m_layers(QSize(kGraphWidth, kGraphHeight), makeGrid()),
       m_penCursor(screen_colour::kCursor, 0),
       m_penTrig(screen_colour::kTrigLevel, 0),
       m_penSta(screen_colour::kLogStartLevel, 0),
@@ -17,7 +15,6 @@ TScreenRenderer::TScreenRenderer()
       m_penRaw{QPen(screen_colour::kCH1, 0), QPen(screen_colour::kCH2, 0)},
       m_penFil{QPen(screen_colour::kFilCH1, 0), QPen(screen_colour::kFilCH2, 0)}
 {
-    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
 }
 
 QImage TScreenRenderer::makeGrid()
@@ -58,15 +55,6 @@ QImage TScreenRenderer::makeGrid()
     return g;
 }
 
-void TScreenRenderer::setGrid(const QImage& grid)
-{
-    QImage g = grid.convertToFormat(QImage::Format_RGB32);
-    if (g.size() != QSize(kGraphWidth, kGraphHeight))
-        g = g.scaled(kGraphWidth, kGraphHeight);
-    m_grid = g;
-    m_grid.detach();
-}
-
 void TScreenRenderer::drawBackground(QPainter& p, const TScreenLines& lines)
 {
 
@@ -97,26 +85,22 @@ void TScreenRenderer::drawBackground(QPainter& p, const TScreenLines& lines)
 
 void TScreenRenderer::drawEmpty(const TScreenLines& lines)
 {
-    // Start from a copy of the grid picture (same size and format: one block copy).
-    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
-    QPainter p(&m_img);
+    m_layers.restoreGrid();
+    QPainter p(&m_layers.picture());
     drawBackground(p, lines);
 }
 
 void TScreenRenderer::drawTrace(QPainter& p, const int32_t* v, int rp, const QPen& pen)
 {
     // Sample rp + i at column i + 1, height h at row 256 - h; 499 joined segments.
-    for (int i = 0; i < kScreenSamples; ++i)
-        m_points[static_cast<size_t>(i)] = QPoint(i + 1, 256 - v[rp + i]);
-    p.setPen(pen);
-    p.drawPolyline(m_points.data(), kScreenSamples);
+    m_layers.polyline(p, pen, kScreenSamples, [v, rp](int i) { return QPoint(i + 1, 256 - v[rp + i]); });
 }
 
 bool TScreenRenderer::drawWave(const TScreenLines& lines, const TScreenTraces& traces,
                                TScreenExtremes* ext)
 {
-    std::memcpy(m_img.bits(), m_grid.constBits(), static_cast<size_t>(m_grid.sizeInBytes()));
-    QPainter p(&m_img);
+    m_layers.restoreGrid();
+    QPainter p(&m_layers.picture());
     drawBackground(p, lines);
     const int rp = clampWindowStart(traces.iRp);
     // The accumulators start afresh with every drawing of traces.
@@ -159,8 +143,9 @@ void TScreenRenderer::drawLiveChart(const TScreenLines& lines, const TLiveChart:
     drawEmpty(lines);
     const QRgb colour[2] = {screen_colour::kCH1.rgb(), screen_colour::kCH2.rgb()};
     // The image's rows once (scanLine() checks for a shared copy at every call).
-    uchar* const bits = m_img.bits();
-    const qsizetype stride = m_img.bytesPerLine();
+    QImage& img = m_layers.picture();
+    uchar* const bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     for (int ch = 0; ch < 2; ++ch) {
         const size_t c = size_t(ch);
         int prevLo = -1, prevHi = -1;
@@ -188,7 +173,7 @@ void TScreenRenderer::drawLiveChart(const TScreenLines& lines, const TLiveChart:
         }
     }
     if (!notice.isEmpty()) {
-        QPainter p(&m_img);
+        QPainter p(&img);
         p.setPen(screen_colour::kGridAxis.lighter(150));
         p.drawText(QRect(0, 0, kGraphWidth, kGraphHeight), Qt::AlignCenter, notice);
     }

@@ -1,9 +1,11 @@
 // Drawing of the waveform screen into an image: grid background, cursor lines, trigger-level
-// lines and the two traces, in that layer order. Needs QtGui only (QImage + QPainter), so it can
-// be exercised without any window.
+// lines and the two traces, in that layer order, all drawn straight into the picture of a
+// TLayeredRenderer. Needs QtGui only (QImage + QPainter), so it can be exercised without any
+// window.
 #ifndef VARNELTA_SCREEN_RENDERER_H
 #define VARNELTA_SCREEN_RENDERER_H
 
+#include "LayeredRenderer.h"
 #include "LoggerLiveView.h"
 #include "ScreenGeometry.h"
 
@@ -70,8 +72,8 @@ public:
     TScreenRenderer();
 
     // Replace the grid background (any picture of the screen's size; others are scaled).
-    void setGrid(const QImage& grid);
-    const QImage& grid() const { return m_grid; }
+    void setGrid(const QImage& grid) { m_layers.setGrid(grid); }
+    const QImage& grid() const { return m_layers.grid(); }
     // The standard grid: 10 x 8 divisions on black, dotted division lines, solid centre axes
     // with small ticks every 10 columns / 8 rows.
     static QImage makeGrid();
@@ -88,17 +90,15 @@ public:
     void drawLiveChart(const TScreenLines& lines, const TLiveChart::Envelope& env, const QString& notice);
 
     // The finished picture (Format_RGB32, kGraphWidth x kGraphHeight).
-    const QImage& image() const { return m_img; }
+    const QImage& image() const { return m_layers.image(); }
 
 private:
     void drawBackground(QPainter& p, const TScreenLines& lines);
     void drawTrace(QPainter& p, const int32_t* v, int rp, const QPen& pen);
 
-    QImage m_grid;
-    QImage m_img;
+    TLayeredRenderer m_layers;
     // Pens made once (a pen made per line would allocate on every drawing).
     QPen m_penCursor, m_penTrig, m_penSta, m_penSto, m_penRaw[2], m_penFil[2];
-    std::array<QPoint, kScreenSamples> m_points{};  // reused for every polyline, no allocation
 };
 
 // Record index of the first shown sample, kept inside the record (a window start is at most

@@ -1,5 +1,7 @@
 #include "FFTChart.h"
 
+#include "KnobImage.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -20,37 +22,6 @@ const QColor kBlue(100, 100, 255, 16);
 const QColor kFilter(0, 128, 255, 32);
 constexpr int kKnobSize = 13;
 
-// A knob image: an orange triangle pointing at the plot.
-class TKnob : public QWidget {
-public:
-    enum Dir { Up, Left };
-    TKnob(const QString& name, Dir dir, QColor colour, QWidget* parent)
-        : QWidget(parent), m_dir(dir), m_colour(colour)
-    {
-        setObjectName(name);
-        setFixedSize(kKnobSize, kKnobSize);
-        setCursor(dir == Up ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(m_colour);
-        p.setPen(Qt::NoPen);
-        QPolygon tri;
-        if (m_dir == Up)
-            tri << QPoint(6, 0) << QPoint(0, 12) << QPoint(12, 12);
-        else
-            tri << QPoint(0, 6) << QPoint(12, 0) << QPoint(12, 12);
-        p.drawPolygon(tri);
-    }
-
-private:
-    Dir m_dir;
-    QColor m_colour;
-};
 }  // namespace
 
 TFFTChart::TFFTChart(bool withTrigger, QWidget* parent)
@@ -90,15 +61,20 @@ TFFTChart::TFFTChart(bool withTrigger, QWidget* parent)
     g2->setPen(QPen(kCH2Colour));
     g2->setData(m_keys, empty, true);
 
-    m_x1 = new TKnob(QStringLiteral("ImgFFTX1"), TKnob::Up, kCursorColour, this);
-    m_x2 = new TKnob(QStringLiteral("ImgFFTX2"), TKnob::Up, kCursorColour, this);
-    m_y1 = new TKnob(QStringLiteral("ImgFFTY1"), TKnob::Left, kCursorColour, this);
-    m_y2 = new TKnob(QStringLiteral("ImgFFTY2"), TKnob::Left, kCursorColour, this);
+    // Orange triangles pointing at the plot (the trigger knob lime); a drag keeps the grip.
+    m_x1 = new TKnobImage("ImgFFTX1", TKnobLook::chartTriangle(true), kCursorColour, this);
+    m_x2 = new TKnobImage("ImgFFTX2", TKnobLook::chartTriangle(true), kCursorColour, this);
+    m_y1 = new TKnobImage("ImgFFTY1", TKnobLook::chartTriangle(false), kCursorColour, this);
+    m_y2 = new TKnobImage("ImgFFTY2", TKnobLook::chartTriangle(false), kCursorColour, this);
     if (withTrigger)
-        m_trig = new TKnob(QStringLiteral("imgTrigLV"), TKnob::Left, QColor(0, 255, 0), this);
-    for (QWidget* k : {m_x1, m_x2, m_y1, m_y2, m_trig})
-        if (k)
-            k->installEventFilter(this);
+        m_trig = new TKnobImage("imgTrigLV", TKnobLook::chartTriangle(false), QColor(0, 255, 0), this);
+    for (TKnobImage* k : {m_x1, m_x2, m_y1, m_y2, m_trig}) {
+        if (!k)
+            continue;
+        k->setPressGate([this] { return !(m_locked && m_locked()); });
+        connect(k, &TKnobImage::dragged, this, [this, k](int pos) { dragKnob(k, pos); });
+        connect(k, &TKnobImage::released, this, [this] { emit cursorsReleased(); });
+    }
     connect(this, &QCustomPlot::afterReplot, this, [this] {
         if (m_bRePos)
             placeKnobs();
@@ -254,49 +230,21 @@ void TFFTChart::resizeEvent(QResizeEvent* e)
     m_bRePos = true;
 }
 
-bool TFFTChart::eventFilter(QObject* o, QEvent* e)
+void TFFTChart::dragKnob(QWidget* k, int pos)
 {
-    QWidget* k = qobject_cast<QWidget*>(o);
-    if (!k || !knobWidget(k->objectName()))
-        return QCustomPlot::eventFilter(o, e);
-    const bool horizontal = k == m_x1 || k == m_x2;
-    switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() != Qt::LeftButton || (m_locked && m_locked()))
-            return true;
-        m_grip = k;
-        m_gripOffset = horizontal ? int(me->position().x()) : int(me->position().y());
-        return true;
+    // pos: the knob's new left (frequency knobs) or top (level knobs), clamped to the plot.
+    const TPlotRect p = plotRect();
+    if (k == m_x1 || k == m_x2) {
+        (k == m_x1 ? m_pos.x1Left : m_pos.x2Left) = FFTClampXKnob(pos, p);
+    } else {
+        const int top = FFTClampYKnob(pos, p);
+        (k == m_y1 ? m_pos.y1Top : k == m_y2 ? m_pos.y2Top : m_pos.trigTop) = top;
+        if (k == m_trig)
+            m_iTrigPosFile = FFTTrigPosToFile(top, p);
     }
-    case QEvent::MouseMove: {
-        if (m_grip != k)
-            return true;
-        auto* me = static_cast<QMouseEvent*>(e);
-        const TPlotRect p = plotRect();
-        if (horizontal) {
-            const int left = FFTClampXKnob(k->x() + int(me->position().x()) - m_gripOffset, p);
-            (k == m_x1 ? m_pos.x1Left : m_pos.x2Left) = left;
-        } else {
-            const int top = FFTClampYKnob(k->y() + int(me->position().y()) - m_gripOffset, p);
-            (k == m_y1 ? m_pos.y1Top : k == m_y2 ? m_pos.y2Top : m_pos.trigTop) = top;
-            if (k == m_trig)
-                m_iTrigPosFile = FFTTrigPosToFile(top, p);
-        }
-        moveKnobWidgets();
-        update();
-        emit cursorsMoved();
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (m_grip == k) {
-            m_grip = nullptr;
-            emit cursorsReleased();
-        }
-        return true;
-    default:
-        return QCustomPlot::eventFilter(o, e);
-    }
+    moveKnobWidgets();
+    update();
+    emit cursorsMoved();
 }
 
 void TFFTChart::paintEvent(QPaintEvent* e)

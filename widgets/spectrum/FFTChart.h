@@ -20,6 +20,8 @@ class QLabel;
 
 namespace varnelta {
 
+class TKnobImage;
+
 class TFFTChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -65,23 +67,21 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void placeKnobs();
+    void dragKnob(QWidget* k, int pos);
     void moveKnobWidgets();
     double binAt(int knobLeft) const;
     double levelAt(int knobTop) const;
 
     bool m_bTrigger;
-    QWidget* m_x1;
-    QWidget* m_x2;
-    QWidget* m_y1;
-    QWidget* m_y2;
-    QWidget* m_trig = nullptr;
-    QWidget* m_grip = nullptr;
-    int m_gripOffset = 0;
+    TKnobImage* m_x1;
+    TKnobImage* m_x2;
+    TKnobImage* m_y1;
+    TKnobImage* m_y2;
+    TKnobImage* m_trig = nullptr;
     TFFTKnobPos m_pos;
     bool m_bPlaced = false;
     bool m_bRePos = true;

@@ -3,6 +3,7 @@
 // all three fed by the acquisition cycle on the simulated unit (CH1 1 kHz sine, CH2 500 Hz square).
 #include "AcquisitionCycle.h"
 #include "FFTViewer.h"
+#include "ScopeFrameSource.h"
 #include "Spectrogram.h"
 #include "UiServices.h"
 #include "XYViewer.h"
@@ -88,11 +89,64 @@ class TestSpectrumWindows : public QObject {
 private slots:
     void initTestCase() { m_locale.SetLangTable(); }
 
+    // The viewer shows what its source holds when told to: no source, nothing; the channels the
+    // source displays (others at -240 dB); its bin width unless it gives none; the analyzers'
+    // strips take their rows from the source's spectra too.
+    void viewerShowsWhatItsSourceHolds()
+    {
+        struct Source : TSpectrumSource {
+            TFFTArrays a;
+            int disp = 2;
+            double hz = 0;
+            const TFFTArrays* spectra() const override { return &a; }
+            int displayedChannels() const override { return disp; }
+            double hzPerBin() const override { return hz; }
+        } src;
+        src.a.gFFTdB1.fill(-100.0);
+        src.a.gFFTdB2.fill(-100.0);
+        src.a.gFFTdB1[30] = -10.0;
+        src.a.gFFTdB2[40] = -20.0;
+
+        TfrmFFTViewer v;
+        const double before = seriesValue(v.chart(), 0, 30);
+        v.showSpectrum();  // no source yet
+        QCOMPARE(seriesValue(v.chart(), 0, 30), before);
+        v.setSource(&src);
+        src.hz = 100.0;
+        v.showSpectrum();
+        QCOMPARE(seriesValue(v.chart(), 0, 30), -10.0);
+        QCOMPARE(seriesValue(v.chart(), 1, 40), -20.0);
+        QCOMPARE(v.chart()->hzPerBin(), 100.0);
+        src.disp = 0;
+        src.hz = 0;
+        v.showSpectrum();
+        QCOMPARE(seriesValue(v.chart(), 0, 30), -10.0);
+        QCOMPARE(seriesValue(v.chart(), 1, 40), -240.0);
+        QCOMPARE(v.chart()->hzPerBin(), 100.0);
+
+        TfrmFFTViewer da(TProgramKind::Analyzer);
+        da.setSource(&src);
+        src.disp = -1;
+        da.showSpectrum();
+        QCOMPARE(seriesValue(da.chart(), 0, 30), -240.0);
+        QCOMPARE(seriesValue(da.chart(), 1, 40), -240.0);
+        // One strip row (both channels) at the bottom: CH1's line at bin 30 brighter than bin 31.
+        const uint32_t background = da.strips().pixel(0, 30, kSpectroHeight - 1);
+        da.propSpectDraw(2);
+        QVERIFY(da.strips().pixel(0, 30, kSpectroHeight - 1) != background);
+        QVERIFY(da.strips().pixel(0, 30, kSpectroHeight - 1) != da.strips().pixel(0, 31, kSpectroHeight - 1));
+        QVERIFY(da.strips().pixel(1, 40, kSpectroHeight - 1) != da.strips().pixel(1, 41, kSpectroHeight - 1));
+        // The main program's viewer keeps no strips.
+        v.propSpectDraw(2);
+        QCOMPARE(v.strips().pixel(0, 30, kSpectroHeight - 1), background);
+    }
+
     void viewerShowsBothSeriesAndReadouts()
     {
         TfrmFFTViewer v;
+        TScopeFrameSource feed(v);
         showAndPlace(&v, v.chart());
-        v.DispFFT(makeFrame(1000));
+        feed.DispFFT(makeFrame(1000));
         // 1 kHz / 48.828 Hz = bin 20.48 -> 20; the square's 500 Hz -> bin 10.
         QCOMPARE(seriesPeak(v.chart(), 0), 20);
         QCOMPARE(seriesPeak(v.chart(), 1), 10);
@@ -104,7 +158,7 @@ private slots:
         QCOMPARE(child<QLabel>(&v, "lblCurY2val")->text(), QStringLiteral("-80.000 dBV"));
         QCOMPARE(child<QLabel>(&v, "lblDeltaXVal")->text(), child<QLabel>(&v, "lblCurX2Val")->text());
         // CH2 alone: the CH1 series drops to -240 dB.
-        v.DispFFT(makeFrame(1000, 0, 1));
+        feed.DispFFT(makeFrame(1000, 0, 1));
         QCOMPARE(seriesValue(v.chart(), 0, 20), -240.0);
         QVERIFY(seriesValue(v.chart(), 1, 10) > -60);
         // A sensor: the range lists and the level unit change.
@@ -121,6 +175,7 @@ private slots:
     void viewerDrawsEachLineAtItsBinAndLevel()
     {
         TfrmFFTViewer v;
+        TScopeFrameSource feed(v);
         v.resize(900, 520);
         showAndPlace(&v, v.chart());
         TScopeFrame f = makeFrame(1000, 0, 0);
@@ -132,7 +187,7 @@ private slots:
         const Line lines[] = {{100, -20.0}, {300, 10.0}};
         for (const Line& l : lines)
             f.spectrum.arrays.gFFTdB1[size_t(l.bin)] = l.dB;
-        v.DispFFT(f);
+        feed.DispFFT(f);
         v.chart()->replot();
         const QImage img = v.chart()->grab().toImage();
         const TPlotRect p = v.chart()->plotRect();
@@ -251,6 +306,7 @@ private slots:
     void viewerTriggerSingleAndChannelRule()
     {
         TfrmFFTViewer v;
+        TScopeFrameSource feed(v);
         showAndPlace(&v, v.chart());
         QCOMPARE(child<QLabel>(&v, "lblTrigStat")->text(), QStringLiteral("Trigger OFF"));
         child<QPushButton>(&v, "btnTrigger")->click();
@@ -264,7 +320,7 @@ private slots:
         QCOMPARE(v.propFFTTrig(), 2);
         // The trigger knob at the top: 40 dB, above the sine's line: no capture.
         QSignalSpy capture(&v, &TfrmFFTViewer::captureRequested);
-        v.DispFFT(makeFrame(1000));
+        feed.DispFFT(makeFrame(1000));
         QCOMPARE(capture.count(), 0);
         TFFTKnobPos k = v.chart()->knobs();
         k.trigTop = v.chart()->plotRect().bottom - 6;  // level at the axis minimum
@@ -272,11 +328,11 @@ private slots:
         v.chart()->setKnobs(k);
         // A frame showing only CH2, which is flat: the sine on the hidden CH1 does not trigger,
         // although BOTH is chosen.
-        v.DispFFT(makeFrame(1000, 5, 1, true));
+        feed.DispFFT(makeFrame(1000, 5, 1, true));
         QCOMPARE(capture.count(), 0);
-        v.DispFFT(makeFrame(1000, 7));
+        feed.DispFFT(makeFrame(1000, 7));
         QCOMPARE(capture.count(), 1);
-        v.DispFFT(makeFrame(1000, 9));  // caught already
+        feed.DispFFT(makeFrame(1000, 9));  // caught already
         QCOMPARE(capture.count(), 1);
     }
 
@@ -285,6 +341,7 @@ private slots:
         QTemporaryDir dir;
         TScriptedUiServices ui;
         TfrmFFTViewer v;
+        TScopeFrameSource feed(v);
         v.setUiServices(&ui);
         showAndPlace(&v, v.chart());
         TFFTKnobPos k = v.chart()->knobs();
@@ -306,23 +363,23 @@ private slots:
         const QString folder = v.repeatRing().folder();
         QCOMPARE(QFileInfo(folder).fileName().size(), 14);  // yyyyMMddhhmmss
         for (int n = 0; n < 3; ++n)
-            v.DispFFT(makeFrame(1000, n * 3));
+            feed.DispFFT(makeFrame(1000, n * 3));
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  (QStringList{QStringLiteral("1.csv"), QStringLiteral("2.csv"), QStringLiteral("3.csv")}));
         QVERIFY(run.count() >= 3);
-        v.DispFFT(makeFrame(1000, 6));  // the waveform of the last capture again: no new file
+        feed.DispFFT(makeFrame(1000, 6));  // the waveform of the last capture again: no new file
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
         // The fourth file cannot be written (a folder stands in its place): one message, the
         // repeat ends, later hits write nothing and show nothing.
         QVERIFY(QDir(folder).mkdir(QStringLiteral("4.csv")));
         QCOMPARE(ui.messages.size(), 0);
-        v.DispFFT(makeFrame(1000, 12));
+        feed.DispFFT(makeFrame(1000, 12));
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY(!ui.messages.first().text.isEmpty());
         QVERIFY(!v.repeatRing().active());
         QCOMPARE(v.triggerKind(), int(kFFTTrigSingle));
-        v.DispFFT(makeFrame(1000, 15));
-        v.DispFFT(makeFrame(1000, 18));
+        feed.DispFFT(makeFrame(1000, 15));
+        feed.DispFFT(makeFrame(1000, 18));
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
     }
@@ -345,6 +402,7 @@ private slots:
         sim.SimSetTimeScale(1000.0);
 
         TfrmFFTViewer v;
+        TScopeFrameSource feed(v);
         TfrmSpectro s;
         TfrmXY x;
         v.resize(900, 520);
@@ -359,7 +417,7 @@ private slots:
         int frames = 0;
         cycle.subscribe([&](const TScopeFrame& f) {
             ++frames;
-            v.DispFFT(f);
+            feed.DispFFT(f);
             s.SpectrogramDraw(f, true);
             x.DISPXY_Tchart(f, f.bTraces);
         });
