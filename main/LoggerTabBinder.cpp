@@ -24,7 +24,7 @@
 #include "MainServices.h"
 #include "ScopeScreen.h"
 #include "UiServices.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 namespace varnelta::mainwin {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "AcquisitionCycle.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 namespace varnelta::mainwin {
 

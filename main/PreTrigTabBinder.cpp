@@ -21,7 +21,7 @@
 #include "ScopeScreen.h"
 #include "ScopeTables.h"
 #include "UiServices.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 namespace varnelta::mainwin {
 

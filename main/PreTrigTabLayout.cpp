@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 namespace varnelta::mainwin {
 

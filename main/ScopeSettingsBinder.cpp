@@ -10,7 +10,7 @@
 #include "AcquisitionCycle.h"
 #include "PrmMainMap.h"
 #include "ScopeScreen.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 #include "TriggerBinder.h"
 #include "ValueLabelsBinder.h"
 

@@ -9,7 +9,7 @@
 #include "PrmExchange.h"
 #include "PrmMainMap.h"
 #include "ScopeScreen.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 #include "ScopeSettingsBinder.h"
 
 namespace varnelta::mainwin {

@@ -7,7 +7,7 @@
 #include "AcquisitionCycle.h"
 #include "ScopeScreen.h"
 #include "ScopeSettings.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 namespace varnelta::mainwin {
 

@@ -4,7 +4,7 @@
 
 #include "ScopeScreen.h"
 #include "ScopeSettings.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 namespace varnelta::mainwin {
 

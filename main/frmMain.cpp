@@ -4,8 +4,8 @@
 // publishes, drawn on the screen; close and destroy. The scope's controls are bound by binders of
 // their own (ScopeSettingsBinder, TriggerBinder, ValueLabelsBinder, SettingsFileBinder, MainHints).
 #include "frmMain.h"
-#include "frmMainAnalysis.h"
-#include "frmMainPrint.h"
+#include "AnalysisWindows.h"
+#include "MainPrint.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -116,7 +116,7 @@ TfrmMain::TfrmMain(MainServices& services, bool superUser, QWidget* parent)
     connectSignals();
     m_logTab->connectSignals();
     {
-        // File > Print (frmMainPrint.cpp)
+        // File > Print (MainPrint.cpp)
         MainPrintHooks printHooks;
         printHooks.statusBar = m_ui.Statbar;
         printHooks.clearHint = [this] { propHintStr(QString()); };
@@ -525,7 +525,7 @@ void TfrmMain::connectSignals()
         m_ui.mnuOscillo->setChecked(m_set.m_iMode == kModeScope);
     });
     connect(m_ui.mnuExit, &QAction::triggered, this, &TfrmMain::close);
-    // The Calculation menu's windows, CSV, snapshot and point data (frmMainAnalysis.cpp).
+    // The Calculation menu's windows, CSV, snapshot and point data (AnalysisWindows.cpp).
     auto* analysis = new TMainAnalysis(this, m_svc, m_ui, m_cycle, [this] { return msgBoxes(); });
     connect(analysis, &TMainAnalysis::waveViewChanged, this, &TfrmMain::setWaveView);
 

@@ -2,7 +2,7 @@
 // acquisition cycle of core (TAcquisitionCycle), which owns the mode, the run/stop/single state,
 // the command sequences and the graph-timer tick. The window forwards user actions to the cycle
 // and renders what it publishes (frames, status, button states). Split by concern:
-//   frmMainLayout.cpp   controls and menus at their pixel positions
+//   MainLayout.cpp   controls and menus at their pixel positions
 //   frmMain.cpp         creation, showing, the mode binder, message boxes, the window's own
 //                       bindings, the cycle's view (status line, button states, frames on the
 //                       screen), close and destroy
@@ -29,7 +29,7 @@
 
 #include "AcquisitionCycle.h"
 #include "FileLock.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 #include "LoggerTabBinder.h"
 #include "MainHints.h"
 #include "MainTabHost.h"

@@ -19,7 +19,7 @@
 
 #include "FFTViewer.h"
 #include "MainWinFixture.h"
-#include "frmMainAnalysis.h"
+#include "AnalysisWindows.h"
 
 using namespace varnelta;
 using namespace varnelta::mainwin;

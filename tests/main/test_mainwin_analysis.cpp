@@ -32,7 +32,7 @@
 #include "Spectrogram.h"
 #include "XYViewer.h"
 #include "XYPicture.h"
-#include "frmMainAnalysis.h"
+#include "AnalysisWindows.h"
 
 using namespace varnelta;
 using namespace varnelta::mainwin;

@@ -16,7 +16,7 @@
 #include "PrmMainMap.h"
 #include "ScopeScreen.h"
 #include "MainHints.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 #include "ScopeSettingsBinder.h"
 #include "TriggerBinder.h"
 #include "ValueLabelsBinder.h"

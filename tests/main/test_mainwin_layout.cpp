@@ -13,7 +13,7 @@
 #include "PrmFile.h"
 #include "Spectrogram.h"
 #include "XYViewer.h"
-#include "frmMainAnalysis.h"
+#include "AnalysisWindows.h"
 
 using namespace varnelta;
 using namespace varnelta::mainwin;

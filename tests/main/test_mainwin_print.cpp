@@ -18,8 +18,8 @@
 #include "PrtPreview.h"
 #include "ScopeScreen.h"
 #include "XYViewer.h"
-#include "frmMainAnalysis.h"
-#include "frmMainPrint.h"
+#include "AnalysisWindows.h"
+#include "MainPrint.h"
 
 using namespace varnelta;
 using namespace varnelta::mainwin;

@@ -26,7 +26,7 @@
 #include "PreTrigTabBinder.h"
 #include "ScopeScreen.h"
 #include "UiServices.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 using namespace varnelta;
 using namespace varnelta::mainwin;

@@ -1,5 +1,5 @@
-// The Calculation menu's windows and the export commands of the main window (frmMainAnalysis.h).
-#include "frmMainAnalysis.h"
+// The Calculation menu's windows and the export commands of the main window (AnalysisWindows.h).
+#include "AnalysisWindows.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -17,7 +17,7 @@
 #include "SnapMenu.h"
 #include "Spectrogram.h"
 #include "XYViewer.h"
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 #include "locale/LangFile.h"
 
 namespace varnelta::mainwin {

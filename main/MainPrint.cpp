@@ -1,4 +1,4 @@
-#include "frmMainPrint.h"
+#include "MainPrint.h"
 
 #include <QAction>
 #include <QImage>
@@ -12,7 +12,7 @@
 #include "Spectrogram.h"
 #include "XYViewer.h"
 #include "AcquisitionCycle.h"
-#include "frmMainAnalysis.h"
+#include "AnalysisWindows.h"
 #include "locale/LangFile.h"
 
 namespace varnelta::mainwin {

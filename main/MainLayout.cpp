@@ -1,4 +1,4 @@
-#include "frmMainLayout.h"
+#include "MainLayout.h"
 
 #include <QAction>
 #include <QActionGroup>
