@@ -104,6 +104,13 @@ public:
     // unit goes on) or after a bulk-read error; then the unit is closed.
     void exitSequence(bool online);
 
+    // The connection's flags as the workers of a run read and set them (atomic; any thread).
+    bool comErr() const { return m_usb.state().gbComErr.load(); }
+    void setComErr(bool failed) { m_usb.state().gbComErr = failed; }
+    bool readErr() const { return m_usb.state().gbReadErr.load(); }
+    // A logger or pre-trigger thread owns the link while this is set.
+    void setThreadRun(bool running) { m_usb.state().gbThreadRun = running; }
+
 private:
     bool linkLost() const { return m_usb.state().gbLinkLost.load(); }
 

@@ -606,9 +606,9 @@ void TLoggerRun::sendLT()
 {
     // The measurement counts as running from here on, so that a failed LT ends this run with "CR"
     // and its message rather than closing the program as a lost link.
-    m_disp.usb().state().gbThreadRun = true;
+    m_disp.setThreadRun(true);
     m_disp.propSetCom(kCmdLT);
-    m_bStartComErr = m_disp.usb().state().gbComErr;
+    m_bStartComErr = m_disp.comErr();
 }
 
 void TLoggerRun::ExeMeasNext()
@@ -660,7 +660,7 @@ void TLoggerRun::ExeMeasStart()
     // event loop (not inside its own signal).
     connect(m_thread.get(), &TUnitWorker::ended, this, [this] { releaseThread(); }, Qt::QueuedConnection);
     if (!m_thread->start()) {
-        m_disp.usb().state().gbThreadRun = false;
+        m_disp.setThreadRun(false);
         discardPreparedFile();
         m_thread.reset();
         view().MeasCtrlState(1);
@@ -710,7 +710,7 @@ bool TLoggerRun::closeDuringRun()
     if (m_thread)
         m_thread->waitForEnd();
     m_thread.reset();
-    m_disp.usb().state().gbThreadRun = false;
+    m_disp.setThreadRun(false);
     return true;
 }
 
@@ -718,11 +718,11 @@ void TLoggerRun::beginStream()
 {
     if (m_bStartComErr) {
         // LT failed: the run cannot start; it ends "CR" and the link message follows.
-        m_disp.usb().state().gbComErr = true;
+        m_disp.setComErr(true);
         return;
     }
     m_disp.sendStreamCommand(kCmdLR);
-    if (!m_disp.usb().state().gbComErr)
+    if (!m_disp.comErr())
         setMtimer(true);
 }
 
@@ -730,11 +730,11 @@ void TLoggerRun::fileDone(const TLoggerFileResult& res)
 {
     m_lastResult = res;
     view().fileFinished(res);
-    if (m_disp.usb().state().gbReadErr) {
+    if (m_disp.readErr()) {
         LogEndLinkLost();
     } else {
         LogFinished();
-        if (m_disp.usb().state().gbComErr)
+        if (m_disp.comErr())
             LogEndLinkLost();
     }
 }
@@ -873,7 +873,7 @@ void TLoggerRun::LogFinished()
     }
     setMtimer(false);
     m_flags.endRun();
-    const bool comErr = m_disp.usb().state().gbComErr;
+    const bool comErr = m_disp.comErr();
     if (m_chkRepMode && t.m_iTimeovPat == 0) {
         view().setRecEnabled(false);
         view().setLogStopEnabled(true);

@@ -78,7 +78,7 @@ QString preTStartQuestion(bool readEnabled)
 TPreTrigStart startPreTrigCapture(TCommandDispatcher& disp)
 {
     TPreTrigStart r;
-    const auto failed = [&] { return disp.usb().state().gbComErr.load(); };
+    const auto failed = [&] { return disp.comErr(); };
     disp.propSetCom(kCmdPL);
     if (failed()) {
         r.linkLost = true;
@@ -130,7 +130,7 @@ void TPreTrigPolling::Initpolling()
 bool TPreTrigPolling::polling(TCommandDispatcher& disp, TPreTrigView* view)
 {
     disp.propSetCom(kCmdPL);
-    if (disp.usb().state().gbComErr)
+    if (disp.comErr())
         return false;
     const PreTrigStatus st = readPreTrigStatus(disp.ack());
     m_strRet = st.state;
