@@ -166,7 +166,7 @@ void TForm1::FormCreate()
     }
     m_locale.SetLangTable();
     if (files && !m_lang->loadLanguageFile(m_programFolder)) {
-        SendMsgBox(TMessageBoxes::errId(6), 1);
+        SendMsgBox(MsgIds::SettingsHeldAtStart, 1);
         m_bStartOk = false;
         return;
     }
@@ -234,7 +234,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     else if (QFileInfo(path).suffix().isEmpty() && !(source == NameSource::CommandLine && QFileInfo(path).isFile()))
         path += QLatin1Char('.') + m_prog.defaultExt;
     if (!QFileInfo::exists(path)) {
-        SendMsgBox(QStringLiteral("MSGE0734"), 1);
+        SendMsgBox(MsgIds::RecordingNotFound, 1);
         return;
     }
     if (!OpenRecordedFile(path, m_iSensor)) {
@@ -451,8 +451,8 @@ void TForm1::bindTexts()
     // The playback buttons' hints while the mouse is on them.
     m_hint = std::make_unique<TStatusHint>(m_c.StatIcon, m_c.StatText, glyph(0).pixmap(16, 16));
     m_hint->watch(m_c.btnRunStop,
-                  [this] { return LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")); });
-    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(QStringLiteral("MSGI0752")); });
+                  [this] { return LookupMsg(running() ? MsgIds::PlaybackPause : MsgIds::PlaybackPlay); });
+    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(MsgIds::PlaybackStop); });
 
     TAnalyzerLanguageView v;
     v.window = this;

@@ -184,11 +184,11 @@ void TForm1::mnuCSVClick()
     const TAnalyzerCsvInput in = analyzerCsvInput(m_rec, m_iSensor, zelk72dataView, dispWave, currentSpectra());
     const TOutputResult r = WriteCsvFile(path, in, m_rec.path());
     if (r.ok()) {
-        SendMsgBox(TMessageBoxes::infoId(100), 0);
+        SendMsgBox(MsgIds::CsvWritten, 0);
     } else {
         // Held, refused as the recording itself, or not written: the error alone, never the
         // completion message.
-        m_msg->SendErrMsg(103, r.error);
+        m_msg->SendErrMsg(MsgIds::CsvFileHeld, r.error);
     }
 }
 

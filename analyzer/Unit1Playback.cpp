@@ -20,6 +20,7 @@
 #include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
 #include "TriggerSearchBinder.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::analyzer {
 
@@ -79,7 +80,7 @@ void TForm1::drawFrameScreen(const TPlaybackFrame& f)
 
 void TForm1::showNotice(const QString& id)
 {
-    if (id == QLatin1String("MSGI0705")) {
+    if (id == MsgIds::SearchFoundNoTrigger) {
         const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
         m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
     } else {
@@ -107,7 +108,7 @@ void TForm1::btnRunStopClick()
 
 void TForm1::startRun()
 {
-    propHintStr(LookupMsg(QStringLiteral("MSGI0751")));
+    propHintStr(LookupMsg(MsgIds::PlaybackPause));
     pushTriggerLevels();
     // The first start after a run that reached the end of the file restarts the running averages.
     const bool restartAverages = m_session.position().filePlayEnd();
@@ -126,7 +127,7 @@ void TForm1::requestStop()
     // The run ends after the step of the next tick (the step a loop would still run after this
     // click); the session then returns to the position after it.
     m_panel->requestStop();
-    propHintStr(LookupMsg(QStringLiteral("MSGI0750")));
+    propHintStr(LookupMsg(MsgIds::PlaybackPlay));
     setTrigSearchCheckEnabled(!m_rec.shortData());
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(true);
@@ -276,7 +277,7 @@ void TForm1::UpDateCtrls()
     if (file && m_rec.shortData() && !m_bDataShort) {
         // Shown once per open: the file stays on display, nothing plays.
         m_bDataShort = true;
-        SendMsgBox(QStringLiteral("MSGE0733"), 0);
+        SendMsgBox(MsgIds::RecordingTooShort, 0);
     }
     const bool playable = file && !m_rec.shortData();
     m_c.btnRunStop->setEnabled(playable);

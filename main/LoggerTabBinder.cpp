@@ -428,7 +428,7 @@ bool TLoggerTabBinder::editEvent(QObject* watched, QEvent* e)
         checkLogTime(kind, true);
         return true;
     case TimeKeyAction::DecimalWarning:
-        sendAlert(213);
+        sendAlert(MsgIds::LoggerNoDecimalPoint);
         return true;
     case TimeKeyAction::Discard:
         return true;
@@ -465,6 +465,7 @@ TMessageBoxes TLoggerTabBinder::msgBoxes() const
 
 void TLoggerTabBinder::sendAlert(int n) { msgBoxes().SendAlertMsg(n); }
 void TLoggerTabBinder::sendError(int n) { msgBoxes().SendErrMsg(n); }
+void TLoggerTabBinder::sendAlert(TMsgId id) { msgBoxes().SendAlertMsg(id); }
 
 // ---- record and interrupt ----------------------------------------------------------------------------
 
@@ -488,17 +489,17 @@ void TLoggerTabBinder::btnRecClick()
     QString folder;
     if (m_log.m_chkRepMode) {
         if (m_log.repetitionTooShort()) {
-            sendAlert(214);
+            sendAlert(MsgIds::LoggerRepetitionTooShort);
             m_c.btnRec->setEnabled(true);
             return;
         }
-        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), m_folder);
+        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(MsgIds::SelectFolder), m_folder);
         if (!chosen) {
             m_c.btnRec->setEnabled(true);
             return;
         }
         if (chosen->isEmpty()) {
-            sendAlert(216);
+            sendAlert(MsgIds::LoggerFolderNotMade);
             m_c.btnRec->setEnabled(true);
             return;
         }
@@ -527,7 +528,7 @@ void TLoggerTabBinder::btnRecClick()
         r = m_run->startSingle(plan, file);
     }
     if (r != 0) {
-        if (r == 214 || r == 216)
+        if (r == MsgIds::LoggerRepetitionTooShort.number() || r == MsgIds::LoggerFolderNotMade.number())
             sendAlert(r);
         else
             sendError(r);
@@ -612,7 +613,7 @@ void TLoggerTabBinder::progress(const TLoggerProgress& p)
                        .arg(s / 3600, 2, 10, QLatin1Char('0'))
                        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
                        .arg(s % 60, 2, 10, QLatin1Char('0')) +
-                   m_svc.lookupMsg(QStringLiteral("MSGI0900")).arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
+                   m_svc.lookupMsg(MsgIds::LoggerBytesReceived).arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
     if (p.fileNumber > 0)
         text += QStringLiteral("  (%1.dat)").arg(p.fileNumber);
     m_c.lblLogProgress->setText(text);
@@ -636,7 +637,7 @@ void TLoggerTabBinder::fileFinished(const TLoggerFileResult& r)
 
 void TLoggerTabBinder::collapseNotice()
 {
-    m_ui.lblMsgDown->setText(m_svc.lookupMsg(QStringLiteral("MSGE0015")));
+    m_ui.lblMsgDown->setText(m_svc.lookupMsg(MsgIds::LoggerCollapsed));
 }
 
 void TLoggerTabBinder::reapplyPattern()

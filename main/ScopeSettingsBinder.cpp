@@ -13,6 +13,7 @@
 #include "frmMainLayout.h"
 #include "TriggerBinder.h"
 #include "ValueLabelsBinder.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::mainwin {
 
@@ -352,7 +353,7 @@ void TScopeSettingsBinder::DispLCurLabel()
     const TScopeKnobs& k = m_screen.knobs();
     static const char* const suffix[4] = {"", " X", " Y", " XY"};
     const bool visible = k.m_iCurPat != 0;
-    m_c.lblMarkStatDisp->setText(m_hooks.lookup(QStringLiteral("MSGI0170")) + QLatin1String(suffix[std::clamp(k.m_iCurPat, 0, 3)]));
+    m_c.lblMarkStatDisp->setText(m_hooks.lookup(MsgIds::HintCursor) + QLatin1String(suffix[std::clamp(k.m_iCurPat, 0, 3)]));
     m_c.lblMarkStatDisp->setVisible(visible);
     m_c.lblMarkCHDisp->setText(k.m_iCurCH == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"));
     m_c.lblMarkCHDisp->setStyleSheet(k.m_iCurCH == 0 ? QStringLiteral("color: yellow;") : QStringLiteral("color: aqua;"));

@@ -150,10 +150,10 @@ TMessageBoxes TfrmMain::msgBoxes() const
     return TMessageBoxes(m_svc.ui(), [this](const QString& id) { return m_svc.lookupMsg(id); });
 }
 
-void TfrmMain::SendInfoMsg(int iKind) { msgBoxes().SendInfoMsg(iKind); }
-void TfrmMain::SendErrMsg(int iKind) { msgBoxes().SendErrMsg(iKind); }
-void TfrmMain::SendAlertMsg(int iKind) { msgBoxes().SendAlertMsg(iKind); }
-void TfrmMain::SendInfoAlertMsg(int iKind) { msgBoxes().SendInfoAlertMsg(iKind); }
+void TfrmMain::SendInfoMsg(TMsgId id) { msgBoxes().SendInfoMsg(id); }
+void TfrmMain::SendErrMsg(TMsgId id) { msgBoxes().SendErrMsg(id); }
+void TfrmMain::SendAlertMsg(TMsgId id) { msgBoxes().SendAlertMsg(id); }
+void TfrmMain::SendInfoAlertMsg(TMsgId id) { msgBoxes().SendInfoAlertMsg(id); }
 
 // ---- captions -------------------------------------------------------------------------------------
 
@@ -265,7 +265,7 @@ void TfrmMain::mnuOscilloClick()
 
 void TfrmMain::modeAlert(const QString& msgId)
 {
-    SendInfoAlertMsg(msgId.mid(4).toInt());
+    msgBoxes().SendInfoAlertMsg(msgId.mid(4).toInt());
 }
 
 // What a mode switch decided, on the screen: the controls of the mode, then the mode's own tab.
@@ -366,7 +366,7 @@ void TfrmMain::FormCreate()
     m_view.m_LocaleKind = m_svc.loadLanguage(m_svc.programFolder(), &prmFRight);
     if (!prmFRight) m_bPrmFRight = false;
     if (!m_bPrmFRight) {
-        SendErrMsg(6);
+        SendErrMsg(MsgIds::SettingsHeldAtStart);
         m_bFileErr = true;
         return;
     }
@@ -376,7 +376,7 @@ void TfrmMain::FormCreate()
 
     // The program folder must admit writing (the settings file is written there at the end).
     if (!isFolderWritable(m_svc.programFolder())) {
-        SendErrMsg(7);
+        SendErrMsg(MsgIds::FolderNotWritable);
         m_bFileErr = true;
         return;
     }
@@ -411,7 +411,7 @@ void TfrmMain::buildLanguageMenu()
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, name] {
             m_view.m_LocaleKind = name;
-            SendInfoMsg(104);
+            SendInfoMsg(MsgIds::LanguageChanged);
         });
     }
 }
@@ -444,9 +444,9 @@ void TfrmMain::FormShowOnce()
     }
     if (m_cycle.startupDone() || m_bClosing) return;
     m_svc.splashShow(versionText());
-    const QString first = m_svc.lookupMsg(QStringLiteral("MSGI0000"));
+    const QString first = m_svc.lookupMsg(MsgIds::LoadingConfiguration);
     progressWait(2000, 0, first);
-    const QString second = m_svc.lookupMsg(QStringLiteral("MSGI0001"));
+    const QString second = m_svc.lookupMsg(MsgIds::CheckingConfiguration);
     progressWait(1000, 2000, second);
     m_svc.splashProgress(3000, second);
     if (m_bClosing) {
