@@ -191,7 +191,7 @@ void TLoggerTabBinder::GoLoggerMode()
     syncLoggerParams();
     propcmbDAQPat(m_log.m_icmbDAQPat);
     m_host.showDispWave(kDispLockedValue);
-    if (m_log.m_icmbDAQPat <= 2) m_c.cmbTrigSet->setEnabled(false);
+    if (m_log.m_icmbDAQPat != kLogPatStartStop) m_c.cmbTrigSet->setEnabled(false);
     placeLevelKnob(kLevelStart);
     placeLevelKnob(kLevelStop);
     m_c.grp[0].lblEdge->setText(logEdgeText(m_set.m_iTrigStaEdge[m_log.channelAllowed(m_log.m_icmbStartTCH)]));
@@ -214,11 +214,13 @@ void TLoggerTabBinder::placeLevelKnob(int kind)
 
 void TLoggerTabBinder::propcmbDAQPat(int pat)
 {
-    pat = std::clamp(pat, 0, 3);
+    pat = std::clamp(pat, int(kLogPatNone), int(kLogPatStartStop));
     m_log.m_icmbDAQPat = pat;
     setIndexQuiet(m_c.cmbDAQPat, pat);
-    m_c.txtMeasTime->setEnabled(pat <= 1);
-    m_c.cmbMeasTimeU->setEnabled(pat <= 1);
+    // The measurement time is set without a stop trigger.
+    const bool timed = pat == kLogPatNone || pat == kLogPatStart;
+    m_c.txtMeasTime->setEnabled(timed);
+    m_c.cmbMeasTimeU->setEnabled(timed);
     // Edge and level texts of a group; the level text only for CH1 and CH2.
     auto texts = [this](int kind, bool visible) {
         LoggerControls::Group& g = m_c.grp[kind];
@@ -226,9 +228,9 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
         g.lblLevel->setVisible(visible && (kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH) < kTrigEXT);
     };
     syncLoggerParams();
-    if (pat == 0) {
-        m_log.m_icmbTrigSet = 0;
-        setIndexQuiet(m_c.cmbTrigSet, 0);
+    if (pat == kLogPatNone) {
+        m_log.m_icmbTrigSet = kTrigSetStart;
+        setIndexQuiet(m_c.cmbTrigSet, kTrigSetStart);
         m_c.cmbTrigSet->setEnabled(false);
         for (int kind = 0; kind < 2; ++kind) {
             colourLogGroup(kind, kLogSilver);
@@ -241,7 +243,7 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
         syncLoggerParams();
         return;
     }
-    if (pat == 3) {
+    if (pat == kLogPatStartStop) {
         // Both triggers: the configuration list chooses the one being set.
         m_c.cmbTrigSet->setEnabled(true);
         texts(0, true);
@@ -249,8 +251,8 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
         propcmbTrigSetL(m_log.m_icmbTrigSet);
         return;
     }
-    // One trigger: start (pattern 1) or stop (pattern 2), fixed as the one being set.
-    const int kind = pat - 1;
+    // One trigger: start or stop, fixed as the one being set.
+    const int kind = pat == kLogPatStart ? kTrigSetStart : kTrigSetStop;
     m_c.cmbTrigSet->setEnabled(false);
     texts(kind, true);
     texts(1 - kind, false);
@@ -259,19 +261,21 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
 
 void TLoggerTabBinder::propcmbTrigSetL(int v)
 {
-    v = std::clamp(v, 0, 1);
+    v = std::clamp(v, int(kTrigSetStart), int(kTrigSetStop));
     m_log.m_icmbTrigSet = v;
     setIndexQuiet(m_c.cmbTrigSet, v);
     syncLoggerParams();
-    const int on = v, off = 1 - v;
-    colourLogGroup(on, v == 0 ? kLogSkyBlue : kLogFuchsia);
+    // The groups are in trigger-set order: the start trigger's first.
+    const int on = v, off = v == kTrigSetStart ? kTrigSetStop : kTrigSetStart;
+    const bool start = on == kTrigSetStart;
+    colourLogGroup(on, start ? kLogSkyBlue : kLogFuchsia);
     colourLogGroup(off, kLogSilver);
-    const int chOn = on == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
-    m_screen.knob(on == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
-    m_screen.knob(off == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->hide();
+    const int chOn = start ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
+    m_screen.knob(start ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
+    m_screen.knob(start ? kKnobTrigStoLV : kKnobTrigStaLV)->hide();
     enableLogGroup(on, true);
     enableLogGroup(off, false);
-    placeLevelKnob(on == 0 ? kLevelStart : kLevelStop);
+    placeLevelKnob(start ? kLevelStart : kLevelStop);
     SetLogTrigInfo();
     m_host.recalculateLabels();
 }

@@ -318,7 +318,7 @@ void TPreTrigTabBinder::preTrigReadEnded(const TPreTReadResult& r)
     case TPreTReadEnd::Started:
         return;
     case TPreTReadEnd::Finished:
-        m_cycle.UpDateDisp(kStatFinish + 1);
+        m_cycle.UpDateDisp(kStatReadOutFinish);
         m_c.GaugePreTrig->setValue(m_c.GaugePreTrig->maximum());
         break;
     case TPreTReadEnd::LinkLost:

@@ -280,9 +280,9 @@ void TfrmMain::applyModeView(const TModeView& v)
     ImgObjEnable(v.knobPictures);
     propMainteMenu(v.maintenanceMenus);
     m_ui.mnuPrint->setEnabled(v.printMenu);
-    propBtnVisible(static_cast<ScopeMode>(v.buttons));
-    propTabs(static_cast<ScopeMode>(v.tabs));
-    propChkModeMnu(static_cast<ScopeMode>(v.modeMenu));
+    propBtnVisible(v.buttons);
+    propTabs(v.tabs);
+    propChkModeMnu(v.modeMenu);
     m_ui.cmbSamp->setVisible(v.scopeTimeBaseList);
     m_ui.cmbLogSamp->setVisible(!v.scopeTimeBaseList);
     if (v.cursors)
