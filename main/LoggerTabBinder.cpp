@@ -594,20 +594,22 @@ void TLoggerTabBinder::setRepModeEnabled(bool on) { m_c.chkRepMode->setEnabled(o
 
 void TLoggerTabBinder::showMessage(LogMsgKind kind, const QString& msgId)
 {
-    const int n = msgId.mid(4).toInt();
-    const bool info = msgId.startsWith(QLatin1String("MSGI"));
-    TMessageBoxes boxes = msgBoxes();
+    // The kind's icon, except that an information's id given as an error gets the information
+    // icon, and an error's id given as an information the warning icon.
+    const bool info = TMessageBoxes::isInfoId(msgId);
+    MsgIcon icon = MsgIcon::Warning;
     switch (kind) {
     case LogMsgKind::Error:
-        info ? boxes.SendInfoMsg(n) : boxes.SendErrMsg(n);
+        icon = info ? MsgIcon::Information : MsgIcon::Error;
         break;
     case LogMsgKind::Warning:
-        info ? boxes.SendInfoAlertMsg(n) : boxes.SendAlertMsg(n);
+        icon = MsgIcon::Warning;
         break;
     case LogMsgKind::Information:
-        info ? boxes.SendInfoMsg(n) : boxes.SendAlertMsg(n);
+        icon = info ? MsgIcon::Information : MsgIcon::Warning;
         break;
     }
+    msgBoxes().SendMsg(icon, msgId);
 }
 
 void TLoggerTabBinder::progress(const TLoggerProgress& p)

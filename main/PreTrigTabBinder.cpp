@@ -263,7 +263,7 @@ void TPreTrigTabBinder::btnPreTStartClick()
     const TPreTrigStart s = startPreTrigCapture(m_cycle.dispatcher());  // PL, PS unless idle, PR
     if (s.linkLost || m_host.closing()) return;
     if (!s.started) {
-        msgBoxes().SendErrMsg(s.msgId.mid(4).toInt());
+        msgBoxes().SendMsg(MsgIcon::Error, s.msgId);
         return;
     }
     m_ui.lblPreT_Caution->hide();
@@ -336,7 +336,7 @@ void TPreTrigTabBinder::preTrigReadEnded(const TPreTReadResult& r)
         break;
     case TPreTReadEnd::FileLocked:
     case TPreTReadEnd::ReadError:
-        msgBoxes().SendErrMsg(r.msgId.mid(4).toInt());
+        msgBoxes().SendMsg(MsgIcon::Error, r.msgId);
         break;
     }
     if (r.end != TPreTReadEnd::Finished) m_c.GaugePreTrig->setValue(0);

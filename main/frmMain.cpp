@@ -265,7 +265,7 @@ void TfrmMain::mnuOscilloClick()
 
 void TfrmMain::modeAlert(const QString& msgId)
 {
-    msgBoxes().SendInfoAlertMsg(msgId.mid(4).toInt());
+    msgBoxes().SendMsg(MsgIcon::Warning, msgId);
 }
 
 // What a mode switch decided, on the screen: the controls of the mode, then the mode's own tab.
@@ -606,12 +606,7 @@ void TfrmMain::afterOscilloSetup()
 void TfrmMain::disconnected(const QString& msgId)
 {
     m_bClosing = true;
-    TMessageBoxes boxes = msgBoxes();
-    const int n = msgId.mid(4).toInt();
-    if (msgId.startsWith(QLatin1String("MSGI")))
-        boxes.SendInfoMsg(n);
-    else
-        boxes.SendErrMsg(n);
+    msgBoxes().SendMsg(TMessageBoxes::isInfoId(msgId) ? MsgIcon::Information : MsgIcon::Error, msgId);
     close();
 }
 
