@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "UiServices.h"
 #include "locale/TLocale.h"
 
 class QMenu;
@@ -23,7 +24,7 @@ struct TAnalyzerLanguageView {
     std::function<int()> sensor;                        // the attached sensor (its units' texts)
     std::function<void(const TLangFile&)> relabelViewers;  // the viewers' own sections
     std::function<void()> textsChanged;                 // header read-out or caption anew
-    std::function<void(const QString& id, int kind)> messageBox;
+    std::function<void(const QString& id, MsgIcon icon)> messageBox;
 };
 
 class TAnalyzerLanguageBinder : public QObject {

@@ -20,6 +20,7 @@
 #include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
 #include "TriggerSearchBinder.h"
+#include "ScreenGeometry.h"
 #include "locale/MsgIds.h"
 
 namespace varnelta::analyzer {
@@ -84,7 +85,7 @@ void TForm1::showNotice(const QString& id)
         const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
         m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
     } else {
-        SendMsgBox(id, 1);
+        SendMsgBox(id, MsgIcon::Error);
     }
 }
 
@@ -239,9 +240,9 @@ void TForm1::composeGraph()
 
 void TForm1::applyDispChannels(int item)
 {
-    QAction* items[3] = {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth};
+    QAction* items[3] = {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth};  // kDispCH1, kDispCH2, kDispBoth
     for (int i = 0; i < 3; ++i) items[i]->setChecked(i == item);
-    dispstatus = {item != 1, item != 0};
+    dispstatus = {channelDisplayed(item, 0), channelDisplayed(item, 1)};
     m_c.imgCh1->setVisible(dispstatus.CH1);
     m_c.imgCh2->setVisible(dispstatus.CH2);
 }
@@ -250,7 +251,8 @@ void TForm1::mnuDispxxClick(int item)
 {
     if (!m_bFileLoaded) return;
     applyDispChannels(item);
-    if (item == 0 || item == 1) {
+    if (item == kDispCH1 || item == kDispCH2) {
+        // One channel shown: the cursors and the trigger search follow it.
         m_c.cmbCursor->setCurrentIndex(item);
         m_c.cmbCursor->setEnabled(false);
         cmbCursorSelect(item);
@@ -277,7 +279,7 @@ void TForm1::UpDateCtrls()
     if (file && m_rec.shortData() && !m_bDataShort) {
         // Shown once per open: the file stays on display, nothing plays.
         m_bDataShort = true;
-        SendMsgBox(MsgIds::RecordingTooShort, 0);
+        SendMsgBox(MsgIds::RecordingTooShort, MsgIcon::Information);
     }
     const bool playable = file && !m_rec.shortData();
     m_c.btnRunStop->setEnabled(playable);

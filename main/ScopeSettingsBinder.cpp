@@ -182,8 +182,8 @@ void TScopeSettingsBinder::refreshSelectorsFromSettings()
     setComboItems(m_c.cmbV[1], rangeLabels(m_set.m_iSensor, m_set.m_icmbProbeScale2), m_set.m_icmbCh2VIdx);
     setComboIndex(m_c.cmbProbeScale[0], m_set.m_icmbProbeScale1);
     setComboIndex(m_c.cmbProbeScale[1], m_set.m_icmbProbeScale2);
-    m_c.cmbProbeScale[0]->setEnabled(m_set.m_iSensor == 0);
-    m_c.cmbProbeScale[1]->setEnabled(m_set.m_iSensor == 0);
+    m_c.cmbProbeScale[0]->setEnabled(m_set.m_iSensor == kSensorProbe);
+    m_c.cmbProbeScale[1]->setEnabled(m_set.m_iSensor == kSensorProbe);
     setComboIndex(m_c.cmbACDC[0], m_set.m_icmbACDC1);
     setComboIndex(m_c.cmbACDC[1], m_set.m_icmbACDC2);
     setComboIndex(m_c.cmbTrigKind, m_set.m_icmbTrigKind);

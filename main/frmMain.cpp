@@ -302,8 +302,8 @@ void TfrmMain::applyModeView(const TModeView& v)
     m_trigger->propTEdgeEnable(v.edgeButtonsEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2})
         w->setEnabled(v.inputSelectors);
-    m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
-    m_ui.cmbProbeScale2->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
+    m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == kSensorProbe);
+    m_ui.cmbProbeScale2->setEnabled(v.inputSelectors && m_set.m_iSensor == kSensorProbe);
     if (v.selectorsChanged) m_scope->refreshSelectorsFromSettings();
     if (v.autoMeasure >= 0) m_scope->showAutoMeasure();
     if (v.sensorList) m_ui.cmbAttachSensor->setVisible(*v.sensorList);
