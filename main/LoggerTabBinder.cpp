@@ -89,11 +89,11 @@ void TLoggerTabBinder::connectSignals()
         connect(g.chkLimit, &QCheckBox::toggled, this, [this, kind](bool on) {
             (kind == 0 ? m_log.m_bChkSetStaLimit : m_log.m_bChkSetStoLimit) = on;
         });
-        connect(g.txtLimit, &QLineEdit::textChanged, this, [this, kind] { logTimeTextChanged(kind + 1); });
-        connect(g.cmbLimitU, &QComboBox::activated, this, [this, kind] { checkLogTime(kind + 1, true); });
+        connect(g.txtLimit, &QLineEdit::textChanged, this, [this, kind] { logTimeTextChanged(kTimeStartLimit + kind); });
+        connect(g.cmbLimitU, &QComboBox::activated, this, [this, kind] { checkLogTime(kTimeStartLimit + kind, true); });
     }
-    connect(m_c.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(0); });
-    connect(m_c.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(0, true); });
+    connect(m_c.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(kTimeMeas); });
+    connect(m_c.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(kTimeMeas, true); });
     connect(m_c.chkRepMode, &QCheckBox::toggled, this, [this](bool on) { m_log.m_chkRepMode = on; });
     connect(m_c.btnRec, &QPushButton::clicked, this, &TLoggerTabBinder::btnRecClick);
     connect(m_c.btnLogStop, &QPushButton::clicked, this, &TLoggerTabBinder::btnLogStopClick);
@@ -109,12 +109,12 @@ void TLoggerTabBinder::connectSignals()
 
 QLineEdit* TLoggerTabBinder::logTimeEdit(int kind) const
 {
-    return kind == 0 ? m_c.txtMeasTime : m_c.grp[kind - 1].txtLimit;
+    return kind == kTimeMeas ? m_c.txtMeasTime : m_c.grp[kind - kTimeStartLimit].txtLimit;
 }
 
 QComboBox* TLoggerTabBinder::logTimeUnit(int kind) const
 {
-    return kind == 0 ? m_c.cmbMeasTimeU : m_c.grp[kind - 1].cmbLimitU;
+    return kind == kTimeMeas ? m_c.cmbMeasTimeU : m_c.grp[kind - kTimeStartLimit].cmbLimitU;
 }
 
 // The tab's controls into the model (texts, units, check boxes, lists).
@@ -187,7 +187,7 @@ void TLoggerTabBinder::GoLoggerMode()
         m_ui.cmbLogSamp->addItems(logSampIntervals());
     }
     setIndexQuiet(m_ui.cmbLogSamp, m_log.m_icmbLogSamp);
-    checkLogTime(0, false);
+    checkLogTime(kTimeMeas, false);
     syncLoggerParams();
     propcmbDAQPat(m_log.m_icmbDAQPat);
     m_host.showDispWave(kDispLockedValue);
@@ -393,7 +393,7 @@ void TLoggerTabBinder::logTimeTextChanged(int kind)
 
 int TLoggerTabBinder::logTimeEditKind(QObject* o) const
 {
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = kTimeMeas; kind <= kTimeStopLimit; ++kind)
         if (o == logTimeEdit(kind)) return kind;
     return -1;
 }
@@ -406,7 +406,7 @@ bool TLoggerTabBinder::editEvent(QObject* watched, QEvent* e)
         // Only a move to another control of the window checks: not a drop-down list opening or
         // the window losing the focus.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (m_bEditEnter && kind < 2 && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
+        if (m_bEditEnter && kind != kTimeStopLimit && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
             m_bEditEnter = false;
             checkLogTime(kind, true);
             logTimeEdit(kind)->setFocus();
@@ -426,7 +426,7 @@ bool TLoggerTabBinder::editEvent(QObject* watched, QEvent* e)
         return false;  // navigation and editing keys without a character
     switch (timeEditKey(ch, logTimeEdit(kind)->text())) {
     case TimeKeyAction::Accept:
-        if (ch.isDigit() && kind < 2) m_bEditEnter = true;
+        if (ch.isDigit() && kind != kTimeStopLimit) m_bEditEnter = true;
         return false;
     case TimeKeyAction::Check:
         checkLogTime(kind, true);
@@ -452,8 +452,8 @@ QString TLoggerTabBinder::hintSuffix(QObject* o) const
 void TLoggerTabBinder::checkTimesAtClose()
 {
     if (!m_bEditEnter) return;
-    checkLogTime(0, true);
-    checkLogTime(1, true);
+    checkLogTime(kTimeMeas, true);
+    checkLogTime(kTimeStartLimit, true);
     m_bEditEnter = false;
 }
 
@@ -554,7 +554,7 @@ void TLoggerTabBinder::UpDateDisp(int value)
 
 void TLoggerTabBinder::MeasCtrlState(int kind)
 {
-    const bool idle = kind != 0;
+    const bool idle = kind != kLookMeasuring;
     if (!idle) m_cycle.SetpropGTimer(false);
     m_c.btnRec->setEnabled(idle);
     m_c.btnLogStop->setEnabled(!idle);

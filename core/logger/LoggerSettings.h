@@ -97,6 +97,9 @@ struct TStartCheck {
 enum LogPattern { kLogPatNone = 0, kLogPatStart = 1, kLogPatStop = 2, kLogPatStartStop = 3 };
 // The trigger configuration edited under kLogPatStartStop (m_icmbTrigSet).
 enum LogTrigSet { kTrigSetStart = 0, kTrigSetStop = 1 };
+// The tab's time entries (CheckMeasTime): the measurement time and the two triggers' limits, in
+// trigger-set order (kTimeStartLimit + a LogTrigSet is that trigger's limit).
+enum LogTimeKind { kTimeMeas = 0, kTimeStartLimit = 1, kTimeStopLimit = 2 };
 
 struct TLoggerSettings {
     // The tab's values.
@@ -145,7 +148,7 @@ struct TLoggerSettings {
 
     // SetMeasPat: m_iMeasPat from the logging pattern and the start-trigger limit.
     void SetMeasPat();
-    // CheckMeasTime(iKind, bMsg): 0 measurement time, 1 start-trigger limit, 2 stop-trigger limit.
+    // CheckMeasTime(iKind, bMsg): iKind a LogTimeKind.
     // Corrects the edit text in the model as the returned record says; msg is 0 unless bMsg.
     TTimeCheck CheckMeasTime(int iKind, bool bMsg);
     // CheckMeasTimeFinal: the measurement time (patterns up to 2) and the start-trigger limit
