@@ -294,9 +294,9 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.btnPlayFin->setEnabled(true);
 
     // A measurement channel chosen before restarts its running average.
-    if (m_measure->menuItem() != 0) {
+    if (m_measure->menuItem() != int(AnalyzerMeasureMenu::None)) {
         const int item = m_measure->menuItem();
-        mnuAMxxClick(0);
+        mnuAMxxClick(int(AnalyzerMeasureMenu::None));
         mnuAMxxClick(item);
     }
 
@@ -347,7 +347,7 @@ void TForm1::ClearFileState()
     m_bResetting = true;
     abortRun();
     m_session.close();
-    mnuAMxxClick(0);
+    mnuAMxxClick(int(AnalyzerMeasureMenu::None));
     m_bFileLoaded = false;
     m_bDataShort = false;
     setCaptionNoFile();
@@ -408,10 +408,11 @@ void TForm1::bindSignals()
     connect(m_c.mnuDispCh1, &QAction::triggered, this, [this] { mnuDispxxClick(kDispCH1); });
     connect(m_c.mnuDispCh2, &QAction::triggered, this, [this] { mnuDispxxClick(kDispCH2); });
     connect(m_c.mnuDispBoth, &QAction::triggered, this, [this] { mnuDispxxClick(kDispBoth); });
-    connect(m_c.mnuAMNone, &QAction::triggered, this, [this] { mnuAMxxClick(0); });
-    connect(m_c.mnuAMCh1, &QAction::triggered, this, [this] { mnuAMxxClick(1); });
-    connect(m_c.mnuAMCh2, &QAction::triggered, this, [this] { mnuAMxxClick(2); });
-    connect(m_c.mnuAMBoth, &QAction::triggered, this, [this] { mnuAMxxClick(3); });
+    for (const auto& [item, menu] : {std::pair{m_c.mnuAMNone, AnalyzerMeasureMenu::None},
+                                     std::pair{m_c.mnuAMCh1, AnalyzerMeasureMenu::CH1},
+                                     std::pair{m_c.mnuAMCh2, AnalyzerMeasureMenu::CH2},
+                                     std::pair{m_c.mnuAMBoth, AnalyzerMeasureMenu::Both}})
+        connect(item, &QAction::triggered, this, [this, menu] { mnuAMxxClick(int(menu)); });
     connect(m_c.mnuWCNone, &QAction::triggered, this, [this] { mnuWCNoneClick(); });
     connect(m_c.mnuFFT1, &QAction::triggered, this, [this] { mnuFFT1Click(); });
     connect(m_c.mnuXY1, &QAction::triggered, this, [this] { mnuXY1Click(); });

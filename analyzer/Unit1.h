@@ -124,7 +124,7 @@ public:
     void ResetTriggerCounters();
 
     // --- measurements and cursors (Unit1Measure.cpp)
-    void mnuAMxxClick(int item);  // 0 None, 1 CH1, 2 CH2, 3 BOTH
+    void mnuAMxxClick(int item);  // an AnalyzerMeasureMenu value
     void RefreshMeasurements(int sensor);
     void RefreshCursorReadouts(int sensor);
     void PlaceCursorKnobs();
