@@ -44,7 +44,7 @@ public:
     // One checkable item per language file in folder, the current one checked; the menu hidden
     // without any.
     void buildLanguageMenu(const QString& folder);
-    // A Language menu item: the name kept for the settings file, MSGI0104 shown.
+    // A Language menu item: the name kept for the settings file, MsgIds::LanguageChanged shown.
     void MenuItemClick(const QString& name);
 
     const QString& localeKind() const { return m_kind; }

@@ -201,7 +201,7 @@ void TfrmMain::propTabs(ScopeMode v)
 {
     if (v == kModeScope) {
         showTabs(m_ui, {kTabMeasurement, kTabMarkers});
-        m_ui.PageControl->setCurrentIndex(std::clamp(m_view.m_ActiveTab, 0, 1));
+        m_ui.PageControl->setCurrentIndex(std::clamp(m_view.m_ActiveTab, int(kTabMeasurement), int(kTabMarkers)));
     } else if (v == kModeLogger) {
         showTabs(m_ui, {kTabLogger});
     } else if (v == kModePreTrigger) {
@@ -531,7 +531,7 @@ void TfrmMain::connectSignals()
 
     connect(m_ui.PageControl, &QTabWidget::currentChanged, this, [this](int index) {
         CALCULATION();
-        if (m_set.m_iMode == kModeScope && index >= 0 && index <= 1) m_view.m_ActiveTab = index;
+        if (m_set.m_iMode == kModeScope && index >= kTabMeasurement && index <= kTabMarkers) m_view.m_ActiveTab = index;
     });
 
     connect(m_screen, &TScopeScreen::recomputeRequested, this, &TfrmMain::CALCULATION);
