@@ -65,7 +65,7 @@ void TAnalyzerLanguageBinder::MenuItemClick(const QString& name)
     m_kind = name;
     for (QAction* a : m_menu->actions()) a->setChecked(a->text() == name);
     // The language takes effect at the next start; the name is saved with the settings at close.
-    m_view.messageBox(TMessageBoxes::infoId(104), 0);
+    m_view.messageBox(MsgIds::LanguageChanged, MsgIcon::Information);
     m_bLangClick = false;
 }
 

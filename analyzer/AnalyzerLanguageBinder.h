@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "UiServices.h"
 #include "locale/TLocale.h"
 
 class QMenu;
@@ -23,7 +24,7 @@ struct TAnalyzerLanguageView {
     std::function<int()> sensor;                        // the attached sensor (its units' texts)
     std::function<void(const TLangFile&)> relabelViewers;  // the viewers' own sections
     std::function<void()> textsChanged;                 // header read-out or caption anew
-    std::function<void(const QString& id, int kind)> messageBox;
+    std::function<void(const QString& id, MsgIcon icon)> messageBox;
 };
 
 class TAnalyzerLanguageBinder : public QObject {
@@ -43,7 +44,7 @@ public:
     // One checkable item per language file in folder, the current one checked; the menu hidden
     // without any.
     void buildLanguageMenu(const QString& folder);
-    // A Language menu item: the name kept for the settings file, MSGI0104 shown.
+    // A Language menu item: the name kept for the settings file, MsgIds::LanguageChanged shown.
     void MenuItemClick(const QString& name);
 
     const QString& localeKind() const { return m_kind; }

@@ -63,7 +63,7 @@ FileDialogSpec analyzerOpenDialog(const TAnalyzerProgram& prog, const MsgLookup&
     }
     s.filterIndex = 1;
     s.initialDir = QStringLiteral("./");
-    s.mustExist = false;  // a missing file is the window's own message (MSGE0734)
+    s.mustExist = false;  // a missing file is the window's own message (MsgIds::RecordingNotFound)
     return s;
 }
 

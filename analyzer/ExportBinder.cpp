@@ -22,9 +22,9 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 
-QString text(const MsgLookup& lookup, const char* id)
+QString text(const MsgLookup& lookup, const QString& id)
 {
-    return lookup ? lookup(QString::fromLatin1(id)) : QString();
+    return lookup ? lookup(id) : QString();
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ TExportBinder::TExportBinder(TExportView view, TUiServices& ui, MsgLookup lookup
     : QObject(parent), m_view(std::move(view)), m_ui(ui), m_lookup(lookup), m_msg(ui, lookup, captionId),
       m_chooser(&TExportBinder::showChoiceDialog)
 {
-    m_action = new QAction(text(m_lookup, "MSGI0950"), this);
+    m_action = new QAction(text(m_lookup, MsgIds::ExportMenu), this);
     m_action->setObjectName(QStringLiteral("mnuExportRecording"));
     if (csvAction) {
         for (QObject* o : csvAction->associatedObjects()) {
@@ -66,9 +66,9 @@ std::optional<TExportChoice> TExportBinder::showChoiceDialog(QWidget* parent, co
 {
     QDialog dlg(parent);
     dlg.setObjectName(QStringLiteral("dlgExportRecording"));
-    dlg.setWindowTitle(text(lookup, "MSGI0954"));
+    dlg.setWindowTitle(text(lookup, MsgIds::ExportDialogTitle));
     auto* layout = new QVBoxLayout(&dlg);
-    const auto group = [&](const char* titleId, std::initializer_list<std::pair<const char*, const char*>> items,
+    const auto group = [&](TMsgId titleId, std::initializer_list<std::pair<const char*, TMsgId>> items,
                            int checked) {
         auto* box = new QGroupBox(text(lookup, titleId), &dlg);
         auto* boxLayout = new QVBoxLayout(box);
@@ -84,15 +84,15 @@ std::optional<TExportChoice> TExportBinder::showChoiceDialog(QWidget* parent, co
         layout->addWidget(box);
         return buttons;
     };
-    QButtonGroup* formats = group("MSGI0955",
-                                  {{"rdbExportCsv", "MSGI0956"}, {"rdbExportWav", "MSGI0957"}, {"rdbExportSr", "MSGI0958"}},
+    QButtonGroup* formats = group(MsgIds::ExportFormat,
+                                  {{"rdbExportCsv", MsgIds::ExportFormatCsv}, {"rdbExportWav", MsgIds::ExportFormatWav}, {"rdbExportSr", MsgIds::ExportFormatSigrok}},
                                   0);
     QButtonGroup* ranges = group(
-        "MSGI0959", {{"rdbExportScreen", "MSGI0960"}, {"rdbExportCursors", "MSGI0961"}, {"rdbExportWhole", "MSGI0962"}},
+        MsgIds::ExportRange, {{"rdbExportScreen", MsgIds::ExportRangeScreen}, {"rdbExportCursors", MsgIds::ExportRangeCursors}, {"rdbExportWhole", MsgIds::ExportRangeWholeFile}},
         2);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    box->button(QDialogButtonBox::Ok)->setText(text(lookup, "MSGI0963"));
-    box->button(QDialogButtonBox::Cancel)->setText(text(lookup, "MSGI0953"));
+    box->button(QDialogButtonBox::Ok)->setText(text(lookup, MsgIds::ExportOk));
+    box->button(QDialogButtonBox::Cancel)->setText(text(lookup, MsgIds::ExportCancel));
     QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(box);
@@ -148,10 +148,10 @@ void TExportBinder::exportRecording()
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.configured = true;
-    spec.title = text(m_lookup, "DLGT0004");
-    spec.filter = text(m_lookup, choice->format == ExportFormat::Csv   ? "DLGF0004"
-                                 : choice->format == ExportFormat::Wav ? "MSGI0964"
-                                                                       : "MSGI0965");
+    spec.title = text(m_lookup, QStringLiteral("DLGT0004"));
+    spec.filter = text(m_lookup, choice->format == ExportFormat::Csv   ? QStringLiteral("DLGF0004")
+                                 : choice->format == ExportFormat::Wav ? MsgIds::ExportWavFilter
+                                                                       : MsgIds::ExportSigrokFilter);
     spec.defaultExt = QString::fromLatin1(exportFormatExtension(choice->format));
     spec.fileName = proposedFileName();
     spec.confirmOverwrite = true;
@@ -184,10 +184,10 @@ void TExportBinder::start(const TExportRequest& req)
     m_permille = 0;
     m_result = TExportResult();
 
-    m_progress = new QProgressDialog(text(m_lookup, "MSGI0952"), text(m_lookup, "MSGI0953"), 0, kProgressSteps,
+    m_progress = new QProgressDialog(text(m_lookup, MsgIds::ExportProgress), text(m_lookup, MsgIds::ExportCancel), 0, kProgressSteps,
                                      m_view.window);
     m_progress->setObjectName(QStringLiteral("dlgExportProgress"));
-    m_progress->setWindowTitle(text(m_lookup, "MSGI0954"));
+    m_progress->setWindowTitle(text(m_lookup, MsgIds::ExportDialogTitle));
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
@@ -235,7 +235,7 @@ void TExportBinder::showOutcome(const TExportRequest& req)
 {
     switch (m_last.status) {
     case ExportStatus::Written:
-        m_msg.SendInfoMsg(951, req.target);
+        m_msg.SendInfoMsg(MsgIds::RecordingExported, req.target);
         break;
     case ExportStatus::Cancelled:
         break;   // nothing was made and nothing is said

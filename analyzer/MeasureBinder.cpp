@@ -57,11 +57,12 @@ TMeasureBinder::TMeasureBinder(const MeasureControls& controls, const TPlaybackS
 
 void TMeasureBinder::menuClicked(int item, bool fileShown)
 {
-    if (item != 0 && !fileShown) return;
+    const int none = int(AnalyzerMeasureMenu::None);
+    if (item != none && !fileShown) return;
     if (item != m_menuItem || !m_c.menu[size_t(item)]->isChecked()) {
         m_menuItem = item;
         for (int i = 0; i < 4; ++i) m_c.menu[size_t(i)]->setChecked(i == item);
-        if (item != 0) {
+        if (item != none) {
             m_meas.markFromMenu();
             refreshMeasurements(m_host.sensor());
         } else {
@@ -102,7 +103,9 @@ void TMeasureBinder::refreshMeasurements(int sensor)
 
 void TMeasureBinder::layoutLabels()
 {
-    const bool show[2] = {m_menuItem == 1 || m_menuItem == 3, m_menuItem == 2 || m_menuItem == 3};
+    const auto menu = AnalyzerMeasureMenu(m_menuItem);
+    const bool both = menu == AnalyzerMeasureMenu::Both;
+    const bool show[2] = {both || menu == AnalyzerMeasureMenu::CH1, both || menu == AnalyzerMeasureMenu::CH2};
     const bool fftOn = m_host.fftOn();
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < kMeasCount; ++i) {

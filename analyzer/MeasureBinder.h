@@ -71,7 +71,7 @@ public:
     TAnalyzerCurPos& curPos() { return m_curPos; }
     const TAnalyzerCurPos& curPos() const { return m_curPos; }
     int cursorChannel() const { return m_cursorCh; }
-    int menuItem() const { return m_menuItem; }   // 0 None, 1 CH1, 2 CH2, 3 BOTH
+    int menuItem() const { return m_menuItem; }   // an AnalyzerMeasureMenu value
 
     // The Measurement menu (0 None, 1 CH1, 2 CH2, 3 BOTH): a new choice shows the same screen's
     // values without a running-average entry; None clears them. fileShown: a file is open.
@@ -100,7 +100,7 @@ private:
     TScreenMeasure m_meas;
     TAnalyzerCurPos m_curPos{};
     int m_cursorCh = 0;
-    int m_menuItem = 0;
+    int m_menuItem = int(AnalyzerMeasureMenu::None);
 };
 
 }  // namespace varnelta::analyzer

@@ -11,7 +11,7 @@ TRecoveryOffer offerRecovery(const QString& chosen, TMessageBoxes& msg, const QS
     TRecoveryOffer o;
     if (chosen.isEmpty() || !isUnfinishedRecording(chosen))
         return o;
-    if (msg.ask(QStringLiteral("MSGI0966"), MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes) {
+    if (msg.ask(MsgIds::RecoverQuestion, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes) {
         o.outcome = RecoveryOutcome::Declined;
         o.path = chosen;
         return o;
@@ -23,7 +23,7 @@ TRecoveryOffer offerRecovery(const QString& chosen, TMessageBoxes& msg, const QS
         return o;
     }
     // The recovered file, its samples per channel and its length, on the line below the message.
-    msg.SendInfoMsg(967, msg.text(QStringLiteral("MSGI0968"))
+    msg.SendInfoMsg(MsgIds::RecordingRecovered, msg.text(MsgIds::RecoveredFileSummary)
                              .arg(QFileInfo(r.path).fileName(), QString::number(r.samples),
                                   QString::number(r.durationSeconds, 'g', 12)));
     o.outcome = RecoveryOutcome::Recovered;

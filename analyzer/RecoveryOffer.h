@@ -1,6 +1,6 @@
 // The Data Analyzer's File > Open meeting a logger file left by a run that did not end (core/logger
-// LoggerRecover.h): it asks whether to recover it (MSGI0966), recovers it as `varnelta recover`
-// does and says so (MSGI0967 with the file, its samples and duration), or opens the file as it is
+// LoggerRecover.h): it asks whether to recover it (RecoverQuestion), recovers it as `varnelta recover`
+// does and says so (RecordingRecovered with the file, its samples and duration), or opens the file as it is
 // when the user declines.
 #pragma once
 

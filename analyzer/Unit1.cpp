@@ -30,6 +30,8 @@
 #include "PointDetectorLayout.h"
 #include "RecordingInfoBinder.h"
 #include "RecoveryOffer.h"
+#include "ScopeTables.h"
+#include "ScreenGeometry.h"
 #include "StatusHint.h"
 #include "RepaintThrottle.h"
 #include "TriggerSearchBinder.h"
@@ -133,9 +135,9 @@ QString TForm1::LookupMsg(const QString& id) const
     return m_locale.LookupMsg(id);
 }
 
-void TForm1::SendMsgBox(const QString& id, int kind)
+void TForm1::SendMsgBox(const QString& id, MsgIcon icon)
 {
-    m_msg->SendMsgBox(id, kind);
+    m_msg->SendMsg(icon, id);
 }
 
 void TForm1::setVersionText(const QString& suffix)
@@ -166,7 +168,7 @@ void TForm1::FormCreate()
     }
     m_locale.SetLangTable();
     if (files && !m_lang->loadLanguageFile(m_programFolder)) {
-        SendMsgBox(TMessageBoxes::errId(6), 1);
+        SendMsgBox(MsgIds::SettingsHeldAtStart, MsgIcon::Error);
         m_bStartOk = false;
         return;
     }
@@ -234,14 +236,14 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     else if (QFileInfo(path).suffix().isEmpty() && !(source == NameSource::CommandLine && QFileInfo(path).isFile()))
         path += QLatin1Char('.') + m_prog.defaultExt;
     if (!QFileInfo::exists(path)) {
-        SendMsgBox(QStringLiteral("MSGE0734"), 1);
+        SendMsgBox(MsgIds::RecordingNotFound, MsgIcon::Error);
         return;
     }
     if (!OpenRecordedFile(path, m_iSensor)) {
         ClearFileState();
         return;
     }
-    if (m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
+    if (m_iSensor != kSensorProbe) mnuDispxxClick(isMicrophone(m_iSensor) ? kDispCH1 : kDispBoth);
     setTrigSearchCheckEnabled(!m_bDataShort);
     m_c.cmbCursor->setEnabled(dispstatus.CH1 && dispstatus.CH2);
     m_c.mnuPrint->menuAction()->setEnabled(true);
@@ -270,7 +272,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
         m_session.open(path, isPointDetector() ? RecordingSource::PointData : RecordingSource::Recorded);
     if (r.msgId != kAnaMsgNone) {
         m_bOpening = false;
-        SendMsgBox(TMessageBoxes::errId(r.msgId), 1);
+        m_msg->SendErrMsg(r.msgId);
         return false;
     }
     if (m_rec.isPointData()) m_bDataShort = true;  // one screen by design: no notice
@@ -292,9 +294,9 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_c.btnPlayFin->setEnabled(true);
 
     // A measurement channel chosen before restarts its running average.
-    if (m_measure->menuItem() != 0) {
+    if (m_measure->menuItem() != int(AnalyzerMeasureMenu::None)) {
         const int item = m_measure->menuItem();
-        mnuAMxxClick(0);
+        mnuAMxxClick(int(AnalyzerMeasureMenu::None));
         mnuAMxxClick(item);
     }
 
@@ -330,7 +332,7 @@ void TForm1::cmbAttachedSensorSelect(int index)
     // The dB range lists follow the sensor kind.
     m_fftViewer->propFFTRng(m_rec.isOpen() ? m_rec.effectiveSensor(m_iSensor) : m_iSensor);
     // A microphone shows CH1 alone, an accelerometer both channels, as when a file is opened.
-    if (m_bFileLoaded && m_rec.isOpen() && m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
+    if (m_bFileLoaded && m_rec.isOpen() && m_iSensor != kSensorProbe) mnuDispxxClick(isMicrophone(m_iSensor) ? kDispCH1 : kDispBoth);
     RefreshCursorReadouts(m_iSensor);
     // The same screen in other units, not a new screen: the running average does not advance.
     m_measure->markSameScreen();
@@ -345,7 +347,7 @@ void TForm1::ClearFileState()
     m_bResetting = true;
     abortRun();
     m_session.close();
-    mnuAMxxClick(0);
+    mnuAMxxClick(int(AnalyzerMeasureMenu::None));
     m_bFileLoaded = false;
     m_bDataShort = false;
     setCaptionNoFile();
@@ -403,13 +405,14 @@ void TForm1::bindSignals()
     connect(m_c.btnPlayFin, &QPushButton::clicked, this, [this] { btnPlayFinClick(); });
     connect(m_c.TrackBar1, &QSlider::valueChanged, this, [this](int v) { TrackBar1Change(v); });
     connect(m_c.cmbSpeed, &QComboBox::activated, this, [this](int i) { cmbSpeedSelect(i); });
-    connect(m_c.mnuDispCh1, &QAction::triggered, this, [this] { mnuDispxxClick(0); });
-    connect(m_c.mnuDispCh2, &QAction::triggered, this, [this] { mnuDispxxClick(1); });
-    connect(m_c.mnuDispBoth, &QAction::triggered, this, [this] { mnuDispxxClick(2); });
-    connect(m_c.mnuAMNone, &QAction::triggered, this, [this] { mnuAMxxClick(0); });
-    connect(m_c.mnuAMCh1, &QAction::triggered, this, [this] { mnuAMxxClick(1); });
-    connect(m_c.mnuAMCh2, &QAction::triggered, this, [this] { mnuAMxxClick(2); });
-    connect(m_c.mnuAMBoth, &QAction::triggered, this, [this] { mnuAMxxClick(3); });
+    connect(m_c.mnuDispCh1, &QAction::triggered, this, [this] { mnuDispxxClick(kDispCH1); });
+    connect(m_c.mnuDispCh2, &QAction::triggered, this, [this] { mnuDispxxClick(kDispCH2); });
+    connect(m_c.mnuDispBoth, &QAction::triggered, this, [this] { mnuDispxxClick(kDispBoth); });
+    for (const auto& [item, menu] : {std::pair{m_c.mnuAMNone, AnalyzerMeasureMenu::None},
+                                     std::pair{m_c.mnuAMCh1, AnalyzerMeasureMenu::CH1},
+                                     std::pair{m_c.mnuAMCh2, AnalyzerMeasureMenu::CH2},
+                                     std::pair{m_c.mnuAMBoth, AnalyzerMeasureMenu::Both}})
+        connect(item, &QAction::triggered, this, [this, menu] { mnuAMxxClick(int(menu)); });
     connect(m_c.mnuWCNone, &QAction::triggered, this, [this] { mnuWCNoneClick(); });
     connect(m_c.mnuFFT1, &QAction::triggered, this, [this] { mnuFFT1Click(); });
     connect(m_c.mnuXY1, &QAction::triggered, this, [this] { mnuXY1Click(); });
@@ -451,8 +454,8 @@ void TForm1::bindTexts()
     // The playback buttons' hints while the mouse is on them.
     m_hint = std::make_unique<TStatusHint>(m_c.StatIcon, m_c.StatText, glyph(0).pixmap(16, 16));
     m_hint->watch(m_c.btnRunStop,
-                  [this] { return LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")); });
-    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(QStringLiteral("MSGI0752")); });
+                  [this] { return LookupMsg(running() ? MsgIds::PlaybackPause : MsgIds::PlaybackPlay); });
+    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(MsgIds::PlaybackStop); });
 
     TAnalyzerLanguageView v;
     v.window = this;
@@ -464,7 +467,7 @@ void TForm1::bindTexts()
         else
             setCaptionNoFile();
     };
-    v.messageBox = [this](const QString& id, int kind) { SendMsgBox(id, kind); };
+    v.messageBox = [this](const QString& id, MsgIcon icon) { SendMsgBox(id, icon); };
     m_lang = std::make_unique<TAnalyzerLanguageBinder>(std::move(v), m_c.mnuLang, m_prog.kind, m_locale);
 }
 

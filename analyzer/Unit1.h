@@ -31,6 +31,7 @@
 #include "PointAnalysisBinder.h"
 #include "PointDetector.h"
 #include "ScreenMeasure.h"
+#include "UiServices.h"
 #include "Unit1Layout.h"
 #include "PrtReport.h"
 #include "locale/TLocale.h"
@@ -90,7 +91,7 @@ public:
     // The attached-sensor selector: header read-out, dB ranges, the channels a microphone or an
     // accelerometer shows, cursor read-outs and measurements (without a new running-average entry).
     void cmbAttachedSensorSelect(int index);
-    void SendMsgBox(const QString& id, int kind);
+    void SendMsgBox(const QString& id, MsgIcon icon);
     void propObjHint(bool on);
     void propHintStr(const QString& text);
     QString LookupMsg(const QString& id) const;
@@ -104,7 +105,7 @@ public:
     void cmbSpeedSelect(int index);
     void Draw(bool update);
     void composeGraph();
-    void mnuDispxxClick(int item);  // 0 CH1, 1 CH2, 2 BOTH
+    void mnuDispxxClick(int item);  // DispWave: kDispCH1, kDispCH2, kDispBoth
     void mnuWCNoneClick();
     void mnuFFT1Click();
     void mnuXY1Click();
@@ -123,7 +124,7 @@ public:
     void ResetTriggerCounters();
 
     // --- measurements and cursors (Unit1Measure.cpp)
-    void mnuAMxxClick(int item);  // 0 None, 1 CH1, 2 CH2, 3 BOTH
+    void mnuAMxxClick(int item);  // an AnalyzerMeasureMenu value
     void RefreshMeasurements(int sensor);
     void RefreshCursorReadouts(int sensor);
     void PlaceCursorKnobs();

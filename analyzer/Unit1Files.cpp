@@ -80,7 +80,7 @@ bool TForm1::LoadParamFile()
     TAnalyzerParam rec = collectParam();
     const TAnalyzerParamLoad r = ::varnelta::LoadParamFile(paramFilePath(), rec);
     if (!r.ok) {
-        SendMsgBox(TMessageBoxes::errId(r.errMsg), 1);
+        m_msg->SendErrMsg(r.errMsg);
         return false;
     }
     if (r.fileFound) applyParam(rec);
@@ -184,11 +184,11 @@ void TForm1::mnuCSVClick()
     const TAnalyzerCsvInput in = analyzerCsvInput(m_rec, m_iSensor, zelk72dataView, dispWave, currentSpectra());
     const TOutputResult r = WriteCsvFile(path, in, m_rec.path());
     if (r.ok()) {
-        SendMsgBox(TMessageBoxes::infoId(100), 0);
+        SendMsgBox(MsgIds::CsvWritten, MsgIcon::Information);
     } else {
         // Held, refused as the recording itself, or not written: the error alone, never the
         // completion message.
-        m_msg->SendErrMsg(103, r.error);
+        m_msg->SendErrMsg(MsgIds::CsvFileHeld, r.error);
     }
 }
 

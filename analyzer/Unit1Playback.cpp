@@ -20,6 +20,8 @@
 #include "PlaybackPanelBinder.h"
 #include "RepaintThrottle.h"
 #include "TriggerSearchBinder.h"
+#include "ScreenGeometry.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::analyzer {
 
@@ -79,11 +81,11 @@ void TForm1::drawFrameScreen(const TPlaybackFrame& f)
 
 void TForm1::showNotice(const QString& id)
 {
-    if (id == QLatin1String("MSGI0705")) {
+    if (id == MsgIds::SearchFoundNoTrigger) {
         const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
         m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
     } else {
-        SendMsgBox(id, 1);
+        SendMsgBox(id, MsgIcon::Error);
     }
 }
 
@@ -107,7 +109,7 @@ void TForm1::btnRunStopClick()
 
 void TForm1::startRun()
 {
-    propHintStr(LookupMsg(QStringLiteral("MSGI0751")));
+    propHintStr(LookupMsg(MsgIds::PlaybackPause));
     pushTriggerLevels();
     // The first start after a run that reached the end of the file restarts the running averages.
     const bool restartAverages = m_session.position().filePlayEnd();
@@ -126,7 +128,7 @@ void TForm1::requestStop()
     // The run ends after the step of the next tick (the step a loop would still run after this
     // click); the session then returns to the position after it.
     m_panel->requestStop();
-    propHintStr(LookupMsg(QStringLiteral("MSGI0750")));
+    propHintStr(LookupMsg(MsgIds::PlaybackPlay));
     setTrigSearchCheckEnabled(!m_rec.shortData());
     m_c.menuDataFile->menuAction()->setEnabled(false);
     m_c.mnuPrint->menuAction()->setEnabled(true);
@@ -238,9 +240,9 @@ void TForm1::composeGraph()
 
 void TForm1::applyDispChannels(int item)
 {
-    QAction* items[3] = {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth};
+    QAction* items[3] = {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth};  // kDispCH1, kDispCH2, kDispBoth
     for (int i = 0; i < 3; ++i) items[i]->setChecked(i == item);
-    dispstatus = {item != 1, item != 0};
+    dispstatus = {channelDisplayed(item, 0), channelDisplayed(item, 1)};
     m_c.imgCh1->setVisible(dispstatus.CH1);
     m_c.imgCh2->setVisible(dispstatus.CH2);
 }
@@ -249,7 +251,8 @@ void TForm1::mnuDispxxClick(int item)
 {
     if (!m_bFileLoaded) return;
     applyDispChannels(item);
-    if (item == 0 || item == 1) {
+    if (item == kDispCH1 || item == kDispCH2) {
+        // One channel shown: the cursors and the trigger search follow it.
         m_c.cmbCursor->setCurrentIndex(item);
         m_c.cmbCursor->setEnabled(false);
         cmbCursorSelect(item);
@@ -276,7 +279,7 @@ void TForm1::UpDateCtrls()
     if (file && m_rec.shortData() && !m_bDataShort) {
         // Shown once per open: the file stays on display, nothing plays.
         m_bDataShort = true;
-        SendMsgBox(QStringLiteral("MSGE0733"), 0);
+        SendMsgBox(MsgIds::RecordingTooShort, MsgIcon::Information);
     }
     const bool playable = file && !m_rec.shortData();
     m_c.btnRunStop->setEnabled(playable);

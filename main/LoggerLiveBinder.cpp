@@ -7,6 +7,7 @@
 #include "ScopeScreen.h"
 #include "ScopeSettings.h"
 #include "LoggerTabLayout.h"
+#include "locale/MsgIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,13 +30,6 @@ constexpr int kRowCH2 = 206;
 constexpr int kLineHeight = 20;
 
 const QColor kChannelColour[2] = {QColor(255, 255, 0), QColor(0, 224, 255)};
-
-// Texts of the message table (the suite's own ids).
-const QString kMsgLiveView = QStringLiteral("MSGI0980");
-const QString kMsgWaitTrigger = QStringLiteral("MSGI0981");
-const QString kMsgWaitData = QStringLiteral("MSGI0982");
-const QString kMsgMin = QStringLiteral("MSGI0983");
-const QString kMsgMax = QStringLiteral("MSGI0984");
 
 // The chart's refresh period: the display's, but no faster than 25 times a second (a column of
 // the shortest span lasts 2 ms, so a faster chart would only cost more).
@@ -93,7 +87,7 @@ int TLoggerLiveBinder::spanIndexOf(int seconds) const
 
 void TLoggerLiveBinder::retranslate()
 {
-    m_c.chkLiveView->setText(m_lookup(kMsgLiveView));
+    m_c.chkLiveView->setText(m_lookup(MsgIds::LiveView));
 }
 
 void TLoggerLiveBinder::setVisible(bool on)
@@ -183,8 +177,8 @@ void TLoggerLiveBinder::showValues(const TLiveValues& v)
         const size_t c = size_t(ch);
         m_c.lblLiveCH[ch]->setText(QStringLiteral("CH%1  %2").arg(ch + 1).arg(countValueText(m_set, ch, v.current[c])));
         m_c.lblLiveRange[ch]->setText(QStringLiteral("%1 %2  %3 %4")
-                                          .arg(m_lookup(kMsgMin), countValueText(m_set, ch, v.min[c]),
-                                               m_lookup(kMsgMax), countValueText(m_set, ch, v.max[c])));
+                                          .arg(m_lookup(MsgIds::LiveMinimum), countValueText(m_set, ch, v.min[c]),
+                                               m_lookup(MsgIds::LiveMaximum), countValueText(m_set, ch, v.max[c])));
     }
 }
 
@@ -199,7 +193,7 @@ void TLoggerLiveBinder::refresh()
     }
     const TLiveValues v = m_run.liveFeed().values();
     showValues(v);
-    const QString notice = v.any ? QString() : m_lookup(m_waitsForTrigger ? kMsgWaitTrigger : kMsgWaitData);
+    const QString notice = v.any ? QString() : m_lookup(m_waitsForTrigger ? MsgIds::LiveWaitingForStartTrigger : MsgIds::LiveWaitingForData);
     if (notice != m_notice) {
         m_notice = notice;
         m_dirty = true;

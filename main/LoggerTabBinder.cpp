@@ -89,11 +89,11 @@ void TLoggerTabBinder::connectSignals()
         connect(g.chkLimit, &QCheckBox::toggled, this, [this, kind](bool on) {
             (kind == 0 ? m_log.m_bChkSetStaLimit : m_log.m_bChkSetStoLimit) = on;
         });
-        connect(g.txtLimit, &QLineEdit::textChanged, this, [this, kind] { logTimeTextChanged(kind + 1); });
-        connect(g.cmbLimitU, &QComboBox::activated, this, [this, kind] { checkLogTime(kind + 1, true); });
+        connect(g.txtLimit, &QLineEdit::textChanged, this, [this, kind] { logTimeTextChanged(kTimeStartLimit + kind); });
+        connect(g.cmbLimitU, &QComboBox::activated, this, [this, kind] { checkLogTime(kTimeStartLimit + kind, true); });
     }
-    connect(m_c.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(0); });
-    connect(m_c.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(0, true); });
+    connect(m_c.txtMeasTime, &QLineEdit::textChanged, this, [this] { logTimeTextChanged(kTimeMeas); });
+    connect(m_c.cmbMeasTimeU, &QComboBox::activated, this, [this] { checkLogTime(kTimeMeas, true); });
     connect(m_c.chkRepMode, &QCheckBox::toggled, this, [this](bool on) { m_log.m_chkRepMode = on; });
     connect(m_c.btnRec, &QPushButton::clicked, this, &TLoggerTabBinder::btnRecClick);
     connect(m_c.btnLogStop, &QPushButton::clicked, this, &TLoggerTabBinder::btnLogStopClick);
@@ -109,12 +109,12 @@ void TLoggerTabBinder::connectSignals()
 
 QLineEdit* TLoggerTabBinder::logTimeEdit(int kind) const
 {
-    return kind == 0 ? m_c.txtMeasTime : m_c.grp[kind - 1].txtLimit;
+    return kind == kTimeMeas ? m_c.txtMeasTime : m_c.grp[kind - kTimeStartLimit].txtLimit;
 }
 
 QComboBox* TLoggerTabBinder::logTimeUnit(int kind) const
 {
-    return kind == 0 ? m_c.cmbMeasTimeU : m_c.grp[kind - 1].cmbLimitU;
+    return kind == kTimeMeas ? m_c.cmbMeasTimeU : m_c.grp[kind - kTimeStartLimit].cmbLimitU;
 }
 
 // The tab's controls into the model (texts, units, check boxes, lists).
@@ -187,11 +187,11 @@ void TLoggerTabBinder::GoLoggerMode()
         m_ui.cmbLogSamp->addItems(logSampIntervals());
     }
     setIndexQuiet(m_ui.cmbLogSamp, m_log.m_icmbLogSamp);
-    checkLogTime(0, false);
+    checkLogTime(kTimeMeas, false);
     syncLoggerParams();
     propcmbDAQPat(m_log.m_icmbDAQPat);
     m_host.showDispWave(kDispLockedValue);
-    if (m_log.m_icmbDAQPat <= 2) m_c.cmbTrigSet->setEnabled(false);
+    if (m_log.m_icmbDAQPat != kLogPatStartStop) m_c.cmbTrigSet->setEnabled(false);
     placeLevelKnob(kLevelStart);
     placeLevelKnob(kLevelStop);
     m_c.grp[0].lblEdge->setText(logEdgeText(m_set.m_iTrigStaEdge[m_log.channelAllowed(m_log.m_icmbStartTCH)]));
@@ -214,11 +214,13 @@ void TLoggerTabBinder::placeLevelKnob(int kind)
 
 void TLoggerTabBinder::propcmbDAQPat(int pat)
 {
-    pat = std::clamp(pat, 0, 3);
+    pat = std::clamp(pat, int(kLogPatNone), int(kLogPatStartStop));
     m_log.m_icmbDAQPat = pat;
     setIndexQuiet(m_c.cmbDAQPat, pat);
-    m_c.txtMeasTime->setEnabled(pat <= 1);
-    m_c.cmbMeasTimeU->setEnabled(pat <= 1);
+    // The measurement time is set without a stop trigger.
+    const bool timed = pat == kLogPatNone || pat == kLogPatStart;
+    m_c.txtMeasTime->setEnabled(timed);
+    m_c.cmbMeasTimeU->setEnabled(timed);
     // Edge and level texts of a group; the level text only for CH1 and CH2.
     auto texts = [this](int kind, bool visible) {
         LoggerControls::Group& g = m_c.grp[kind];
@@ -226,9 +228,9 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
         g.lblLevel->setVisible(visible && (kind == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH) < kTrigEXT);
     };
     syncLoggerParams();
-    if (pat == 0) {
-        m_log.m_icmbTrigSet = 0;
-        setIndexQuiet(m_c.cmbTrigSet, 0);
+    if (pat == kLogPatNone) {
+        m_log.m_icmbTrigSet = kTrigSetStart;
+        setIndexQuiet(m_c.cmbTrigSet, kTrigSetStart);
         m_c.cmbTrigSet->setEnabled(false);
         for (int kind = 0; kind < 2; ++kind) {
             colourLogGroup(kind, kLogSilver);
@@ -241,7 +243,7 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
         syncLoggerParams();
         return;
     }
-    if (pat == 3) {
+    if (pat == kLogPatStartStop) {
         // Both triggers: the configuration list chooses the one being set.
         m_c.cmbTrigSet->setEnabled(true);
         texts(0, true);
@@ -249,8 +251,8 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
         propcmbTrigSetL(m_log.m_icmbTrigSet);
         return;
     }
-    // One trigger: start (pattern 1) or stop (pattern 2), fixed as the one being set.
-    const int kind = pat - 1;
+    // One trigger: start or stop, fixed as the one being set.
+    const int kind = pat == kLogPatStart ? kTrigSetStart : kTrigSetStop;
     m_c.cmbTrigSet->setEnabled(false);
     texts(kind, true);
     texts(1 - kind, false);
@@ -259,19 +261,21 @@ void TLoggerTabBinder::propcmbDAQPat(int pat)
 
 void TLoggerTabBinder::propcmbTrigSetL(int v)
 {
-    v = std::clamp(v, 0, 1);
+    v = std::clamp(v, int(kTrigSetStart), int(kTrigSetStop));
     m_log.m_icmbTrigSet = v;
     setIndexQuiet(m_c.cmbTrigSet, v);
     syncLoggerParams();
-    const int on = v, off = 1 - v;
-    colourLogGroup(on, v == 0 ? kLogSkyBlue : kLogFuchsia);
+    // The groups are in trigger-set order: the start trigger's first.
+    const int on = v, off = v == kTrigSetStart ? kTrigSetStop : kTrigSetStart;
+    const bool start = on == kTrigSetStart;
+    colourLogGroup(on, start ? kLogSkyBlue : kLogFuchsia);
     colourLogGroup(off, kLogSilver);
-    const int chOn = on == 0 ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
-    m_screen.knob(on == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
-    m_screen.knob(off == 0 ? kKnobTrigStaLV : kKnobTrigStoLV)->hide();
+    const int chOn = start ? m_log.m_icmbStartTCH : m_log.m_icmbStopTCH;
+    m_screen.knob(start ? kKnobTrigStaLV : kKnobTrigStoLV)->setVisible(chOn < kTrigEXT);
+    m_screen.knob(start ? kKnobTrigStoLV : kKnobTrigStaLV)->hide();
     enableLogGroup(on, true);
     enableLogGroup(off, false);
-    placeLevelKnob(on == 0 ? kLevelStart : kLevelStop);
+    placeLevelKnob(start ? kLevelStart : kLevelStop);
     SetLogTrigInfo();
     m_host.recalculateLabels();
 }
@@ -389,7 +393,7 @@ void TLoggerTabBinder::logTimeTextChanged(int kind)
 
 int TLoggerTabBinder::logTimeEditKind(QObject* o) const
 {
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = kTimeMeas; kind <= kTimeStopLimit; ++kind)
         if (o == logTimeEdit(kind)) return kind;
     return -1;
 }
@@ -402,7 +406,7 @@ bool TLoggerTabBinder::editEvent(QObject* watched, QEvent* e)
         // Only a move to another control of the window checks: not a drop-down list opening or
         // the window losing the focus.
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-        if (m_bEditEnter && kind < 2 && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
+        if (m_bEditEnter && kind != kTimeStopLimit && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
             m_bEditEnter = false;
             checkLogTime(kind, true);
             logTimeEdit(kind)->setFocus();
@@ -422,13 +426,13 @@ bool TLoggerTabBinder::editEvent(QObject* watched, QEvent* e)
         return false;  // navigation and editing keys without a character
     switch (timeEditKey(ch, logTimeEdit(kind)->text())) {
     case TimeKeyAction::Accept:
-        if (ch.isDigit() && kind < 2) m_bEditEnter = true;
+        if (ch.isDigit() && kind != kTimeStopLimit) m_bEditEnter = true;
         return false;
     case TimeKeyAction::Check:
         checkLogTime(kind, true);
         return true;
     case TimeKeyAction::DecimalWarning:
-        sendAlert(213);
+        sendAlert(MsgIds::LoggerNoDecimalPoint);
         return true;
     case TimeKeyAction::Discard:
         return true;
@@ -448,8 +452,8 @@ QString TLoggerTabBinder::hintSuffix(QObject* o) const
 void TLoggerTabBinder::checkTimesAtClose()
 {
     if (!m_bEditEnter) return;
-    checkLogTime(0, true);
-    checkLogTime(1, true);
+    checkLogTime(kTimeMeas, true);
+    checkLogTime(kTimeStartLimit, true);
     m_bEditEnter = false;
 }
 
@@ -465,6 +469,7 @@ TMessageBoxes TLoggerTabBinder::msgBoxes() const
 
 void TLoggerTabBinder::sendAlert(int n) { msgBoxes().SendAlertMsg(n); }
 void TLoggerTabBinder::sendError(int n) { msgBoxes().SendErrMsg(n); }
+void TLoggerTabBinder::sendAlert(TMsgId id) { msgBoxes().SendAlertMsg(id); }
 
 // ---- record and interrupt ----------------------------------------------------------------------------
 
@@ -488,17 +493,17 @@ void TLoggerTabBinder::btnRecClick()
     QString folder;
     if (m_log.m_chkRepMode) {
         if (m_log.repetitionTooShort()) {
-            sendAlert(214);
+            sendAlert(MsgIds::LoggerRepetitionTooShort);
             m_c.btnRec->setEnabled(true);
             return;
         }
-        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(QStringLiteral("MSGI0201")), m_folder);
+        const std::optional<QString> chosen = m_svc.ui().folderDialog(m_svc.lookupMsg(MsgIds::SelectFolder), m_folder);
         if (!chosen) {
             m_c.btnRec->setEnabled(true);
             return;
         }
         if (chosen->isEmpty()) {
-            sendAlert(216);
+            sendAlert(MsgIds::LoggerFolderNotMade);
             m_c.btnRec->setEnabled(true);
             return;
         }
@@ -527,7 +532,7 @@ void TLoggerTabBinder::btnRecClick()
         r = m_run->startSingle(plan, file);
     }
     if (r != 0) {
-        if (r == 214 || r == 216)
+        if (r == MsgIds::LoggerRepetitionTooShort.number() || r == MsgIds::LoggerFolderNotMade.number())
             sendAlert(r);
         else
             sendError(r);
@@ -549,7 +554,7 @@ void TLoggerTabBinder::UpDateDisp(int value)
 
 void TLoggerTabBinder::MeasCtrlState(int kind)
 {
-    const bool idle = kind != 0;
+    const bool idle = kind != kLookMeasuring;
     if (!idle) m_cycle.SetpropGTimer(false);
     m_c.btnRec->setEnabled(idle);
     m_c.btnLogStop->setEnabled(!idle);
@@ -589,20 +594,22 @@ void TLoggerTabBinder::setRepModeEnabled(bool on) { m_c.chkRepMode->setEnabled(o
 
 void TLoggerTabBinder::showMessage(LogMsgKind kind, const QString& msgId)
 {
-    const int n = msgId.mid(4).toInt();
-    const bool info = msgId.startsWith(QLatin1String("MSGI"));
-    TMessageBoxes boxes = msgBoxes();
+    // The kind's icon, except that an information's id given as an error gets the information
+    // icon, and an error's id given as an information the warning icon.
+    const bool info = TMessageBoxes::isInfoId(msgId);
+    MsgIcon icon = MsgIcon::Warning;
     switch (kind) {
     case LogMsgKind::Error:
-        info ? boxes.SendInfoMsg(n) : boxes.SendErrMsg(n);
+        icon = info ? MsgIcon::Information : MsgIcon::Error;
         break;
     case LogMsgKind::Warning:
-        info ? boxes.SendInfoAlertMsg(n) : boxes.SendAlertMsg(n);
+        icon = MsgIcon::Warning;
         break;
     case LogMsgKind::Information:
-        info ? boxes.SendInfoMsg(n) : boxes.SendAlertMsg(n);
+        icon = info ? MsgIcon::Information : MsgIcon::Warning;
         break;
     }
+    msgBoxes().SendMsg(icon, msgId);
 }
 
 void TLoggerTabBinder::progress(const TLoggerProgress& p)
@@ -612,7 +619,7 @@ void TLoggerTabBinder::progress(const TLoggerProgress& p)
                        .arg(s / 3600, 2, 10, QLatin1Char('0'))
                        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
                        .arg(s % 60, 2, 10, QLatin1Char('0')) +
-                   m_svc.lookupMsg(QStringLiteral("MSGI0900")).arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
+                   m_svc.lookupMsg(MsgIds::LoggerBytesReceived).arg(QLocale::c().toString(static_cast<qlonglong>(p.bytes)));
     if (p.fileNumber > 0)
         text += QStringLiteral("  (%1.dat)").arg(p.fileNumber);
     m_c.lblLogProgress->setText(text);
@@ -636,7 +643,7 @@ void TLoggerTabBinder::fileFinished(const TLoggerFileResult& r)
 
 void TLoggerTabBinder::collapseNotice()
 {
-    m_ui.lblMsgDown->setText(m_svc.lookupMsg(QStringLiteral("MSGE0015")));
+    m_ui.lblMsgDown->setText(m_svc.lookupMsg(MsgIds::LoggerCollapsed));
 }
 
 void TLoggerTabBinder::reapplyPattern()

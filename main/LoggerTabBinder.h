@@ -16,6 +16,7 @@
 #include "LoggerTabLayout.h"
 #include "MainTabHost.h"
 #include "LoggerLiveBinder.h"
+#include "locale/MsgIds.h"
 
 class QComboBox;
 class QEvent;
@@ -106,7 +107,8 @@ private:
     QComboBox* logTimeUnit(int kind) const;
     int logTimeEditKind(QObject* o) const;
     TMessageBoxes msgBoxes() const;
-    void sendAlert(int n);
+    void sendAlert(int n);  // the number of an error or warning (MSGE)
+    void sendAlert(TMsgId id);
     void sendError(int n);
 
     MainServices& m_svc;

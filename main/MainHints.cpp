@@ -10,6 +10,7 @@
 
 #include "AcquisitionCycle.h"
 #include "MainLayout.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::mainwin {
 
@@ -17,25 +18,32 @@ namespace {
 
 struct HintEntry {
     const char* control;
-    const char* msgId;
+    TMsgId msgId;
 };
 
 // Controls that show a hint in the status bar while the mouse is over them.
 const HintEntry kHints[] = {
-    {"btnRun", "MSGI0150"},        {"btnStop", "MSGI0151"},       {"btnAutoScale", "MSGI0152"},
-    {"btnCal", "MSGI0153"},        {"btnSnap", "MSGI0154"},       {"btnCSV", "MSGI0155"},
-    {"btnExp", "MSGI0156"},        {"btnImp", "MSGI0157"},        {"btnRise", "MSGI0158"},
-    {"btnstaTRise", "MSGI0158"},   {"btnstoTRise", "MSGI0158"},   {"btnFall", "MSGI0159"},
-    {"btnstaTFall", "MSGI0159"},   {"btnstoTFall", "MSGI0159"},   {"btnBoth", "MSGI0160"},
-    {"btnstaTBoth", "MSGI0160"},   {"btnstoTBoth", "MSGI0160"},   {"ImgCAL", "MSGI0161"},
-    {"cmbCh1V", "MSGI0162"},       {"cmbCh2V", "MSGI0162"},       {"cmbProbeScale1", "MSGI0163"},
-    {"cmbProbeScale2", "MSGI0163"}, {"cmbACDC1", "MSGI0164"},     {"cmbACDC2", "MSGI0164"},
-    {"cmbSamp", "MSGI0165"},       {"cmbTrigCH", "MSGI0166"},     {"cmbTrigKind", "MSGI0167"},
-    {"cmbCurDispCH", "MSGI0168"},  {"cmbCurDispPat", "MSGI0169"}, {"cmbAttachSensor", "MSGI0172"},
-    {"btnRec", "MSGI0250"},        {"btnLogStop", "MSGI0251"},    {"cmbLogSamp", "MSGI0254"},
-    {"txtMeasTime", "MSGI0252"},   {"txtMeasTimeSta", "MSGI0253"}, {"txtMeasTimeSto", "MSGI0253"},
-    {"btnPreTRead", "MSGI0350"},   {"btnPreTStart", "MSGI0351"},  {"btnPreTInterr", "MSGI0352"},
-    {"btnAdjStart", "MSGI0550"},   {"btnAdjEnd", "MSGI0551"},
+    {"btnRun", MsgIds::ScopeRun},                    {"btnStop", MsgIds::ScopeStop},
+    {"btnAutoScale", MsgIds::HintAutoScale},         {"btnCal", MsgIds::HintCalibration},
+    {"btnSnap", MsgIds::HintSnapshot},               {"btnCSV", MsgIds::HintCsv},
+    {"btnExp", MsgIds::HintSettingsExport},          {"btnImp", MsgIds::HintSettingsImport},
+    {"btnRise", MsgIds::EdgeRise},                   {"btnstaTRise", MsgIds::EdgeRise},
+    {"btnstoTRise", MsgIds::EdgeRise},               {"btnFall", MsgIds::EdgeFall},
+    {"btnstaTFall", MsgIds::EdgeFall},               {"btnstoTFall", MsgIds::EdgeFall},
+    {"btnBoth", MsgIds::EdgeBoth},                   {"btnstaTBoth", MsgIds::EdgeBoth},
+    {"btnstoTBoth", MsgIds::EdgeBoth},               {"ImgCAL", MsgIds::HintCalPort},
+    {"cmbCh1V", MsgIds::HintVoltageRange},           {"cmbCh2V", MsgIds::HintVoltageRange},
+    {"cmbProbeScale1", MsgIds::HintProbeRatio},      {"cmbProbeScale2", MsgIds::HintProbeRatio},
+    {"cmbACDC1", MsgIds::HintCoupling},              {"cmbACDC2", MsgIds::HintCoupling},
+    {"cmbSamp", MsgIds::HintSamplingRate},           {"cmbTrigCH", MsgIds::HintTriggerChannel},
+    {"cmbTrigKind", MsgIds::HintTriggerMode},        {"cmbCurDispCH", MsgIds::HintCursorChannel},
+    {"cmbCurDispPat", MsgIds::HintCursorItem},       {"cmbAttachSensor", MsgIds::SelectProbeOrSensor},
+    {"btnRec", MsgIds::MeasurementStarted},          {"btnLogStop", MsgIds::MeasurementInterrupted},
+    {"cmbLogSamp", MsgIds::HintSamplingTime},        {"txtMeasTime", MsgIds::HintMaxMeasurementTime},
+    {"txtMeasTimeSta", MsgIds::HintTriggerWaitLimit}, {"txtMeasTimeSto", MsgIds::HintTriggerWaitLimit},
+    {"btnPreTRead", MsgIds::ReadoutInProgress},      {"btnPreTStart", MsgIds::PreTrigStarted},
+    {"btnPreTInterr", MsgIds::PreTrigStopped},       {"btnAdjStart", MsgIds::AdjustStarted},
+    {"btnAdjEnd", MsgIds::AdjustInterrupted},
 };
 
 QPixmap hintIcon(bool on)
@@ -88,7 +96,7 @@ void TMainHints::installHints()
     QWidget* window = m_c.client->window();
     for (const HintEntry& h : kHints) {
         if (QWidget* w = window->findChild<QWidget*>(QLatin1String(h.control))) {
-            w->setProperty("hintMsgId", QLatin1String(h.msgId));
+            w->setProperty("hintMsgId", h.msgId.toString());
             w->installEventFilter(this);
         }
     }

@@ -87,9 +87,9 @@ void TPreTrigTabBinder::modeSwitched(const TModeView& v)
 void TPreTrigTabBinder::GoPreTrigMode(const PreTrigStatus& st)
 {
     // The notes of the tab in the language of the message table (a language file may give none).
-    m_c.lblPreTMsg1->setText(m_svc.lookupMsg(QStringLiteral("MSGI0355")));
-    m_c.lblPreTMsg2->setText(m_svc.lookupMsg(QStringLiteral("MSGI0356")));
-    m_ui.lblPreT_Caution->setText(m_svc.lookupMsg(QStringLiteral("MSGI0357")));
+    m_c.lblPreTMsg1->setText(m_svc.lookupMsg(MsgIds::PreTrigNoteUsbCable));
+    m_c.lblPreTMsg2->setText(m_svc.lookupMsg(MsgIds::PreTrigNotePowerOn));
+    m_ui.lblPreT_Caution->setText(m_svc.lookupMsg(MsgIds::PreTrigNoteSettings));
     m_host.refillTimeBases();  // the time base fitted into the mode's range, with its rate text
     m_ui.lblMsgDown->show();
     if (QWidget* caption = m_ui.client->findChild<QWidget*>(QStringLiteral("lblTrigSrcCaption"))) caption->show();
@@ -263,7 +263,7 @@ void TPreTrigTabBinder::btnPreTStartClick()
     const TPreTrigStart s = startPreTrigCapture(m_cycle.dispatcher());  // PL, PS unless idle, PR
     if (s.linkLost || m_host.closing()) return;
     if (!s.started) {
-        msgBoxes().SendErrMsg(s.msgId.mid(4).toInt());
+        msgBoxes().SendMsg(MsgIcon::Error, s.msgId);
         return;
     }
     m_ui.lblPreT_Caution->hide();
@@ -283,7 +283,7 @@ void TPreTrigTabBinder::btnPreTStartClick()
 void TPreTrigTabBinder::btnPreTInterrClick()
 {
     if (m_cycle.uiBusy()) return;
-    if (msgBoxes().ask(QStringLiteral("MSGI0303"), MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok) return;
+    if (msgBoxes().ask(MsgIds::PreTrigStopQuestion, MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok) return;
     const TBusyGuard busy(m_cycle.uiBusyFlag());
     if (m_prePol->running()) {
         m_prePol->interrupt();  // stops the thread (its end shows the idle tab), then PS
@@ -318,7 +318,7 @@ void TPreTrigTabBinder::preTrigReadEnded(const TPreTReadResult& r)
     case TPreTReadEnd::Started:
         return;
     case TPreTReadEnd::Finished:
-        m_cycle.UpDateDisp(kStatFinish + 1);
+        m_cycle.UpDateDisp(kStatReadOutFinish);
         m_c.GaugePreTrig->setValue(m_c.GaugePreTrig->maximum());
         break;
     case TPreTReadEnd::LinkLost:
@@ -328,7 +328,7 @@ void TPreTrigTabBinder::preTrigReadEnded(const TPreTReadResult& r)
     case TPreTReadEnd::BadSettings:
         // The record stays in the unit; the user is told that nothing was read.
         m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
-                           m_svc.lookupMsg(QStringLiteral("MSGE0903")) + QLatin1Char('\n') + r.detail);
+                           m_svc.lookupMsg(MsgIds::ReadoutSettingsUnreadable) + QLatin1Char('\n') + r.detail);
         break;
     case TPreTReadEnd::FileError:
         m_svc.ui().message(MsgIcon::Error, m_svc.lookupMsg(QStringLiteral("CAPT0001")),
@@ -336,7 +336,7 @@ void TPreTrigTabBinder::preTrigReadEnded(const TPreTReadResult& r)
         break;
     case TPreTReadEnd::FileLocked:
     case TPreTReadEnd::ReadError:
-        msgBoxes().SendErrMsg(r.msgId.mid(4).toInt());
+        msgBoxes().SendMsg(MsgIcon::Error, r.msgId);
         break;
     }
     if (r.end != TPreTReadEnd::Finished) m_c.GaugePreTrig->setValue(0);
@@ -354,10 +354,10 @@ void TPreTrigTabBinder::stopAtClose()
     const bool online = m_cycle.ConnectState();
     if (m_win2kPol->ExecWin2KPol()) {
         m_win2kPol->FinPolling();
-        if (online) msgBoxes().SendInfoMsg(305);
+        if (online) msgBoxes().SendInfoMsg(MsgIds::PreTrigKeepPowerOn);
     } else if (m_prePol->running()) {
         m_prePol->stopAndWait();
-        if (online) msgBoxes().SendInfoMsg(305);
+        if (online) msgBoxes().SendInfoMsg(MsgIds::PreTrigKeepPowerOn);
     } else if (m_preRead->running()) {
         m_preRead->waitForEnd();
     }

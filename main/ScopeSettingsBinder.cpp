@@ -13,6 +13,7 @@
 #include "MainLayout.h"
 #include "TriggerBinder.h"
 #include "ValueLabelsBinder.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::mainwin {
 
@@ -181,8 +182,8 @@ void TScopeSettingsBinder::refreshSelectorsFromSettings()
     setComboItems(m_c.cmbV[1], rangeLabels(m_set.m_iSensor, m_set.m_icmbProbeScale2), m_set.m_icmbCh2VIdx);
     setComboIndex(m_c.cmbProbeScale[0], m_set.m_icmbProbeScale1);
     setComboIndex(m_c.cmbProbeScale[1], m_set.m_icmbProbeScale2);
-    m_c.cmbProbeScale[0]->setEnabled(m_set.m_iSensor == 0);
-    m_c.cmbProbeScale[1]->setEnabled(m_set.m_iSensor == 0);
+    m_c.cmbProbeScale[0]->setEnabled(m_set.m_iSensor == kSensorProbe);
+    m_c.cmbProbeScale[1]->setEnabled(m_set.m_iSensor == kSensorProbe);
     setComboIndex(m_c.cmbACDC[0], m_set.m_icmbACDC1);
     setComboIndex(m_c.cmbACDC[1], m_set.m_icmbACDC2);
     setComboIndex(m_c.cmbTrigKind, m_set.m_icmbTrigKind);
@@ -261,11 +262,11 @@ void TScopeSettingsBinder::propDispWave(int n)
         for (QLabel* l : {m_c.lblOfs[0], m_c.lblOfs[1], m_c.lblOfsPreT[0], m_c.lblOfsPreT[1]}) l->hide();
         return;
     }
-    n = std::clamp(n, 0, 2);
+    n = std::clamp(n, int(kDispCH1), int(kDispBoth));
     const TKnobEffect fx = m_screen.setDispWave(n);
     m_c.mnuDisp->setEnabled(true);
     m_c.mnuDispItem[n]->setChecked(true);
-    const bool show1 = n != 1, show2 = n != 0;
+    const bool show1 = channelDisplayed(n, 0), show2 = channelDisplayed(n, 1);
     {
         const QSignalBlocker b1(m_c.btnDisp[0]), b2(m_c.btnDisp[1]);
         m_c.btnDisp[0]->setChecked(show1);
@@ -274,7 +275,7 @@ void TScopeSettingsBinder::propDispWave(int n)
     m_c.btnDisp[0]->setEnabled(true);
     m_c.btnDisp[1]->setEnabled(true);
     m_c.cmbAttachSensor->setEnabled(true);
-    m_c.cmbCurDispCH->setEnabled(n == 2);
+    m_c.cmbCurDispCH->setEnabled(n == kDispBoth);
     m_trigger.setSourceEnabled(true);
     setComboIndex(m_c.cmbCurDispCH, m_screen.knobs().m_iCurCH);
     m_trigger.showSource();
@@ -296,20 +297,20 @@ void TScopeSettingsBinder::dispButtonClick()
     if (m_cycle.uiBusy()) {
         // Keep the buttons as the display shows.
         const QSignalBlocker b1(m_c.btnDisp[0]), b2(m_c.btnDisp[1]);
-        m_c.btnDisp[0]->setChecked(m_set.m_iDispWave != 1);
-        m_c.btnDisp[1]->setChecked(m_set.m_iDispWave != 0);
+        m_c.btnDisp[0]->setChecked(m_set.m_iDispWave != kDispCH2);
+        m_c.btnDisp[1]->setChecked(m_set.m_iDispWave != kDispCH1);
         return;
     }
     const bool c1 = m_c.btnDisp[0]->isChecked(), c2 = m_c.btnDisp[1]->isChecked();
     int n;
     if (c1 && c2)
-        n = 2;
+        n = kDispBoth;
     else if (c1)
-        n = 0;
+        n = kDispCH1;
     else if (c2)
-        n = 1;
+        n = kDispCH2;
     else
-        n = m_set.m_iDispWave == 0 ? 1 : 0;  // releasing the last one swaps to the other channel
+        n = m_set.m_iDispWave == kDispCH1 ? kDispCH2 : kDispCH1;  // releasing the last one swaps to the other channel
     propDispWave(n);
 }
 
@@ -352,7 +353,7 @@ void TScopeSettingsBinder::DispLCurLabel()
     const TScopeKnobs& k = m_screen.knobs();
     static const char* const suffix[4] = {"", " X", " Y", " XY"};
     const bool visible = k.m_iCurPat != 0;
-    m_c.lblMarkStatDisp->setText(m_hooks.lookup(QStringLiteral("MSGI0170")) + QLatin1String(suffix[std::clamp(k.m_iCurPat, 0, 3)]));
+    m_c.lblMarkStatDisp->setText(m_hooks.lookup(MsgIds::HintCursor) + QLatin1String(suffix[std::clamp(k.m_iCurPat, 0, 3)]));
     m_c.lblMarkStatDisp->setVisible(visible);
     m_c.lblMarkCHDisp->setText(k.m_iCurCH == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"));
     m_c.lblMarkCHDisp->setStyleSheet(k.m_iCurCH == 0 ? QStringLiteral("color: yellow;") : QStringLiteral("color: aqua;"));

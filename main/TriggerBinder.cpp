@@ -88,10 +88,10 @@ void TTriggerBinder::SetTrigInfo()
     if (m_set.m_iMode != kModeScope && m_set.m_iMode != kModePreTrigger) return;
     m_c.lblTrigCh1K->show();
     m_c.lblTrigKind_PreT->show();
-    const int s = std::clamp(m_set.m_icmbTrigCH, 0, 3);
+    const int s = std::clamp(m_set.m_icmbTrigCH, int(kTrigCH1), int(kTrigEXT2));
     const int e = m_set.m_iTrigEdge[s];
     m_c.lblTrigCh1T->setText(QLatin1String(kTriggerSourceNames[s]));
-    m_c.lblTrigCh1K->setText(e >= 0 && e <= 2 ? QLatin1String(kTriggerEdgeNames[e]) : QString());
+    m_c.lblTrigCh1K->setText(e >= kEdgeRise && e <= kEdgeBoth ? QLatin1String(kTriggerEdgeNames[e]) : QString());
     const bool channel = s <= kTrigCH2;
     if (channel) m_set.m_iTrigLVtbl.m_iLVPos[s] = m_screen.knobs().propTrigLVtop();
     setTrigEdgeProp(s, e);

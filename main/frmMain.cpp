@@ -150,10 +150,10 @@ TMessageBoxes TfrmMain::msgBoxes() const
     return TMessageBoxes(m_svc.ui(), [this](const QString& id) { return m_svc.lookupMsg(id); });
 }
 
-void TfrmMain::SendInfoMsg(int iKind) { msgBoxes().SendInfoMsg(iKind); }
-void TfrmMain::SendErrMsg(int iKind) { msgBoxes().SendErrMsg(iKind); }
-void TfrmMain::SendAlertMsg(int iKind) { msgBoxes().SendAlertMsg(iKind); }
-void TfrmMain::SendInfoAlertMsg(int iKind) { msgBoxes().SendInfoAlertMsg(iKind); }
+void TfrmMain::SendInfoMsg(TMsgId id) { msgBoxes().SendInfoMsg(id); }
+void TfrmMain::SendErrMsg(TMsgId id) { msgBoxes().SendErrMsg(id); }
+void TfrmMain::SendAlertMsg(TMsgId id) { msgBoxes().SendAlertMsg(id); }
+void TfrmMain::SendInfoAlertMsg(TMsgId id) { msgBoxes().SendInfoAlertMsg(id); }
 
 // ---- captions -------------------------------------------------------------------------------------
 
@@ -201,7 +201,7 @@ void TfrmMain::propTabs(ScopeMode v)
 {
     if (v == kModeScope) {
         showTabs(m_ui, {kTabMeasurement, kTabMarkers});
-        m_ui.PageControl->setCurrentIndex(std::clamp(m_view.m_ActiveTab, 0, 1));
+        m_ui.PageControl->setCurrentIndex(std::clamp(m_view.m_ActiveTab, int(kTabMeasurement), int(kTabMarkers)));
     } else if (v == kModeLogger) {
         showTabs(m_ui, {kTabLogger});
     } else if (v == kModePreTrigger) {
@@ -265,7 +265,7 @@ void TfrmMain::mnuOscilloClick()
 
 void TfrmMain::modeAlert(const QString& msgId)
 {
-    SendInfoAlertMsg(msgId.mid(4).toInt());
+    msgBoxes().SendMsg(MsgIcon::Warning, msgId);
 }
 
 // What a mode switch decided, on the screen: the controls of the mode, then the mode's own tab.
@@ -280,9 +280,9 @@ void TfrmMain::applyModeView(const TModeView& v)
     ImgObjEnable(v.knobPictures);
     propMainteMenu(v.maintenanceMenus);
     m_ui.mnuPrint->setEnabled(v.printMenu);
-    propBtnVisible(static_cast<ScopeMode>(v.buttons));
-    propTabs(static_cast<ScopeMode>(v.tabs));
-    propChkModeMnu(static_cast<ScopeMode>(v.modeMenu));
+    propBtnVisible(v.buttons);
+    propTabs(v.tabs);
+    propChkModeMnu(v.modeMenu);
     m_ui.cmbSamp->setVisible(v.scopeTimeBaseList);
     m_ui.cmbLogSamp->setVisible(!v.scopeTimeBaseList);
     if (v.cursors)
@@ -302,8 +302,8 @@ void TfrmMain::applyModeView(const TModeView& v)
     m_trigger->propTEdgeEnable(v.edgeButtonsEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui.cmbCh1V, m_ui.cmbCh2V, m_ui.cmbACDC1, m_ui.cmbACDC2})
         w->setEnabled(v.inputSelectors);
-    m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
-    m_ui.cmbProbeScale2->setEnabled(v.inputSelectors && m_set.m_iSensor == 0);
+    m_ui.cmbProbeScale1->setEnabled(v.inputSelectors && m_set.m_iSensor == kSensorProbe);
+    m_ui.cmbProbeScale2->setEnabled(v.inputSelectors && m_set.m_iSensor == kSensorProbe);
     if (v.selectorsChanged) m_scope->refreshSelectorsFromSettings();
     if (v.autoMeasure >= 0) m_scope->showAutoMeasure();
     if (v.sensorList) m_ui.cmbAttachSensor->setVisible(*v.sensorList);
@@ -366,7 +366,7 @@ void TfrmMain::FormCreate()
     m_view.m_LocaleKind = m_svc.loadLanguage(m_svc.programFolder(), &prmFRight);
     if (!prmFRight) m_bPrmFRight = false;
     if (!m_bPrmFRight) {
-        SendErrMsg(6);
+        SendErrMsg(MsgIds::SettingsHeldAtStart);
         m_bFileErr = true;
         return;
     }
@@ -376,7 +376,7 @@ void TfrmMain::FormCreate()
 
     // The program folder must admit writing (the settings file is written there at the end).
     if (!isFolderWritable(m_svc.programFolder())) {
-        SendErrMsg(7);
+        SendErrMsg(MsgIds::FolderNotWritable);
         m_bFileErr = true;
         return;
     }
@@ -411,7 +411,7 @@ void TfrmMain::buildLanguageMenu()
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, name] {
             m_view.m_LocaleKind = name;
-            SendInfoMsg(104);
+            SendInfoMsg(MsgIds::LanguageChanged);
         });
     }
 }
@@ -444,9 +444,9 @@ void TfrmMain::FormShowOnce()
     }
     if (m_cycle.startupDone() || m_bClosing) return;
     m_svc.splashShow(versionText());
-    const QString first = m_svc.lookupMsg(QStringLiteral("MSGI0000"));
+    const QString first = m_svc.lookupMsg(MsgIds::LoadingConfiguration);
     progressWait(2000, 0, first);
-    const QString second = m_svc.lookupMsg(QStringLiteral("MSGI0001"));
+    const QString second = m_svc.lookupMsg(MsgIds::CheckingConfiguration);
     progressWait(1000, 2000, second);
     m_svc.splashProgress(3000, second);
     if (m_bClosing) {
@@ -531,7 +531,7 @@ void TfrmMain::connectSignals()
 
     connect(m_ui.PageControl, &QTabWidget::currentChanged, this, [this](int index) {
         CALCULATION();
-        if (m_set.m_iMode == kModeScope && index >= 0 && index <= 1) m_view.m_ActiveTab = index;
+        if (m_set.m_iMode == kModeScope && index >= kTabMeasurement && index <= kTabMarkers) m_view.m_ActiveTab = index;
     });
 
     connect(m_screen, &TScopeScreen::recomputeRequested, this, &TfrmMain::CALCULATION);
@@ -606,12 +606,7 @@ void TfrmMain::afterOscilloSetup()
 void TfrmMain::disconnected(const QString& msgId)
 {
     m_bClosing = true;
-    TMessageBoxes boxes = msgBoxes();
-    const int n = msgId.mid(4).toInt();
-    if (msgId.startsWith(QLatin1String("MSGI")))
-        boxes.SendInfoMsg(n);
-    else
-        boxes.SendErrMsg(n);
+    msgBoxes().SendMsg(TMessageBoxes::isInfoId(msgId) ? MsgIcon::Information : MsgIcon::Error, msgId);
     close();
 }
 

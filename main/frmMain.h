@@ -41,6 +41,7 @@
 #include "SettingsFileBinder.h"
 #include "TriggerBinder.h"
 #include "ValueLabelsBinder.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta {
 class TScopeScreen;
@@ -64,10 +65,10 @@ public:
     bool startupFailed() const { return m_bFileErr || !m_bPrmFRight; }
     void FormDestroy();       // final command and closing of the unit (once)
 
-    void SendInfoMsg(int iKind);
-    void SendErrMsg(int iKind);
-    void SendAlertMsg(int iKind);
-    void SendInfoAlertMsg(int iKind);
+    void SendInfoMsg(TMsgId id);
+    void SendErrMsg(TMsgId id);
+    void SendAlertMsg(TMsgId id);
+    void SendInfoAlertMsg(TMsgId id);
 
     // Hints of the controls and the application-wide input filter (MainHints.*).
     TMainHints& hints() { return *m_hints; }

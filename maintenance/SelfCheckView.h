@@ -1,4 +1,4 @@
-// The confirmation before an adjustment run: caption MSGI0500 + " ?", the message MSGI0505, a
+// The confirmation before an adjustment run: caption AdjustStartQuestion + " ?", the message AdjustProbeCheck, a
 // picture of the probe set-up, Yes and No (No focused).
 #pragma once
 

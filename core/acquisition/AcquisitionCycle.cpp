@@ -25,7 +25,7 @@ QString statusTextOf(int value)
     case kStatWaiting: return QStringLiteral("WAITING..");
     case kStatAdjusting: return QStringLiteral("ADJUSTING..");
     case kStatFinish:
-    case kStatFinish + 1: return QStringLiteral("FINISH");
+    case kStatReadOutFinish: return QStringLiteral("FINISH");
     case kStatPreCapture: return QStringLiteral("CAPTURE");
     case kStatInterrupt: return QStringLiteral("INTERRUPT");
     case kStatAcqPre: return QStringLiteral("ACQUISITION (PRE)");

@@ -34,6 +34,7 @@ namespace varnelta {
 enum StatusText {
     kStatRun = 0, kStatStop = 1, kStatAutoScale = 2, kStatCapture = 3, kStatReady = 7, kStatRec = 8,
     kStatCollapse = 9, kStatTimeOver = 10, kStatWaiting = 11, kStatAdjusting = 12, kStatFinish = 13,
+    kStatReadOutFinish = 14,  // a pre-trigger record read out to its end (shown as "FINISH" too)
     kStatPreCapture = 15, kStatInterrupt = 16, kStatAcqPre = 17, kStatAcqPost = 18, kStatSizeOver = 19,
 };
 // The text of a status value ("RUN", "STOP", ...; empty for the unused values).

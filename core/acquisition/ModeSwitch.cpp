@@ -56,7 +56,7 @@ TModeView modeLookOf(int mode, int previous)
     v.accepted = true;
     v.mode = mode;
     v.previous = previous;
-    v.buttons = v.tabs = v.modeMenu = mode;
+    v.buttons = v.tabs = v.modeMenu = static_cast<ScopeMode>(mode);
     const bool scope = mode == kModeScope;
     v.knobPictures = mode != kModePreTrigger;
     v.maintenanceMenus = scope;

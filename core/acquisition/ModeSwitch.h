@@ -67,9 +67,9 @@ struct TModeView {
     int intervalMs = 0;         // the graph timer's interval now
     QString alertMsgId;         // the rate rule's message, shown as an information alert before the switch
 
-    int buttons = kModeScope;   // button group shown: oscilloscope, logger (record / interrupt), none (pre-trigger)
-    int tabs = kModeScope;      // tab set shown, by mode
-    int modeMenu = kModeScope;  // the mode menu item checked
+    ScopeMode buttons = kModeScope;   // button group shown: oscilloscope, logger (record / interrupt), none (pre-trigger)
+    ScopeMode tabs = kModeScope;      // tab set shown, by mode
+    ScopeMode modeMenu = kModeScope;  // the mode menu item checked
     bool knobPictures = true;   // knob pictures and the selector lists usable
     bool maintenanceMenus = true;  // print, calculation, display, measurement, reset, language, point data
     bool printMenu = false;     // of those, print: only while the oscilloscope is stopped

@@ -622,7 +622,7 @@ void TLoggerRun::ExeMeasNext()
     m_live.start();
     const bool waits = !(m_plan.iMeasPat == kMeasPatTime || m_plan.iMeasPat == kMeasPatStop);
     view().UpDateDisp(waits ? kStatWaiting : kStatRec);
-    view().MeasCtrlState(0);
+    view().MeasCtrlState(kLookMeasuring);
     const QDateTime now = QDateTime::currentDateTime();
     if (m_plan.iMeasPat == kMeasPatTime)
         view().runTimes(loggerTimeLabel(now), loggerTimeLabel(now.addMSecs(m_plan.iMeasTimeMs)));
@@ -663,7 +663,7 @@ void TLoggerRun::ExeMeasStart()
         m_disp.setThreadRun(false);
         discardPreparedFile();
         m_thread.reset();
-        view().MeasCtrlState(1);
+        view().MeasCtrlState(kLookIdle);
         view().UpDateDisp(kStatReady);
         view().showMessage(LogMsgKind::Error, msgE(kMsgInternal));
     }
@@ -783,7 +783,7 @@ void TLoggerRun::endLook()
     if (m_chkRepMode) {
         view().setLogStopEnabled(false);
     } else {
-        view().MeasCtrlState(1);
+        view().MeasCtrlState(kLookIdle);
         view().reapplyPattern();
     }
 }
@@ -831,7 +831,7 @@ void TLoggerRun::LogEndByTimeOver()
     m_disp.sendStreamCommand(kCmdLS);
     m_flags.endRun();
     if (!m_flags.closing())
-        view().MeasCtrlState(1);
+        view().MeasCtrlState(kLookIdle);
     view().UpDateDisp(kStatTimeOver);
     view().reapplyPattern();
     m_thread->LBuffer = m_thread->m_iTimeovPat == 2 ? "OS" : "OV";
@@ -842,7 +842,7 @@ void TLoggerRun::MeasInterrpt()
     m_disp.sendStreamCommand(kCmdLS);
     drainLeftovers();
     if (!m_flags.closing()) {
-        view().MeasCtrlState(1);
+        view().MeasCtrlState(kLookIdle);
         view().UpDateDisp(kStatReady);
         view().reapplyPattern();
     }
@@ -857,7 +857,7 @@ void TLoggerRun::LogEndWriteError()
     m_flags.endRun();
     m_chkRepMode = false;
     if (!m_flags.closing()) {
-        view().MeasCtrlState(1);
+        view().MeasCtrlState(kLookIdle);
         view().UpDateDisp(kStatReady);
         view().reapplyPattern();
     }
@@ -908,7 +908,7 @@ void TLoggerRun::NextLogStart()
     const int r = SaveMeasPrm_R(m_iLoggerAge);
     if (r != 0) {
         view().showMessage(LogMsgKind::Error, msgE(r));
-        view().MeasCtrlState(1);
+        view().MeasCtrlState(kLookIdle);
         view().UpDateDisp(kStatReady);
         view().reapplyPattern();
         view().setRecEnabled(true);

@@ -95,12 +95,15 @@ struct TLoggerFileResult {
     QString msgId;
 };
 
+// The window's look during and after a run (ILoggerView::MeasCtrlState).
+enum LogCtrlLook { kLookMeasuring = 0, kLookIdle = 1 };
+
 // What the window shows; every call comes on the owner's thread.
 class ILoggerView {
 public:
     virtual ~ILoggerView() = default;
     virtual void UpDateDisp(int /*value*/) {}  // status line: kStatReady, kStatRec, kStatCollapse, ...
-    // 0: measuring look (graph timer off, tab and mode menu disabled); 1: idle look (graph timer on).
+    // LogCtrlLook: measuring (graph timer off, tab and mode menu disabled) or idle (graph timer on).
     virtual void MeasCtrlState(int /*kind*/) {}
     // Texts of lblLogStartV and lblLogEndV.
     virtual void runTimes(const QString& /*start*/, const QString& /*end*/) {}
@@ -108,7 +111,7 @@ public:
     virtual void setLogStopEnabled(bool) {}
     virtual void setRepModeEnabled(bool) {}
     virtual void showMessage(LogMsgKind, const QString& /*msgId*/) {}
-    virtual void collapseNotice() {}   // lblMsgDown := the text of MSGE0015
+    virtual void collapseNotice() {}   // lblMsgDown := the text of MsgIds::LoggerCollapsed
     virtual void reapplyPattern() {}   // propcmbDAQPat := the selected logging pattern
     virtual void progress(const TLoggerProgress&) {}
     virtual void fileFinished(const TLoggerFileResult&) {}

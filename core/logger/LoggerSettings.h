@@ -93,10 +93,18 @@ struct TStartCheck {
     bool ok() const { return !corrected && error == 0; }
 };
 
+// Logging patterns (m_icmbDAQPat): which triggers a measurement waits for.
+enum LogPattern { kLogPatNone = 0, kLogPatStart = 1, kLogPatStop = 2, kLogPatStartStop = 3 };
+// The trigger configuration edited under kLogPatStartStop (m_icmbTrigSet).
+enum LogTrigSet { kTrigSetStart = 0, kTrigSetStop = 1 };
+// The tab's time entries (CheckMeasTime): the measurement time and the two triggers' limits, in
+// trigger-set order (kTimeStartLimit + a LogTrigSet is that trigger's limit).
+enum LogTimeKind { kTimeMeas = 0, kTimeStartLimit = 1, kTimeStopLimit = 2 };
+
 struct TLoggerSettings {
     // The tab's values.
     int m_icmbLogSamp = 0;              // sampling index 0..17
-    int m_icmbDAQPat = 0;               // logging pattern 0..3
+    int m_icmbDAQPat = kLogPatNone;     // LogPattern
     QString m_strMeasTime = QStringLiteral("1");     // txtMeasTime
     int m_icmbMeasTimeU = 0;            // 0 ms, 1 sec, 2 min, 3 hour
     int m_icmbStartTCH = kTrigCH1;
@@ -107,7 +115,7 @@ struct TLoggerSettings {
     bool m_bChkSetStoLimit = false;     // never shown, never applied from a file
     QString m_strMeasTimeSto = QStringLiteral("1");
     int m_icmbStoLimTimeU = 0;
-    int m_icmbTrigSet = 0;              // 0 start trigger configured, 1 stop trigger
+    int m_icmbTrigSet = kTrigSetStart;  // LogTrigSet: the trigger configured under kLogPatStartStop
     bool m_chkRepMode = false;          // repetition mode (propLogRepMode)
     bool m_bSuperU = false;             // EXT2 offered
 
@@ -123,18 +131,24 @@ struct TLoggerSettings {
     bool m_bTooShortT = false;
 
     // The pattern has a start / stop trigger.
-    bool hasStartTrigger() const { return m_icmbDAQPat == 1 || m_icmbDAQPat == 3; }
-    bool hasStopTrigger() const { return m_icmbDAQPat == 2 || m_icmbDAQPat == 3; }
-    // The start / stop trigger is the one being edited (pattern 1 or 2, or 3 with its
+    bool hasStartTrigger() const { return m_icmbDAQPat == kLogPatStart || m_icmbDAQPat == kLogPatStartStop; }
+    bool hasStopTrigger() const { return m_icmbDAQPat == kLogPatStop || m_icmbDAQPat == kLogPatStartStop; }
+    // The start / stop trigger is the one being edited (its own pattern, or both triggers with its
     // configuration selected).
-    bool startActive() const { return m_icmbDAQPat == 1 || (m_icmbDAQPat == 3 && m_icmbTrigSet == 0); }
-    bool stopActive() const { return m_icmbDAQPat == 2 || (m_icmbDAQPat == 3 && m_icmbTrigSet == 1); }
+    bool startActive() const
+    {
+        return m_icmbDAQPat == kLogPatStart || (m_icmbDAQPat == kLogPatStartStop && m_icmbTrigSet == kTrigSetStart);
+    }
+    bool stopActive() const
+    {
+        return m_icmbDAQPat == kLogPatStop || (m_icmbDAQPat == kLogPatStartStop && m_icmbTrigSet == kTrigSetStop);
+    }
     // A stored channel EXT2 becomes EXT without super-user mode.
     int channelAllowed(int ch) const;
 
     // SetMeasPat: m_iMeasPat from the logging pattern and the start-trigger limit.
     void SetMeasPat();
-    // CheckMeasTime(iKind, bMsg): 0 measurement time, 1 start-trigger limit, 2 stop-trigger limit.
+    // CheckMeasTime(iKind, bMsg): iKind a LogTimeKind.
     // Corrects the edit text in the model as the returned record says; msg is 0 unless bMsg.
     TTimeCheck CheckMeasTime(int iKind, bool bMsg);
     // CheckMeasTimeFinal: the measurement time (patterns up to 2) and the start-trigger limit

@@ -75,6 +75,7 @@ extern const std::array<std::array<RangeEntry, kRangeListSize>, kAccelSensorCoun
 // Sensors ----------------------------------------------------------------------------------------
 
 constexpr int kSensorCount = 7;
+constexpr int kSensorProbe = 0;  // the sensor index of the probe: no sensor attached
 
 enum class SensorKind { Probe, Accelerometer, Microphone };
 

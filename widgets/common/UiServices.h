@@ -79,6 +79,11 @@ public:
     void SendAlertMsg(TMsgId id, const QString& detail = {}) { show(MsgIcon::Warning, id, detail); }
     void SendInfoAlertMsg(TMsgId id, const QString& detail = {}) { show(MsgIcon::Warning, id, detail); }
 
+    // An id held as text ("MSGI0705", "MSGE0600"), as the core's results carry them, with the icon given.
+    void SendMsg(MsgIcon icon, const QString& id, const QString& detail = {}) { show(icon, id, detail); }
+    // The id is an information's ("MSGI..."), not an error's or warning's ("MSGE...").
+    static bool isInfoId(const QString& id) { return id.startsWith(QLatin1String("MSGI")); }
+
     // Analyzer programs: kind 1 error icon, 2 warning icon, anything else information.
     void SendMsgBox(const QString& id, int kind)
     {

@@ -60,6 +60,7 @@ class TestWidgetsCommon : public QObject {
 private slots:
     void messageBoxesById();
     void messageBoxesByName();
+    void messageBoxesByTextId();
     void scriptedAnswersAndDialogs();
     void fileDialogKinds_data();
     void fileDialogKinds();
@@ -140,6 +141,28 @@ void TestWidgetsCommon::messageBoxesByName()
         QCOMPARE(ui.messages[i].caption, QString("VARNELTA"));
     }
     QCOMPARE(boxes.text(MsgIds::RecordingNotFound), QString("The selected file was not found"));
+}
+
+// An id held as text shows its own text with the icon given; its group says information or not.
+void TestWidgetsCommon::messageBoxesByTextId()
+{
+    TScriptedUiServices ui;
+    TMessageBoxes boxes(ui, lookup);
+    boxes.SendMsg(MsgIcon::Warning, "MSGI0102");
+    boxes.SendMsg(MsgIcon::Error, "MSGE0102", "No space left on device");
+    QCOMPARE(ui.messages.size(), 2);
+    QCOMPARE(ui.messages[0].icon, MsgIcon::Warning);
+    QCOMPARE(ui.messages[0].text, QString("Export completion"));
+    QCOMPARE(ui.messages[1].icon, MsgIcon::Error);
+    QCOMPARE(ui.messages[1].text, QString("The export failed\nNo space left on device"));
+    QCOMPARE(ui.messages[1].caption, QString("VARNELTA"));
+
+    const struct {
+        const char* id;
+        bool info;
+    } groups[] = {{"MSGI0705", true}, {"MSGI0000", true}, {"MSGE0600", false}, {"MSGE0015", false}, {"CAPT0001", false}};
+    for (const auto& g : groups)
+        QCOMPARE(TMessageBoxes::isInfoId(g.id), g.info);
 }
 
 void TestWidgetsCommon::scriptedAnswersAndDialogs()

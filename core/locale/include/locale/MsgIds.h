@@ -37,4 +37,7 @@ inline constexpr TMsgId kAll[] = {
 #include "locale/MsgIds.def"
 #undef VARNELTA_MSG_ID
 };
+
+// Ids the table has no built-in text for, so not in kAll: the lookup gives an empty text.
+inline constexpr TMsgId LoggerCollapsed{"MSGE0015"};  // the logger's collapse notice below the graph
 }  // namespace MsgIds
