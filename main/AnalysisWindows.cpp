@@ -25,7 +25,7 @@ namespace varnelta::mainwin {
 TMainAnalysis::TMainAnalysis(QWidget* window, MainServices& svc, MainControls& ui, TAcquisitionCycle& cycle,
                              std::function<TMessageBoxes()> boxes)
     : QObject(window), m_window(window), m_svc(svc), m_ui(ui), m_cycle(cycle), m_boxes(std::move(boxes)),
-      m_fft(new TfrmFFTViewer(TProgramKind::Main, window)),
+      m_fft(new TfrmFFTViewer(TProgramKind::Main, window, [&svc](const QString& id) { return svc.lookupMsg(id); })),
       m_fftSource(std::make_unique<TScopeFrameSource>(*m_fft)),
       m_spec(new TfrmSpectro(window)), m_xy(new TfrmXY(window))
 {

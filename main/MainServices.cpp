@@ -6,7 +6,6 @@ namespace varnelta::mainwin {
 
 MainServices::MainServices(TUiServices& ui, IDeviceLink& link) : m_ui(ui), m_link(link), m_locale(TProgramKind::Main)
 {
-    TLocale::SetCurrent(&m_locale);
     m_locale.SetLangTable();
 }
 

@@ -145,22 +145,15 @@ TEST(LocaleTable, LookupIsExactAndCaseSensitive)
     EXPECT_TRUE(t->LookupMsg("CAPT0001").isEmpty());
 }
 
-TEST(LocaleTable, FreeLookupUsesTheCurrentInstance)
+TEST(LocaleTable, EachInstanceAnswersFromItsOwnTable)
 {
-    EXPECT_TRUE(LookupMsg("CAPT0001").isEmpty());  // no instance yet
-    {
-        TLocale first(TProgramKind::Analyzer);
-        first.SetLangTable();
-        TLocale second(TProgramKind::PointDetector);
-        second.SetLangTable();
-        EXPECT_EQ(TLocale::Current(), &first);
-        EXPECT_TRUE(LookupMsg("CAPK0001").isEmpty());
-        TLocale::SetCurrent(&second);
-        EXPECT_EQ(LookupMsg("CAPK0001"), "VARNELTA - Point Detector");
-        TLocale::SetCurrent(&first);
-    }
-    EXPECT_EQ(TLocale::Current(), nullptr);
-    EXPECT_TRUE(LookupMsg("CAPT0001").isEmpty());
+    // No process-wide table: two instances of different programs each answer from their own.
+    TLocale first(TProgramKind::Analyzer);
+    first.SetLangTable();
+    TLocale second(TProgramKind::PointDetector);
+    second.SetLangTable();
+    EXPECT_TRUE(first.LookupMsg("CAPK0001").isEmpty());
+    EXPECT_EQ(second.LookupMsg("CAPK0001"), "VARNELTA - Point Detector");
 }
 
 TEST(LocaleTable, BuiltinListHasNoIdTwiceInOneProgram)

@@ -46,11 +46,12 @@ Qt::WindowFlags viewerWindowFlags(TProgramKind program)
 
 }  // namespace
 
-TfrmFFTViewer::TfrmFFTViewer(TProgramKind program, QWidget* parent)
+TfrmFFTViewer::TfrmFFTViewer(TProgramKind program, QWidget* parent, MsgLookup messages)
     : QWidget(parent, viewerWindowFlags(program)),
       m_kind(program),
       m_bMain(program == TProgramKind::Main),
-      m_bPD(program == TProgramKind::PointDetector)
+      m_bPD(program == TProgramKind::PointDetector),
+      m_messages(std::move(messages))
 {
     setObjectName(QStringLiteral("frmFFTViewer"));
     if (m_bMain) {
@@ -192,7 +193,7 @@ void TfrmFFTViewer::testTrigger(const TFFTArrays& a, int dispWave)
         m_trig.setKind(kFFTTrigSingle);
         showTrigState();
         if (m_ui) {
-            TMessageBoxes boxes(*m_ui, lookup());
+            TMessageBoxes boxes(*m_ui, m_messages);
             reportOutput(boxes, r, 0);
         }
     }
@@ -267,14 +268,9 @@ void TfrmFFTViewer::FormCreate(const TLangFile* file)
     relabel::SetLangFFTViewer(controls, *file, TProgramKind::Main);
 }
 
-QString TfrmFFTViewer::msg(const char* id) const
+QString TfrmFFTViewer::msg(TMsgId id) const
 {
-    return LookupMsg(id);
-}
-
-MsgLookup TfrmFFTViewer::lookup()
-{
-    return [](const QString& id) { return LookupMsg(id); };
+    return m_messages ? m_messages(id.toString()) : QString();
 }
 
 void TfrmFFTViewer::setSensor(int sensor)
@@ -346,7 +342,7 @@ void TfrmFFTViewer::showTrigState()
         w->setEnabled(m_trig.bOn);
     (m_trig.iKind == kFFTTrigRepeat ? m_c.spdFFTTrigRep : m_c.spdFFTTrigSin)->setChecked(true);
     m_c.cmbSaveLog->setEnabled(!(m_trig.bOn && m_trig.iKind == kFFTTrigRepeat && m_ring.active()));
-    m_c.lblTrigStat->setText(msg(m_trig.bOn ? "MSGI0650" : "MSGI0651"));
+    m_c.lblTrigStat->setText(msg(m_trig.bOn ? MsgIds::TriggerOn : MsgIds::TriggerOff));
     m_c.lblTrig->setText(FFTTrigChannelText(m_iFFTTrigCH));
     (m_iFFTTrigCH == kFFTTrigCH1 ? m_c.rdbCh1 : m_iFFTTrigCH == kFFTTrigCH2 ? m_c.rdbCh2 : m_c.rdbBoth)->setChecked(true);
     m_chart->setBands(m_trig.bOn, m_filter.bFilterOn, m_filter.iFilterType);
@@ -380,14 +376,14 @@ void TfrmFFTViewer::spdFFTTrigRepClick()
     }
     std::optional<QString> folder;
     if (m_ui)
-        folder = m_ui->folderDialog(msg("MSGI0201"), QString());
+        folder = m_ui->folderDialog(msg(MsgIds::SelectFolder), QString());
     if (!folder) {  // cancelled: stays single
         showTrigState();
         return;
     }
     if (m_ring.start(*folder, QDateTime::currentDateTime()) != TFFTRepeatRing::StartResult::Started) {
         if (m_ui)
-            TMessageBoxes(*m_ui, lookup()).SendAlertMsg(216);
+            TMessageBoxes(*m_ui, m_messages).SendAlertMsg(MsgIds::LoggerFolderNotMade);
         showTrigState();
         return;
     }

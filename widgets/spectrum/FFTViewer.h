@@ -23,6 +23,7 @@
 #include "SpectroStrips.h"
 #include "SpectrumSource.h"
 #include "UiServices.h"
+#include "locale/MsgIds.h"
 #include "locale/TLocale.h"
 
 #include <QWidget>
@@ -40,8 +41,10 @@ class TfrmFFTViewer : public QWidget {
     Q_OBJECT
 public:
     // Created hidden; `program` chooses the main program's, the Data Analyzer's or the Point
-    // Detector's window.
-    explicit TfrmFFTViewer(TProgramKind program = TProgramKind::Main, QWidget* parent = nullptr);
+    // Detector's window. `messages`: the message table of the main program's texts and message
+    // boxes (the analyzers' viewer shows none).
+    explicit TfrmFFTViewer(TProgramKind program = TProgramKind::Main, QWidget* parent = nullptr,
+                           MsgLookup messages = {});
 
     bool pointDetector() const { return m_bPD; }
     // What showSpectrum() reads (not owned; nullptr: nothing is shown).
@@ -196,8 +199,7 @@ private:
     void showTrigState();
     void testTrigger(const TFFTArrays& a, int dispWave);
     void mainFilterControls();
-    QString msg(const char* id) const;
-    static MsgLookup lookup();
+    QString msg(TMsgId id) const;
     // analyzers
     void applyRange();
     void copyRangeTexts();
@@ -216,6 +218,7 @@ private:
     int m_iSensor = 0;
 
     // main program
+    MsgLookup m_messages;
     TUiServices* m_ui = nullptr;
     const std::atomic<bool>* m_busy = nullptr;
     TFFTTrigger m_trig;

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QStringDecoder>
 
-#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -53,8 +52,6 @@ int SlotOf(const char* id, TProgramKind program)
     return -1;
 }
 
-std::atomic<TLocale*> gCurrent{nullptr};
-
 const QString& EmptyText()
 {
     static const QString empty;
@@ -94,17 +91,9 @@ QString FirstLine(const QString& path)
 
 }  // namespace
 
-TLocale::TLocale(TProgramKind program) : m_Program(program)
-{
-    TLocale* none = nullptr;
-    gCurrent.compare_exchange_strong(none, this);
-}
+TLocale::TLocale(TProgramKind program) : m_Program(program) {}
 
-TLocale::~TLocale()
-{
-    TLocale* self = this;
-    gCurrent.compare_exchange_strong(self, nullptr);
-}
+TLocale::~TLocale() = default;
 
 int TLocale::SlotCount() const
 {
@@ -288,27 +277,6 @@ QStringList TLocale::LangNames(const QString& appPath)
             names << name;
     }
     return names;
-}
-
-void TLocale::SetCurrent(TLocale* locale)
-{
-    gCurrent.store(locale);
-}
-
-TLocale* TLocale::Current()
-{
-    return gCurrent.load();
-}
-
-const QString& LookupMsg(QStringView id)
-{
-    const TLocale* locale = gCurrent.load();
-    return locale ? locale->LookupMsg(id) : EmptyText();
-}
-
-const QString& LookupMsg(const char* id)
-{
-    return LookupMsg(QString::fromLatin1(id ? id : ""));
 }
 
 QString MsgId(const char* prefix, int number)

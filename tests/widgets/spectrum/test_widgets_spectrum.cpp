@@ -86,6 +86,12 @@ class TestSpectrumWindows : public QObject {
     Q_OBJECT
     TLocale m_locale{TProgramKind::Main};
 
+    // The main program's message table, as the program hands it to the viewer.
+    MsgLookup messages() const
+    {
+        return [this](const QString& id) { return m_locale.LookupMsg(id); };
+    }
+
 private slots:
     void initTestCase() { m_locale.SetLangTable(); }
 
@@ -107,7 +113,7 @@ private slots:
         src.a.gFFTdB1[30] = -10.0;
         src.a.gFFTdB2[40] = -20.0;
 
-        TfrmFFTViewer v;
+        TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
         const double before = seriesValue(v.chart(), 0, 30);
         v.showSpectrum();  // no source yet
         QCOMPARE(seriesValue(v.chart(), 0, 30), before);
@@ -143,7 +149,7 @@ private slots:
 
     void viewerShowsBothSeriesAndReadouts()
     {
-        TfrmFFTViewer v;
+        TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
         TScopeFrameSource feed(v);
         showAndPlace(&v, v.chart());
         feed.DispFFT(makeFrame(1000));
@@ -174,7 +180,7 @@ private slots:
     // (everything else far below the axis): the top of each spike is drawn there.
     void viewerDrawsEachLineAtItsBinAndLevel()
     {
-        TfrmFFTViewer v;
+        TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
         TScopeFrameSource feed(v);
         v.resize(900, 520);
         showAndPlace(&v, v.chart());
@@ -234,7 +240,7 @@ private slots:
         };
         for (const Case& c : cases) {
             const TLangFile file = TLangFile::FromBytes(QByteArray(c.section));
-            TfrmFFTViewer v;
+            TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
             v.FormCreate(&file);
             QCOMPARE(v.windowTitle(), c.caption);
             QCOMPARE(child<QLabel>(&v, "Label1")->text(), c.window);
@@ -264,7 +270,7 @@ private slots:
         };
         const Case cases[] = {{11, 40.0}, {385, -80.0}, {198, -20.0}, {5, 40.0}, {400, -80.0}};
         for (const Case& c : cases) {
-            TfrmFFTViewer v;
+            TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
             TPrmFFTInfo info;
             info.idBMaxIdx = 6;
             info.idBMinIdx = 4;
@@ -281,7 +287,7 @@ private slots:
 
     void viewerFilterSwitching()
     {
-        TfrmFFTViewer v;
+        TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
         showAndPlace(&v, v.chart());
         auto* chk = child<QCheckBox>(&v, "chkFilOn");
         auto* wnd = child<QComboBox>(&v, "cmbWndFunc");
@@ -305,7 +311,7 @@ private slots:
 
     void viewerTriggerSingleAndChannelRule()
     {
-        TfrmFFTViewer v;
+        TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
         TScopeFrameSource feed(v);
         showAndPlace(&v, v.chart());
         QCOMPARE(child<QLabel>(&v, "lblTrigStat")->text(), QStringLiteral("Trigger OFF"));
@@ -340,7 +346,7 @@ private slots:
     {
         QTemporaryDir dir;
         TScriptedUiServices ui;
-        TfrmFFTViewer v;
+        TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
         TScopeFrameSource feed(v);
         v.setUiServices(&ui);
         showAndPlace(&v, v.chart());
@@ -401,7 +407,7 @@ private slots:
         cycle.TimerGraph().stop();
         sim.SimSetTimeScale(1000.0);
 
-        TfrmFFTViewer v;
+        TfrmFFTViewer v(TProgramKind::Main, nullptr, messages());
         TScopeFrameSource feed(v);
         TfrmSpectro s;
         TfrmXY x;

@@ -98,22 +98,11 @@ public:
     // Names (file names without ".lang") of the language files in LangFolder, sorted.
     static QStringList LangNames(const QString& appPath);
 
-    // The instance that the free LookupMsg uses. The first instance constructed becomes current
-    // when none is; a destroyed instance stops being current.
-    static void SetCurrent(TLocale* locale);
-    static TLocale* Current();
-
 private:
     void ReplaceFromSection(const class TLangSection& section);
 
     TProgramKind m_Program;
 };
-
-// LookupMsg over the current TLocale; empty text when there is none. Left for the main program's
-// FFT viewer (widgets/spectrum), which is not handed a table yet; everything else takes its
-// TLocale from its caller.
-const QString& LookupMsg(QStringView id);
-const QString& LookupMsg(const char* id);
 
 // A message id: group prefix and number formatted "%.4d", e.g. MsgId("MSGE", 6) is "MSGE0006".
 QString MsgId(const char* prefix, int number);
