@@ -16,7 +16,6 @@
 
 #include "AcquisitionCycle.h"
 #include "FileDialogs.h"
-#include "MainGlobals.h"
 #include "MainServices.h"
 #include "ScopeScreen.h"
 #include "ScopeTables.h"
@@ -188,7 +187,7 @@ void TPreTrigTabBinder::applyPreTrigEntry(const TPreTrigEntry& e, bool resumed)
     m_ui.lblPreT_Caution->hide();
     m_c.lblPreTMsg1->show();
     m_c.lblPreTMsg2->show();
-    if (e.startPolling) startPreTrigPolling(resumed || gOsKind != 0);
+    if (e.startPolling) startPreTrigPolling(resumed || !m_bTimerPolling);
 }
 
 void TPreTrigTabBinder::startPreTrigPolling(bool thread)
@@ -275,7 +274,7 @@ void TPreTrigTabBinder::btnPreTStartClick()
     m_ui.lblPreTProgess->setText(QStringLiteral("0 %"));
     placePreTProgress();
     m_ui.lblPreTProgess->show();
-    startPreTrigPolling(gOsKind != 0);
+    startPreTrigPolling(!m_bTimerPolling);
     m_c.lblPreTMsg1->show();
     m_c.lblPreTMsg2->show();
 }

@@ -13,6 +13,7 @@
 
 #include "MainTabHost.h"
 #include "PreTrigTabLayout.h"
+#include "SystemInfo.h"
 
 namespace varnelta {
 class TAcquisitionCycle;
@@ -37,6 +38,9 @@ public:
 
     PreTrigControls& controls() { return m_c; }
     int propPreTStatus() const { return m_iPreTStatus; }
+    // A capture is polled by the polling thread, or by the timer poller where the operating-system
+    // class is 0 (tests choose it).
+    void setTimerPolling(bool on) { m_bTimerPolling = on; }
 
     // What a mode switch means for this mode before the new mode's controls are shown: leaving it
     // hides its buttons and gives the knobs and the trigger list back; the oscilloscope shows the
@@ -74,9 +78,10 @@ private:
     TScopeScreen& m_screen;
     PreTrigControls m_c;
     std::unique_ptr<TPreTrigPol> m_prePol;         // the polling thread
-    std::unique_ptr<TWin2KPreTrigPol> m_win2kPol;  // the timer poller (gOsKind 0)
+    std::unique_ptr<TWin2KPreTrigPol> m_win2kPol;  // the timer poller (timer polling)
     std::unique_ptr<TPreTDataGet> m_preRead;       // the read-out thread
     int m_iPreTStatus = kPreTIdle;                 // propPreTStatus
+    bool m_bTimerPolling = kOsKind == 0;
     bool m_b1stPreT = false;  // the mode was resumed at connection: no MW, MP, PT on entering it
     bool m_bPreTLbl = true;   // show the offset labels on the tab
     QString m_sPreTFName;     // the file being read out into

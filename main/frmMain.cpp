@@ -24,7 +24,6 @@
 #include <QTabWidget>
 
 #include "AppPath.h"
-#include "MainGlobals.h"
 #include "MainServices.h"
 #include "PrmExchange.h"
 #include "ScopeScreen.h"
@@ -360,7 +359,6 @@ void TfrmMain::RestoreWindowLayout()
 
 void TfrmMain::FormCreate()
 {
-    gOsKind = kOsKind;
     m_cycle.setCpuCount(cpuCount());
     bool prmFRight = true;
     m_view.m_LocaleKind = m_svc.loadLanguage(m_svc.programFolder(), &prmFRight);

@@ -19,7 +19,6 @@
 #include <dlfcn.h>
 
 #include "CommandSet.h"
-#include "MainGlobals.h"
 #include "MainWinFixture.h"
 
 using namespace varnelta;
@@ -128,7 +127,6 @@ private slots:
 
 void TestMainWinPreTrig::cleanup()
 {
-    gOsKind = 2;
     qunsetenv("VARNELTA_SIM");
     SimClock::get().powerCycle();
 }
@@ -295,8 +293,8 @@ void TestMainWinPreTrig::timerPollerFollowsTheCapture()
     MainWinFixture f;
     Sim::get().configure(kInputs);
     QVERIFY(f.start());
-    gOsKind = 0;
     TfrmMain& w = f.w();
+    w.preTrigTab().setTimerPolling(true);
     enterPreTrigger(w);
     QVERIFY(SimClock::get().timeScale(1.0) == 0);
     Sim::get().takeLog();
