@@ -8,6 +8,7 @@
 #include "AppPath.h"
 #include "SingleInstance.h"
 #include "SelfCheckView.h"
+#include "SignalCloser.h"
 #include "SuperAdm.h"
 #include "SystemInfo.h"
 #include "UiServices.h"
@@ -60,6 +61,8 @@ int runUtilProgram(const QStringList& args, TUiServices& ui, IDeviceLink& link, 
         window->confirmDialog = [&locale](QWidget* parent) {
             return TAboutBox::ask([&locale](const QString& id) { return locale.LookupMsg(QStringView(id)); }, parent);
         };
+        // SIGTERM / SIGINT close the window like its close button.
+        SignalCloser closer(window.get());
         if (hooks.onWindow)
             hooks.onWindow(*window);
         window->show();

@@ -1,4 +1,6 @@
 // The maintenance tool's windows on the simulated unit (offscreen, scripted dialogs).
+#include <csignal>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -296,6 +298,28 @@ private slots:
         QCOMPARE(runUtilProgram(args, t.ui, deviceLibraryLink(), hooks), 0);
         QVERIFY(caption.isEmpty());
         QCOMPARE(t.ui.messages.last().text, QStringLiteral("this program has already been started"));
+    }
+
+    // SIGTERM (a session's logout, `kill`) closes the tool like its close button: the event loop
+    // ends normally and the close writes the language chosen in the menu.
+    void terminateSignalClosesTheToolLikeItsCloseButton()
+    {
+        Tool t("noise=0;timescale=1000");
+        QFile::copy(t.home.filePath(QStringLiteral("Lang/English.lang")), t.home.filePath(QStringLiteral("Lang/Zulu.lang")));
+        UtilHooks hooks;
+        hooks.onWindow = [&](TfrmMainteBase& w) {
+            w.mnuLang->addAction(QStringLiteral("Zulu"));
+            w.MenuItemClick(w.mnuLang->actions().last());
+        };
+        hooks.exec = [] {
+            ::raise(SIGTERM);
+            return QApplication::exec();
+        };
+        const QStringList args{QStringLiteral("ZELK72P_Util"), QStringLiteral("--home"), t.home.path()};
+        QCOMPARE(runUtilProgram(args, t.ui, deviceLibraryLink(), hooks), 0);
+        QFile prm(t.home.filePath(QStringLiteral("PRMMainte.vqz")));
+        QVERIFY(prm.open(QIODevice::ReadOnly));
+        QCOMPARE(prm.readAll(), QByteArray("Zulu\r\n"));
     }
 
     void missingLanguageFileRefusesTheStartAndKeepsTheSettingsAside()

@@ -1,4 +1,4 @@
-// Turns SIGTERM and SIGINT into a close of the main window, exactly as its close button does.
+// Turns SIGTERM and SIGINT into a close of a program's main window, exactly as its close button does.
 // The signal handler only writes one byte into a pipe; a socket notifier on the main thread
 // reads it and closes the window, so no work happens inside the handler.
 #pragma once
@@ -9,7 +9,7 @@
 
 class QSocketNotifier;
 
-namespace varnelta::mainwin {
+namespace varnelta {
 
 class SignalCloser : public QObject {
     Q_OBJECT
@@ -26,4 +26,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-}  // namespace varnelta::mainwin
+}  // namespace varnelta

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace varnelta::mainwin {
+namespace varnelta {
 
 namespace {
 
@@ -56,4 +56,4 @@ void SignalCloser::onSignal()
     if (m_window) m_window->close();
 }
 
-}  // namespace varnelta::mainwin
+}  // namespace varnelta
