@@ -77,6 +77,14 @@ void TMeasureBinder::clearTexts()
         for (QLabel* l : ch) l->clear();
 }
 
+void TMeasureBinder::clearSpectrumTexts()
+{
+    for (auto& ch : m_c.lblMeas) {
+        ch[kMeasFpeak]->clear();
+        ch[kMeasFMax]->clear();
+    }
+}
+
 void TMeasureBinder::refreshMeasurements(int sensor)
 {
     if (!m_host.hasScreen()) {

@@ -82,6 +82,8 @@ public:
     void markSameScreen() { m_meas.markFromMenu(); }
     void clearAverages() { m_meas.clearAverages(); }
     void clearTexts();
+    // The spectrum values (FPEAK, FFTMAX) cleared: the FFT viewer closed.
+    void clearSpectrumTexts();
     void layoutLabels();
 
     // The cursor lines on the graph and their read-outs in the units of sensor.

@@ -1,12 +1,36 @@
 #include "PlaybackPanelBinder.h"
 
 #include <QComboBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 
 #include "Unit1Layout.h"
 
 namespace varnelta::analyzer {
+
+QIcon playbackGlyph(PlaybackGlyph kind)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 160, 0));
+    if (kind == PlaybackGlyph::Run) {  // a triangle
+        p.drawPolygon(QPolygon({QPoint(6, 3), QPoint(20, 12), QPoint(6, 21)}));
+    } else if (kind == PlaybackGlyph::Stop) {  // pause: two bars
+        p.setBrush(QColor(200, 120, 0));
+        p.drawRect(5, 4, 5, 16);
+        p.drawRect(14, 4, 5, 16);
+    } else {  // a bar and a triangle pointing left
+        p.setBrush(QColor(40, 80, 200));
+        p.drawRect(4, 4, 4, 16);
+        p.drawPolygon(QPolygon({QPoint(20, 4), QPoint(9, 12), QPoint(20, 20)}));
+    }
+    return QIcon(pm);
+}
 
 PlaybackPanelControls PlaybackPanelControls::of(const Form1Controls& c)
 {

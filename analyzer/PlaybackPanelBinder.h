@@ -22,6 +22,11 @@ namespace varnelta::analyzer {
 
 struct Form1Controls;
 
+// The playback buttons' glyphs (24 x 24): run (a green triangle), stop (two bars), return to
+// start (a bar and a triangle pointing left).
+enum class PlaybackGlyph { Run, Stop, ReturnToStart };
+QIcon playbackGlyph(PlaybackGlyph kind);
+
 struct PlaybackPanelControls {
     QPushButton* btnRunStop = nullptr;
     QPushButton* btnPlayFin = nullptr;

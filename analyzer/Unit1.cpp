@@ -6,63 +6,33 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 
+#include "AnalyzerLanguageBinder.h"
+#include "AnalyzerSettingsBinder.h"
+#include "CsvOutputBinder.h"
+#include "ExportBinder.h"
 #include "FFTViewer.h"
-#include "AnalyzerGraph.h"
 #include "KnobImage.h"
-#include "AppPath.h"
-#include "locale/LangFile.h"
-#include "MeasureBinder.h"
-#include "PlaybackPanelBinder.h"
-#include "PointAnalysisBinder.h"
 #include "PointDetectorLayout.h"
 #include "RecordingInfoBinder.h"
 #include "RecoveryOffer.h"
-#include "StatusHint.h"
 #include "RepaintThrottle.h"
-#include "TriggerSearchBinder.h"
+#include "StatusHint.h"
 #include "UiServices.h"
+#include "locale/LangFile.h"
 
 namespace varnelta::analyzer {
-
-namespace {
-
-// The run, stop and return-to-start glyphs of the playback buttons.
-QIcon glyph(int kind)
-{
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 160, 0));
-    if (kind == 0) {  // run: a triangle
-        p.drawPolygon(QPolygon({QPoint(6, 3), QPoint(20, 12), QPoint(6, 21)}));
-    } else if (kind == 1) {  // stop (pause): two bars
-        p.setBrush(QColor(200, 120, 0));
-        p.drawRect(5, 4, 5, 16);
-        p.drawRect(14, 4, 5, 16);
-    } else {  // return to start: a bar and a triangle pointing left
-        p.setBrush(QColor(40, 80, 200));
-        p.drawRect(4, 4, 4, 16);
-        p.drawPolygon(QPolygon({QPoint(20, 4), QPoint(9, 12), QPoint(20, 20)}));
-    }
-    return QIcon(pm);
-}
-
-}  // namespace
 
 TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString programFolder, QWidget* parent)
     : QMainWindow(parent), m_prog(program), m_programFolder(std::move(programFolder)), m_uiSvc(ui), m_locale(program.kind)
@@ -76,40 +46,18 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString program
     if (isPointDetector()) layoutPointDetector(m_c);
     bindMeasurements();
     m_info = std::make_unique<TRecordingInfoBinder>(RecordingInfoControls::of(m_c));
-    TTriggerSearchHost trigHost;
-    trigHost.running = [this] { return running(); };
-    trigHost.bothChannelsShown = [this] { return dispstatus.CH1 && dispstatus.CH2; };
-    trigHost.triggerLevel = [this](int ch) { return curPos()[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
-    m_trigger = std::make_unique<TTriggerSearchBinder>(TriggerSearchControls::of(m_c), m_session, std::move(trigHost));
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    // Bytes of the data area one search step scans at most, so that a tick stays short and the
-    // window answers between two ticks even in a long stretch without any trigger: 24 MiB take
-    // about one display frame (16 ms) at the scan's 1.5 GB/s, so the window keeps the engine's speed.
-    constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
-    TPlaybackPanelHost panelHost;
-    panelHost.showFrames = [this] { return !m_bOpening; };
-    panelHost.beforeStep = [this] { pushTriggerLevels(); };
-    panelHost.drawScreen = [this](const TPlaybackFrame& f) { drawFrameScreen(f); };
-    panelHost.searchStepShown = [this](const TPlaybackFrame& f) { searchStepShown(f); };
-    panelHost.fileEndReached = [this] { m_c.menuDataFile->menuAction()->setEnabled(true); };
-    panelHost.notice = [this](const QString& id) { showNotice(id); };
-    panelHost.runFinished = [this] { finishRun(); };
-    panelHost.recordingGone = [this] { abortRun(); };
-    m_panel = std::make_unique<TPlaybackPanelBinder>(PlaybackPanelControls::of(m_c), m_session, std::move(panelHost),
-                                                     glyph(0), glyph(1), kSearchBudgetBytes);
-    m_c.btnRunStop->setIconSize(QSize(24, 24));
-    m_c.btnPlayFin->setIcon(glyph(2));
-    m_c.btnPlayFin->setIconSize(QSize(24, 24));
+    bindPanels();
 
     // The graph's picture reaches the screen at most once per repaint interval; the steps in
     // between still draw into the picture, so the newest screen is always the one shown.
     m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
     bindTexts();
     bindSignals();
-    createCalcWindows();
+    bindCalcWindows();
+    bindFiles();
     if (isPointDetector()) bindPointAnalysis();
     bindPrint();
 }
@@ -128,10 +76,238 @@ TForm1::~TForm1()
     m_session.close();
 }
 
-QString TForm1::LookupMsg(const QString& id) const
+// ---- the binders --------------------------------------------------------------------------------
+
+void TForm1::bindPanels()
 {
-    return m_locale.LookupMsg(id);
+    TTriggerSearchHost trigHost;
+    trigHost.running = [this] { return running(); };
+    trigHost.bothChannelsShown = [this] { return dispstatus.CH1 && dispstatus.CH2; };
+    trigHost.triggerLevel = [this](int ch) { return curPos()[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
+    m_trigger = std::make_unique<TTriggerSearchBinder>(TriggerSearchControls::of(m_c), m_session, std::move(trigHost));
+
+    // Bytes of the data area one search step scans at most, so that a tick stays short and the
+    // window answers between two ticks even in a long stretch without any trigger: 24 MiB take
+    // about one display frame (16 ms) at the scan's 1.5 GB/s, so the window keeps the engine's speed.
+    constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
+    TPlaybackPanelHost panelHost;
+    panelHost.showFrames = [this] { return !m_bOpening; };
+    panelHost.beforeStep = [this] { pushTriggerLevels(); };
+    panelHost.drawScreen = [this](const TPlaybackFrame& f) { drawFrameScreen(f); };
+    panelHost.searchStepShown = [this](const TPlaybackFrame& f) { searchStepShown(f); };
+    panelHost.fileEndReached = [this] { m_c.menuDataFile->menuAction()->setEnabled(true); };
+    panelHost.notice = [this](const QString& id) { showNotice(id); };
+    panelHost.runFinished = [this] { finishRun(); };
+    panelHost.recordingGone = [this] { abortRun(); };
+    m_panel = std::make_unique<TPlaybackPanelBinder>(PlaybackPanelControls::of(m_c), m_session, std::move(panelHost),
+                                                     playbackGlyph(PlaybackGlyph::Run),
+                                                     playbackGlyph(PlaybackGlyph::Stop), kSearchBudgetBytes);
+    m_c.btnRunStop->setIconSize(QSize(24, 24));
+    m_c.btnPlayFin->setIcon(playbackGlyph(PlaybackGlyph::ReturnToStart));
+    m_c.btnPlayFin->setIconSize(QSize(24, 24));
 }
+
+void TForm1::bindMeasurements()
+{
+    TMeasureHost h;
+    h.pointDetector = isPointDetector();
+    h.hasScreen = [this] { return hasScreen(); };
+    h.sensor = [this] { return m_iSensor; };
+    h.viewScreen = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    h.spectra = [this]() -> const TFFTArrays* { return &m_calc->arrays(); };
+    h.displayed = [this] { return std::array<bool, 2>{dispstatus.CH1, dispstatus.CH2}; };
+    h.fftOn = [this] { return m_calc->fftOn(); };
+    h.trigLineShown = [this] { return m_c.chkTrigSerch->isChecked(); };
+    h.pointMeasure = [this](const TScreenMeasureInput& in) {
+        return m_pointAnalysis->analysis().RefreshMeasurements(in, m_rec.sampleRateHz(), QLocale());
+    };
+    h.composeGraph = [this] { composeGraph(); };
+    h.updateControls = [this] { UpDateCtrls(); };
+    h.placeTrigKnob = [this] { m_trigger->placeKnob(); };
+    h.cursorChannelChanged = [this] {
+        if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
+    };
+    h.xCursorMoved = [this] { Draw(true); };
+    m_measure = std::make_unique<TMeasureBinder>(MeasureControls::of(m_c), m_session, std::move(h));
+}
+
+void TForm1::bindCalcWindows()
+{
+    TCalcWindowsHost h;
+    h.window = this;
+    h.kind = m_prog.kind;
+    h.hasScreen = [this] { return hasScreen(); };
+    h.recording = [this]() -> const TAnalyzerRecording& { return m_rec; };
+    h.sensor = [this] { return m_iSensor; };
+    h.viewScreen = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    h.displayed = [this] { return std::array<bool, 2>{dispstatus.CH1, dispstatus.CH2}; };
+    h.analysisOn = [this] { return m_pointAnalysis && m_pointAnalysis->analysisOn(); };
+    h.drawnInRun = [this] { return screenDrawnInRun(); };
+    h.sliderStep = [this] { return m_bSliderStep; };
+    h.redraw = [this](bool copyScreen) { Draw(copyScreen); };
+    h.redrawView = [this] {
+        m_bDrawStop = true;
+        Draw(true);
+        m_bDrawStop = false;
+    };
+    h.spectrumClosed = [this] { m_measure->clearSpectrumTexts(); };
+    h.updateControls = [this] { UpDateCtrls(); };
+    m_calc = std::make_unique<TCalcWindowsBinder>(CalcWindowsControls::of(m_c), std::move(h));
+}
+
+void TForm1::bindFiles()
+{
+    TAnalyzerSettingsHost s;
+    s.window = this;
+    s.pointDetector = isPointDetector();
+    s.paramPath = m_programFolder + m_prog.paramFile;
+    s.exParamPath = m_programFolder + m_prog.exParamFile;
+    s.fftViewer = m_calc->fftViewer();
+    s.xyViewer = m_calc->xyViewer();
+    s.localeKind = [this] { return localeKind(); };
+    s.cursors = [this]() -> TAnalyzerCurPos& { return curPos(); };
+    s.cursorChannel = [this] { return cursorChannel(); };
+    s.selectCursorChannel = [this](int ch) { cmbCursorSelect(ch); };
+    s.displayed = [this] { return std::array<bool, 2>{dispstatus.CH1, dispstatus.CH2}; };
+    s.setDisplayed = [this](std::array<bool, 2> shown) { dispstatus = {shown[0], shown[1]}; };
+    s.setSensor = [this](int sensor) { m_iSensor = sensor; };
+    s.sensor = [this] { return m_iSensor; };
+    s.updateControls = [this] { UpDateCtrls(); };
+    m_settings = std::make_unique<TAnalyzerSettingsBinder>(AnalyzerSettingsControls::of(m_c), m_session, *m_msg,
+                                                           std::move(s));
+
+    TCsvOutputHost c;
+    c.fileLoaded = [this] { return m_bFileLoaded; };
+    c.stopPlayback = [this] { abortRun(); };
+    c.recording = [this]() -> const TAnalyzerRecording& { return m_rec; };
+    c.sensor = [this] { return m_iSensor; };
+    c.viewScreen = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    c.spectra = [this] { return currentSpectra(); };
+    m_csv = std::make_unique<TCsvOutputBinder>(CsvOutputControls::of(m_c), m_uiSvc, *m_msg,
+                                               [this](const QString& id) { return LookupMsg(id); }, std::move(c));
+}
+
+void TForm1::bindPointAnalysis()
+{
+    TPointAnalysisView v;
+    v.recording = [this]() -> const TAnalyzerRecording* { return m_rec.isOpen() ? &m_rec : nullptr; };
+    v.fileLoaded = [this] { return m_bFileLoaded; };
+    v.screenShown = [this] { return hasScreen(); };
+    v.screenRead = [this]() -> const TScreenBytes& { return zelk72data; };
+    v.screenView = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    v.cursors = [this]() -> const TAnalyzerCurPos& { return curPos(); };
+    v.cursorChannel = [this] { return cursorChannel(); };
+    v.channelShown = [this](int ch) { return ch == 0 ? dispstatus.CH1 : dispstatus.CH2; };
+    v.sensor = [this] { return m_iSensor; };
+    v.fftOn = [this] { return m_calc->fftOn(); };
+    v.spectra = [this]() -> const TFFTArrays& { return m_calc->arrays(); };
+    v.redraw = [this] { Draw(true); };
+    v.keepPlaybackOff = [this] { keepPlaybackOffForPointDetector(m_c); };
+    m_pointAnalysis = std::make_unique<TPointAnalysisBinder>(std::move(v), menuBar(), m_c.mnuLang->menuAction(),
+                                                             *m_c.ImageGraph, *m_calc->fftViewer());
+}
+
+void TForm1::bindTexts()
+{
+    // The playback buttons' hints while the mouse is on them.
+    m_hint = std::make_unique<TStatusHint>(m_c.StatIcon, m_c.StatText, playbackGlyph(PlaybackGlyph::Run).pixmap(16, 16));
+    m_hint->watch(m_c.btnRunStop,
+                  [this] { return LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")); });
+    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(QStringLiteral("MSGI0752")); });
+
+    TAnalyzerLanguageView v;
+    v.window = this;
+    v.sensor = [this] { return m_iSensor; };
+    v.relabelViewers = [this](const TLangFile& file) { fftViewer()->SetLangFFT(file, QStringLiteral("FFT_FORM")); };
+    v.textsChanged = [this] {
+        if (m_bFileLoaded)
+            ShowHeaderInfo(m_iSensor);
+        else
+            setCaptionNoFile();
+    };
+    v.messageBox = [this](const QString& id, int kind) { SendMsgBox(id, kind); };
+    m_lang = std::make_unique<TAnalyzerLanguageBinder>(std::move(v), m_c.mnuLang, m_prog.kind, m_locale);
+}
+
+void TForm1::bindPrint()
+{
+    TAnalyzerPrintView v;
+    v.window = this;
+    v.client = centralWidget();
+    v.fileLoaded = [this] { return m_bFileLoaded; };
+    v.viewer = [this](TPrtSource page) -> QWidget* {
+        return page == TPrtSource::FFT ? static_cast<QWidget*>(fftViewer()) : xyViewer();
+    };
+    v.hideHint = [this] { m_hint->show(false); };
+    // The counter's edit is taken; a highlighted "Fixed" prints black on white in monochrome.
+    v.beforeCapture = [this](bool mono) {
+        Edit2Exit();
+        if (mono && m_session.search().fixedHighlighted())
+            m_c.Label12->setStyleSheet(QStringLiteral("color: black; background-color: white;"));
+    };
+    v.afterCapture = [this](bool mono) {
+        if (mono && m_session.search().fixedHighlighted()) m_trigger->showFixed();
+    };
+    v.langFilePath = [this] { return m_lang->localePath(); };
+    const AnalyzerPrintControls c{m_c.mnuPrtNormal, m_c.mnuPrtInverse, m_c.StatusBar1, m_c.TrackBar1, m_c.TrackBar1Sel};
+    m_print = std::make_unique<TAnalyzerPrintBinder>(std::move(v), c, isPointDetector(), m_uiSvc,
+                                                     [this](const QString& id) { return LookupMsg(id); });
+}
+
+void TForm1::bindExportCommands()
+{
+    if (isPointDetector() || m_export) return;
+    TExportView v;
+    v.window = this;
+    v.stopPlayback = [this] { abortRun(); };
+    v.recording = [this]() -> const TAnalyzerRecording* { return m_bFileLoaded && m_rec.isOpen() ? &m_rec : nullptr; };
+    v.screenOffset = [this] { return m_iViewOffset; };
+    v.cursorColumns = [this] {
+        const auto& c = curPos()[size_t(std::clamp(cursorChannel(), 0, 1))];
+        return std::pair<int, int>{c[kCurX1], c[kCurX2]};
+    };
+    v.channels = [this] {
+        if (dispstatus.CH1 && !dispstatus.CH2) return ExportChannels::Ch1;
+        if (dispstatus.CH2 && !dispstatus.CH1) return ExportChannels::Ch2;
+        return ExportChannels::Both;
+    };
+    v.sensor = [this] { return m_iSensor; };
+    m_export = new TExportBinder(std::move(v), m_uiSvc, [this](const QString& id) { return LookupMsg(id); },
+                                 m_prog.captionId, m_c.mnuCSV, this);
+}
+
+void TForm1::bindSignals()
+{
+    connect(m_c.menuFileOpen, &QAction::triggered, this, [this] { menuFileOpenClick(); });
+    connect(m_c.mnuExit, &QAction::triggered, this, [this] { close(); });
+    connect(m_c.btnRunStop, &QPushButton::clicked, this, [this] { btnRunStopClick(); });
+    connect(m_c.btnPlayFin, &QPushButton::clicked, this, [this] { btnPlayFinClick(); });
+    connect(m_c.TrackBar1, &QSlider::valueChanged, this, [this](int v) { TrackBar1Change(v); });
+    connect(m_c.cmbSpeed, &QComboBox::activated, this, [this](int i) { cmbSpeedSelect(i); });
+    connect(m_c.mnuDispCh1, &QAction::triggered, this, [this] { mnuDispxxClick(0); });
+    connect(m_c.mnuDispCh2, &QAction::triggered, this, [this] { mnuDispxxClick(1); });
+    connect(m_c.mnuDispBoth, &QAction::triggered, this, [this] { mnuDispxxClick(2); });
+    connect(m_c.mnuAMNone, &QAction::triggered, this, [this] { mnuAMxxClick(0); });
+    connect(m_c.mnuAMCh1, &QAction::triggered, this, [this] { mnuAMxxClick(1); });
+    connect(m_c.mnuAMCh2, &QAction::triggered, this, [this] { mnuAMxxClick(2); });
+    connect(m_c.mnuAMBoth, &QAction::triggered, this, [this] { mnuAMxxClick(3); });
+    connect(m_c.mnuWCNone, &QAction::triggered, this, [this] { mnuWCNoneClick(); });
+    connect(m_c.mnuFFT1, &QAction::triggered, this, [this] { mnuFFT1Click(); });
+    connect(m_c.mnuXY1, &QAction::triggered, this, [this] { mnuXY1Click(); });
+    connect(m_c.rdbRawW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewRaw); });
+    connect(m_c.rdbIFFTW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewIFFT); });
+    connect(m_c.rdbBothW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewBoth); });
+    connect(m_c.chkTrigSerch, &QCheckBox::clicked, this, [this] { chkTrigSerchClick(); });
+    connect(m_c.cmbTrig, &QComboBox::activated, this, [this](int i) { cmbTrigSelect(i); });
+    connect(m_c.cmbTrigEdge, &QComboBox::activated, this, [this](int i) { cmbTrigEdgeSelect(i); });
+    connect(m_c.cmbTrigMode, &QComboBox::activated, this, [this](int i) { cmbTrigModeSelect(i); });
+    connect(m_c.Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
+    connect(m_c.cmbCursor, &QComboBox::activated, this, [this](int i) { cmbCursorSelect(i); });
+    connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this](int i) { cmbAttachedSensorSelect(i); });
+    for (QWidget* w : {static_cast<QWidget*>(m_c.btnRunStop), static_cast<QWidget*>(m_c.btnPlayFin)}) w->installEventFilter(this);
+}
+
+// ---- start-up and shutdown ----------------------------------------------------------------------
 
 void TForm1::SendMsgBox(const QString& id, int kind)
 {
@@ -144,6 +320,11 @@ void TForm1::setVersionText(const QString& suffix)
     if (!m_bFileLoaded) setCaptionNoFile();
 }
 
+const QString& TForm1::localeKind() const
+{
+    return m_lang->localeKind();
+}
+
 void TForm1::FormCreate()
 {
     m_bFormCreated = true;
@@ -152,18 +333,14 @@ void TForm1::FormCreate()
     m_c.TabSheet1->hide();
     m_c.imgTrig->hide();
     qApp->installEventFilter(this);
-    propIFFTRdbGrpEnabled(false);
-    bindFileCommands();
+    m_calc->setWaveViewEnabled(false);
+    connect(m_c.mnuCSV, &QAction::triggered, this, [this] { m_csv->click(); });
 
     // Window position and the FFT viewer's choices; the message table and the language file.
     // Without a program folder (a window built outside the program entry) no file is read or
     // written.
     const bool files = !m_programFolder.isEmpty();
-    if (files) {
-        const bool fromFile = LoadExParamFile();
-        m_fftViewer->applyExParam(m_ex, fromFile);
-        if (fromFile) xyViewer()->move(m_ex.XYLeft, m_ex.XYTop);
-    }
+    if (files) m_settings->loadExParam();
     m_locale.SetLangTable();
     if (files && !m_lang->loadLanguageFile(m_programFolder)) {
         SendMsgBox(TMessageBoxes::errId(6), 1);
@@ -181,23 +358,82 @@ void TForm1::FormCreate()
     m_c.btnPlayFin->setEnabled(false);
     m_c.cmbCursor->setEnabled(false);
     ClearFileState();
-    if (files && !LoadParamFile()) {
+    if (files && !m_settings->loadParam()) {
         m_bStartOk = false;
         return;
     }
     m_c.Edit2->setText(QString::number(m_session.search().counterLimit()));
     m_session.setSpeedIndex(m_c.cmbSpeed->currentIndex());
-    PlaceCursorKnobs();
-    placeTrigKnob();
+    m_measure->placeCursorKnobs();
+    m_trigger->placeKnob();
     if (m_pointAnalysis) {
         hidePlaybackForPointDetector(m_c);
         m_pointAnalysis->start();
     }
 }
 
+void TForm1::FormClose()
+{
+    if (m_bFormClosed) return;
+    m_bFormClosed = true;
+    Edit2Exit();
+    // Playback and any search end before anything else: no step may run after the stream closes.
+    abortRun();
+    if (m_bStartOk && m_bFormCreated && !m_programFolder.isEmpty()) m_settings->saveParam();
+    // The viewers close with the main window; their positions and choices are kept for
+    // "ex_param.vqz".
+    if (fftViewer()->isVisible()) fftViewer()->close();
+    if (xyViewer()->isVisible()) xyViewer()->close();
+    if (m_bStartOk) m_settings->keepWindowPosition();
+}
+
+void TForm1::FormDestroy()
+{
+    if (m_bDestroyed) return;
+    m_bDestroyed = true;
+    if (m_bFormCreated && m_bStartOk && !m_programFolder.isEmpty()) m_settings->saveExParam();
+    m_session.close();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        // Escape is discarded everywhere (the run/stop button is the window's cancel button).
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
+        [[fallthrough]];
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        // While playback runs the slider ignores keys and the wheel.
+        if (watched == m_c.TrackBar1 && running()) return true;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    // The run ends before anything else: no step may run after the stream is closed.
+    abortRun();
+    FormClose();
+    m_session.close();
+    e->accept();
+}
+
+// ---- open sequence and no-file state --------------------------------------------------------------
+
 void TForm1::setCaptionNoFile()
 {
     setWindowTitle(LookupMsg(m_prog.captionId) + m_strVerInfo);
+}
+
+void TForm1::enableOutputMenus()
+{
+    m_c.mnuPrint->menuAction()->setEnabled(true);
+    m_c.mnuCSV->setEnabled(true);
+    m_c.menuWavDisp->menuAction()->setEnabled(true);
 }
 
 void TForm1::setMenusEnabled(bool file, bool print, bool csv, bool wave, bool meas, bool calc)
@@ -242,15 +478,13 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
         return;
     }
     if (m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
-    setTrigSearchCheckEnabled(!m_bDataShort);
+    m_trigger->setCheckEnabled(!m_bDataShort);
     m_c.cmbCursor->setEnabled(dispstatus.CH1 && dispstatus.CH2);
-    m_c.mnuPrint->menuAction()->setEnabled(true);
-    m_c.mnuCSV->setEnabled(true);
-    m_c.menuWavDisp->menuAction()->setEnabled(true);
+    enableOutputMenus();
     m_c.menuAutoMeasure->menuAction()->setEnabled(true);
     m_c.menuWavCalc->menuAction()->setEnabled(true);
     TrackBar1Change(m_c.TrackBar1->value());
-    setSliderSelectionEnd(0);
+    m_panel->setSelectionEnd(0);
     if (m_pointAnalysis) m_pointAnalysis->showFileState();
 }
 
@@ -306,16 +540,16 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
         m_iReadOffset = f.screenOffset;
         Draw(true);
     });
-    ResetTriggerCounters();
+    m_trigger->showCount();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
     UpDateCtrls();
 
     zelk72data.fill(0);
-    PlaceCursorKnobs();
-    RefreshCursorReadouts(m_iSensor);
+    m_measure->placeCursorKnobs();
+    m_measure->refreshCursorReadouts(m_iSensor);
     showFirstScreen([this] { m_session.returnToStart(); });
-    clearRunningAverage();
+    m_measure->clearAverages();
 
     const QString captionId = m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId;
     setWindowTitle(LookupMsg(captionId) + m_strVerInfo + QStringLiteral(" - ") + m_rec.fileName());
@@ -328,16 +562,16 @@ void TForm1::cmbAttachedSensorSelect(int index)
     m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
     ShowHeaderInfo(m_iSensor);
     // The dB range lists follow the sensor kind.
-    m_fftViewer->propFFTRng(m_rec.isOpen() ? m_rec.effectiveSensor(m_iSensor) : m_iSensor);
+    m_calc->sensorChanged();
     // A microphone shows CH1 alone, an accelerometer both channels, as when a file is opened.
     if (m_bFileLoaded && m_rec.isOpen() && m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
-    RefreshCursorReadouts(m_iSensor);
+    m_measure->refreshCursorReadouts(m_iSensor);
     // The same screen in other units, not a new screen: the running average does not advance.
     m_measure->markSameScreen();
-    if (m_bFFTOn && hasScreen())
+    if (m_calc->fftOn() && hasScreen())
         Draw(false);  // the spectrum in the sensor's units, then the measurements
     else
-        RefreshMeasurements(m_iSensor);
+        m_measure->refreshMeasurements(m_iSensor);
 }
 
 void TForm1::ClearFileState()
@@ -350,9 +584,9 @@ void TForm1::ClearFileState()
     m_bDataShort = false;
     setCaptionNoFile();
     m_c.lblTrigSerched->setText(QStringLiteral("0"));
-    showFixed();
+    m_trigger->showFixed();
     m_c.chkTrigSerch->setChecked(false);
-    setTrigSearchCheckEnabled(false);
+    m_trigger->setCheckEnabled(false);
     m_c.btnRunStop->setEnabled(false);
     m_c.btnPlayFin->setEnabled(false);
     m_c.cmbSpeed->setEnabled(false);
@@ -362,7 +596,7 @@ void TForm1::ClearFileState()
         m_c.TrackBar1->setRange(0, kTrackBarWidth);
         m_c.TrackBar1->setValue(0);
     }
-    setSliderSelectionEnd(0);
+    m_panel->setSelectionEnd(0);
     m_c.TrackBar1->setEnabled(false);
     setMenusEnabled(true, false, false, false, false, false);
     for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
@@ -385,139 +619,300 @@ void TForm1::ShowHeaderInfo(int sensor)
     m_info->show(m_rec.headerInfo(sensor, m_locale), {m_rec.offset(0), m_rec.offset(1)}, {dispstatus.CH1, dispstatus.CH2});
 }
 
-void TForm1::propObjHint(bool on)
+// ---- playback and drawing: the panel's timer ticks the session one step per tick (the steps a loop
+// inside the click handler would run), the window's events handled between two ticks ------------
+
+void TForm1::readScreenAt(int64_t offset)
 {
-    m_hint->show(on);
+    if (m_rec.readScreen(offset, zelk72data) < 0) zelk72data.fill(0);
+    m_iReadOffset = offset & ~int64_t{1};
 }
 
-void TForm1::propHintStr(const QString& text)
+void TForm1::pushTriggerLevels()
 {
-    m_hint->setText(text);
+    for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, curPos()[size_t(ch)][kCurTrigLevel]);
 }
 
-void TForm1::bindSignals()
+void TForm1::drawFrameScreen(const TPlaybackFrame& f)
 {
-    connect(m_c.menuFileOpen, &QAction::triggered, this, [this] { menuFileOpenClick(); });
-    connect(m_c.mnuExit, &QAction::triggered, this, [this] { close(); });
-    connect(m_c.btnRunStop, &QPushButton::clicked, this, [this] { btnRunStopClick(); });
-    connect(m_c.btnPlayFin, &QPushButton::clicked, this, [this] { btnPlayFinClick(); });
-    connect(m_c.TrackBar1, &QSlider::valueChanged, this, [this](int v) { TrackBar1Change(v); });
-    connect(m_c.cmbSpeed, &QComboBox::activated, this, [this](int i) { cmbSpeedSelect(i); });
-    connect(m_c.mnuDispCh1, &QAction::triggered, this, [this] { mnuDispxxClick(0); });
-    connect(m_c.mnuDispCh2, &QAction::triggered, this, [this] { mnuDispxxClick(1); });
-    connect(m_c.mnuDispBoth, &QAction::triggered, this, [this] { mnuDispxxClick(2); });
-    connect(m_c.mnuAMNone, &QAction::triggered, this, [this] { mnuAMxxClick(0); });
-    connect(m_c.mnuAMCh1, &QAction::triggered, this, [this] { mnuAMxxClick(1); });
-    connect(m_c.mnuAMCh2, &QAction::triggered, this, [this] { mnuAMxxClick(2); });
-    connect(m_c.mnuAMBoth, &QAction::triggered, this, [this] { mnuAMxxClick(3); });
-    connect(m_c.mnuWCNone, &QAction::triggered, this, [this] { mnuWCNoneClick(); });
-    connect(m_c.mnuFFT1, &QAction::triggered, this, [this] { mnuFFT1Click(); });
-    connect(m_c.mnuXY1, &QAction::triggered, this, [this] { mnuXY1Click(); });
-    connect(m_c.rdbRawW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewRaw); });
-    connect(m_c.rdbIFFTW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewIFFT); });
-    connect(m_c.rdbBothW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewBoth); });
-    connect(m_c.chkTrigSerch, &QCheckBox::clicked, this, [this] { chkTrigSerchClick(); });
-    connect(m_c.cmbTrig, &QComboBox::activated, this, [this](int i) { cmbTrigSelect(i); });
-    connect(m_c.cmbTrigEdge, &QComboBox::activated, this, [this](int i) { cmbTrigEdgeSelect(i); });
-    connect(m_c.cmbTrigMode, &QComboBox::activated, this, [this](int i) { cmbTrigModeSelect(i); });
-    connect(m_c.Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
-    connect(m_c.cmbCursor, &QComboBox::activated, this, [this](int i) { cmbCursorSelect(i); });
-    connect(m_c.cmbAttachedSensor, &QComboBox::activated, this, [this](int i) { cmbAttachedSensorSelect(i); });
-    for (QWidget* w : {static_cast<QWidget*>(m_c.btnRunStop), static_cast<QWidget*>(m_c.btnPlayFin)}) w->installEventFilter(this);
+    zelk72data = f.screen;
+    m_iReadOffset = f.screenOffset;
+    Draw(true);
 }
 
-void TForm1::bindPointAnalysis()
+void TForm1::showNotice(const QString& id)
 {
-    TPointAnalysisView v;
-    v.recording = [this]() -> const TAnalyzerRecording* { return m_rec.isOpen() ? &m_rec : nullptr; };
-    v.fileLoaded = [this] { return m_bFileLoaded; };
-    v.screenShown = [this] { return hasScreen(); };
-    v.screenRead = [this]() -> const TScreenBytes& { return zelk72data; };
-    v.screenView = [this]() -> const TScreenBytes& { return zelk72dataView; };
-    v.cursors = [this]() -> const TAnalyzerCurPos& { return curPos(); };
-    v.cursorChannel = [this] { return cursorChannel(); };
-    v.channelShown = [this](int ch) { return ch == 0 ? dispstatus.CH1 : dispstatus.CH2; };
-    v.sensor = [this] { return m_iSensor; };
-    v.fftOn = [this] { return m_bFFTOn; };
-    v.spectra = [this]() -> const TFFTArrays& { return *m_fftArrays; };
-    v.redraw = [this] { Draw(true); };
-    v.keepPlaybackOff = [this] { keepPlaybackOffForPointDetector(m_c); };
-    m_pointAnalysis = std::make_unique<TPointAnalysisBinder>(std::move(v), menuBar(), m_c.mnuLang->menuAction(),
-                                                             *m_c.ImageGraph, *m_fftViewer);
+    if (id == QLatin1String("MSGI0705")) {
+        const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
+        m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
+    } else {
+        SendMsgBox(id, 1);
+    }
 }
 
-void TForm1::bindTexts()
+void TForm1::btnRunStopClick()
 {
-    // The playback buttons' hints while the mouse is on them.
-    m_hint = std::make_unique<TStatusHint>(m_c.StatIcon, m_c.StatText, glyph(0).pixmap(16, 16));
-    m_hint->watch(m_c.btnRunStop,
-                  [this] { return LookupMsg(running() ? QStringLiteral("MSGI0751") : QStringLiteral("MSGI0750")); });
-    m_hint->watch(m_c.btnPlayFin, [this] { return LookupMsg(QStringLiteral("MSGI0752")); });
-
-    TAnalyzerLanguageView v;
-    v.window = this;
-    v.sensor = [this] { return m_iSensor; };
-    v.relabelViewers = [this](const TLangFile& file) { m_fftViewer->SetLangFFT(file, QStringLiteral("FFT_FORM")); };
-    v.textsChanged = [this] {
-        if (m_bFileLoaded)
-            ShowHeaderInfo(m_iSensor);
-        else
-            setCaptionNoFile();
-    };
-    v.messageBox = [this](const QString& id, int kind) { SendMsgBox(id, kind); };
-    m_lang = std::make_unique<TAnalyzerLanguageBinder>(std::move(v), m_c.mnuLang, m_prog.kind, m_locale);
+    // A stop click is being served: the run ends with the next tick.
+    if (m_session.state() == PlaybackRunState::Stopping) return;
+    if (!m_session.playable()) return;
+    if (!running()) {
+        Edit2Exit();  // the counter box's text is the limit of this run
+        const bool search = m_c.chkTrigSerch->isChecked();
+        if (search != m_session.searchOn()) m_session.setSearchOn(search);
+    }
+    if (m_session.searchOn()) m_c.menuWavDisp->menuAction()->setEnabled(false);
+    UpDateCtrls();
+    if (!running())
+        startRun();
+    else
+        requestStop();
 }
 
-void TForm1::bindPrint()
+void TForm1::startRun()
 {
-    TAnalyzerPrintView v;
-    v.window = this;
-    v.client = centralWidget();
-    v.fileLoaded = [this] { return m_bFileLoaded; };
-    v.viewer = [this](TPrtSource page) -> QWidget* {
-        return page == TPrtSource::FFT ? static_cast<QWidget*>(m_fftViewer) : xyViewer();
-    };
-    v.hideHint = [this] { propObjHint(false); };
-    // The counter's edit is taken; a highlighted "Fixed" prints black on white in monochrome.
-    v.beforeCapture = [this](bool mono) {
-        Edit2Exit();
-        if (mono && m_session.search().fixedHighlighted())
-            m_c.Label12->setStyleSheet(QStringLiteral("color: black; background-color: white;"));
-    };
-    v.afterCapture = [this](bool mono) {
-        if (mono && m_session.search().fixedHighlighted()) showFixed();
-    };
-    v.langFilePath = [this] { return m_lang->localePath(); };
-    const AnalyzerPrintControls c{m_c.mnuPrtNormal, m_c.mnuPrtInverse, m_c.StatusBar1, m_c.TrackBar1, m_c.TrackBar1Sel};
-    m_print = std::make_unique<TAnalyzerPrintBinder>(std::move(v), c, isPointDetector(), m_uiSvc,
-                                                     [this](const QString& id) { return LookupMsg(id); });
+    m_hint->setText(LookupMsg(QStringLiteral("MSGI0751")));
+    pushTriggerLevels();
+    // The first start after a run that reached the end of the file restarts the running averages.
+    const bool restartAverages = m_session.position().filePlayEnd();
+    m_panel->start();
+    if (restartAverages) m_measure->clearAverages();
+    m_trigger->showFixed();
+    UpDateCtrlsT();
+    m_c.menuDataFile->menuAction()->setEnabled(false);
+    m_c.menuFileOpen->setEnabled(false);
+    m_c.mnuPrint->menuAction()->setEnabled(false);
+    m_c.mnuCSV->setEnabled(false);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e)
+void TForm1::requestStop()
 {
-    switch (e->type()) {
-    case QEvent::KeyPress:
-        // Escape is discarded everywhere (the run/stop button is the window's cancel button).
-        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
-        [[fallthrough]];
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-        // While playback runs the slider ignores keys and the wheel.
-        if (watched == m_c.TrackBar1 && running()) return true;
+    // The run ends after the step of the next tick (the step a loop would still run after this
+    // click); the session then returns to the position after it.
+    m_panel->requestStop();
+    m_hint->setText(LookupMsg(QStringLiteral("MSGI0750")));
+    m_trigger->setCheckEnabled(!m_rec.shortData());
+    m_c.menuDataFile->menuAction()->setEnabled(false);
+    enableOutputMenus();
+}
+
+void TForm1::finishRun()
+{
+    if (m_session.position().fileEof()) enableOutputMenus();
+    // The screen where the run stopped is read; the next redraw shows it.
+    readScreenAt(m_session.position().offsetByte());
+    UpDateCtrlsT();
+    m_c.menuDataFile->menuAction()->setEnabled(true);
+    m_c.menuFileOpen->setEnabled(true);
+    UpDateCtrls();
+    emit playbackStopped();
+}
+
+void TForm1::abortRun()
+{
+    if (!m_panel->abort()) return;
+    m_c.menuDataFile->menuAction()->setEnabled(true);
+    m_c.menuFileOpen->setEnabled(true);
+    emit playbackStopped();
+}
+
+void TForm1::showFirstScreen(const std::function<void()>& load)
+{
+    m_c.ImageGraph->clearAllLayers();
+    composeGraph();
+    m_panel->moveSliderByProgram(0);
+    load();
+    m_calc->firstScreen();
+}
+
+void TForm1::btnPlayFinClick()
+{
+    // During a run the return to start ends it at once: the first screen is shown and no further
+    // step moves away from it.
+    abortRun();
+    ReturnToStart();
+}
+
+void TForm1::ReturnToStart()
+{
+    m_c.chkTrigSerch->setChecked(false);
+    m_c.menuWavDisp->menuAction()->setEnabled(true);
+    m_c.menuWavCalc->menuAction()->setEnabled(true);
+    // The search off, the first screen, the counts and the session's averages afresh.
+    showFirstScreen([this] { m_session.returnToStart(); });
+    m_trigger->setCheckEnabled(m_rec.isOpen() && !m_rec.shortData());
+    UpDateCtrls();
+    m_trigger->showCount();
+    m_c.menuDataFile->menuAction()->setEnabled(true);
+    m_c.menuFileOpen->setEnabled(true);
+    m_c.mnuPrint->menuAction()->setEnabled(true);
+    m_c.mnuCSV->setEnabled(true);
+    m_measure->clearAverages();
+    m_panel->setSelectionEnd(m_session.position().sliderForOffset(m_session.position().offsetByte()));
+}
+
+void TForm1::TrackBar1Change(int position)
+{
+    if (!hasScreen()) return;
+    if (m_panel->programMovesSlider()) return;  // the step has read already
+    m_bSliderStep = true;
+    m_panel->sliderMoved(position);
+    m_bSliderStep = false;
+}
+
+
+void TForm1::Draw(bool update)
+{
+    if (update && !m_bDrawStop) {
+        zelk72dataView = zelk72data;
+        m_iViewOffset = m_iReadOffset;
+    }
+    // The FFT step: spectra, series, strips and the filtered screen (m_calc->screenIfft()).
+    if (m_calc->fftOn()) m_calc->spectrumStep(update && !m_bDrawStop);
+    // Both raw layers are drawn, displayed or not, so that a channel change only recomposes.
+    m_c.ImageGraph->drawWave(kLayerCH1, zelk72dataView.data(), 0);
+    m_c.ImageGraph->drawWave(kLayerCH2, zelk72dataView.data(), 1);
+    if (m_calc->waveView() != kViewRaw) {
+        m_c.ImageGraph->drawWave(kLayerIFFT1, m_calc->screenIfft().data(), 0);
+        m_c.ImageGraph->drawWave(kLayerIFFT2, m_calc->screenIfft().data(), 1);
+    }
+    if (m_calc->xyOn()) m_calc->drawXY();
+    if (m_pointAnalysis) m_pointAnalysis->drawAnalysisLayers();  // analysis range, outline, buffer, long spectrum
+    m_measure->refreshMeasurements(m_iSensor);
+    composeGraph();
+    ++m_iDraws;
+    emit screenDrawn();
+}
+
+void TForm1::composeGraph()
+{
+    const int endMarker = hasScreen() ? m_session.frame().endMarkerColumn.value_or(-1) : -1;
+    m_c.ImageGraph->compose(dispstatus.CH1, dispstatus.CH2, m_calc->waveView(), endMarker);
+    m_repaint->request();
+}
+
+void TForm1::applyDispChannels(int item)
+{
+    QAction* items[3] = {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth};
+    for (int i = 0; i < 3; ++i) items[i]->setChecked(i == item);
+    dispstatus = {item != 1, item != 0};
+    m_c.imgCh1->setVisible(dispstatus.CH1);
+    m_c.imgCh2->setVisible(dispstatus.CH2);
+}
+
+void TForm1::mnuDispxxClick(int item)
+{
+    if (!m_bFileLoaded) return;
+    applyDispChannels(item);
+    if (item == 0 || item == 1) {
+        m_c.cmbCursor->setCurrentIndex(item);
+        m_c.cmbCursor->setEnabled(false);
+        cmbCursorSelect(item);
+        m_session.setTriggerChannel(item);
+        m_c.cmbTrig->setCurrentIndex(item);
+        m_trigger->placeKnob();
+        m_trigger->colourChannel();
+    } else {
+        m_c.cmbCursor->setEnabled(true);
+        m_c.cmbTrig->setEnabled(m_c.chkTrigSerch->isChecked() && !running());
+    }
+    m_measure->placeCursorKnobs();
+    if (!isPointDetector()) m_calc->refreshChart();  // the Point Detector redraws below
+    m_measure->markSameScreen();
+    m_measure->refreshMeasurements(m_iSensor);
+    composeGraph();
+    UpDateCtrls();
+    if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
+}
+
+void TForm1::UpDateCtrls()
+{
+    const bool file = m_bFileLoaded && m_rec.isOpen();
+    if (file && m_rec.shortData() && !m_bDataShort) {
+        // Shown once per open: the file stays on display, nothing plays.
+        m_bDataShort = true;
+        SendMsgBox(QStringLiteral("MSGE0733"), 0);
+    }
+    const bool playable = file && !m_rec.shortData();
+    m_c.btnRunStop->setEnabled(playable);
+    m_c.btnPlayFin->setEnabled(playable);
+    const bool search = m_session.searchOn();
+    m_c.TrackBar1->setEnabled(playable && !search);
+    m_c.TrackBar1->setCursor(search ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    m_c.cmbSpeed->setEnabled(playable && !search);
+    m_trigger->refresh();
+    m_measure->layoutLabels();
+}
+
+void TForm1::UpDateCtrlsT()
+{
+    const bool stopped = !running();
+    m_trigger->runStateChanged(stopped);
+    if (stopped) m_c.menuWavCalc->menuAction()->setEnabled(m_bFileLoaded);
+}
+
+// ---- trigger search ----------------------------------------------------------------------------
+
+void TForm1::searchStepShown(const TPlaybackFrame& f)
+{
+    // The screen of a trigger has been drawn already.
+    switch (f.searchStep.kind) {
+    case TSearchStepResult::Found:
+        m_panel->setSelectionEnd(f.sliderSelectionEnd);
+        if (m_trigger->searchStepShown(f)) {
+            UpDateCtrlsT();
+            enableOutputMenus();
+        }
         break;
-    default:
+    case TSearchStepResult::Pending:
+        m_panel->setSelectionEnd(f.sliderSelectionEnd);
+        break;
+    case TSearchStepResult::EndOfData:
+    case TSearchStepResult::Cancelled:
+    case TSearchStepResult::ReadError:
+        m_c.menuDataFile->menuAction()->setEnabled(true);
         break;
     }
-    return QMainWindow::eventFilter(watched, e);
 }
 
-void TForm1::closeEvent(QCloseEvent* e)
+
+
+
+
+
+void TForm1::chkTrigSerchClick()
 {
-    // The run ends before anything else: no step may run after the stream is closed.
-    abortRun();
-    FormClose();
-    m_session.close();
-    e->accept();
+    if (m_bResetting) return;
+    m_panel->setSelectionEnd(m_c.TrackBar1->value());
+    const bool on = m_trigger->checkClicked();
+    UpDateCtrls();
+    m_measure->refreshCursorReadouts(m_iSensor);
+    if (!on) {
+        readScreenAt(m_session.position().offsetByte());
+        m_c.menuWavDisp->menuAction()->setEnabled(true);
+    }
 }
+
+void TForm1::cmbTrigSelect(int index)
+{
+    m_trigger->channelSelected(index);
+    UpDateCtrls();
+    m_trigger->placeKnob();
+    m_trigger->colourChannel();
+    m_measure->refreshCursorReadouts(m_iSensor);
+}
+
+
+void TForm1::cmbTrigModeSelect(int index)
+{
+    m_trigger->modeSelected(index);
+    UpDateCtrls();
+}
+
+void TForm1::Edit2Exit()
+{
+    m_trigger->counterEdited();
+    UpDateCtrls();
+}
+
 
 }  // namespace varnelta::analyzer
