@@ -27,7 +27,6 @@
 #include "PointDetectorLayout.h"
 #include "RecordingInfoBinder.h"
 #include "RecoveryOffer.h"
-#include "RepaintThrottle.h"
 #include "StatusHint.h"
 #include "UiServices.h"
 #include "locale/LangFile.h"
@@ -51,9 +50,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString program
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     bindPanels();
 
-    // The graph's picture reaches the screen at most once per repaint interval; the steps in
-    // between still draw into the picture, so the newest screen is always the one shown.
-    m_repaint = std::make_unique<TRepaintThrottle>(this, [this] { m_c.ImageGraph->update(); });
+    bindGraph();
     bindTexts();
     bindSignals();
     bindCalcWindows();
@@ -82,7 +79,7 @@ void TForm1::bindPanels()
 {
     TTriggerSearchHost trigHost;
     trigHost.running = [this] { return running(); };
-    trigHost.bothChannelsShown = [this] { return dispstatus.CH1 && dispstatus.CH2; };
+    trigHost.bothChannelsShown = [this] { return m_graph->shown().CH1 && m_graph->shown().CH2; };
     trigHost.triggerLevel = [this](int ch) { return curPos()[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
     m_trigger = std::make_unique<TTriggerSearchBinder>(TriggerSearchControls::of(m_c), m_session, std::move(trigHost));
 
@@ -107,27 +104,46 @@ void TForm1::bindPanels()
     m_c.btnPlayFin->setIconSize(QSize(24, 24));
 }
 
+void TForm1::bindGraph()
+{
+    TGraphHost h;
+    h.owner = this;
+    h.spectrumStep = [this](bool update) {
+        if (m_calc->fftOn()) m_calc->spectrumStep(update);
+    };
+    h.waveView = [this] { return m_calc->waveView(); };
+    h.filteredScreen = [this]() -> const TScreenBytes& { return m_calc->screenIfft(); };
+    h.overlays = [this] {
+        if (m_calc->xyOn()) m_calc->drawXY();
+        if (m_pointAnalysis) m_pointAnalysis->drawAnalysisLayers();  // analysis range, outline, buffer, long spectrum
+        m_measure->refreshMeasurements(m_iSensor);
+    };
+    h.endMarkerColumn = [this] { return hasScreen() ? m_session.frame().endMarkerColumn.value_or(-1) : -1; };
+    h.drawn = [this] { emit screenDrawn(); };
+    m_graph = std::make_unique<TGraphBinder>(GraphControls::of(m_c), std::move(h));
+}
+
 void TForm1::bindMeasurements()
 {
     TMeasureHost h;
     h.pointDetector = isPointDetector();
     h.hasScreen = [this] { return hasScreen(); };
     h.sensor = [this] { return m_iSensor; };
-    h.viewScreen = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    h.viewScreen = [this]() -> const TScreenBytes& { return m_graph->viewScreen(); };
     h.spectra = [this]() -> const TFFTArrays* { return &m_calc->arrays(); };
-    h.displayed = [this] { return std::array<bool, 2>{dispstatus.CH1, dispstatus.CH2}; };
+    h.displayed = [this] { return std::array<bool, 2>{m_graph->shown().CH1, m_graph->shown().CH2}; };
     h.fftOn = [this] { return m_calc->fftOn(); };
     h.trigLineShown = [this] { return m_c.chkTrigSerch->isChecked(); };
     h.pointMeasure = [this](const TScreenMeasureInput& in) {
         return m_pointAnalysis->analysis().RefreshMeasurements(in, m_rec.sampleRateHz(), QLocale());
     };
-    h.composeGraph = [this] { composeGraph(); };
+    h.composeGraph = [this] { m_graph->compose(); };
     h.updateControls = [this] { UpDateCtrls(); };
     h.placeTrigKnob = [this] { m_trigger->placeKnob(); };
     h.cursorChannelChanged = [this] {
         if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
     };
-    h.xCursorMoved = [this] { Draw(true); };
+    h.xCursorMoved = [this] { m_graph->draw(true); };
     m_measure = std::make_unique<TMeasureBinder>(MeasureControls::of(m_c), m_session, std::move(h));
 }
 
@@ -139,17 +155,13 @@ void TForm1::bindCalcWindows()
     h.hasScreen = [this] { return hasScreen(); };
     h.recording = [this]() -> const TAnalyzerRecording& { return m_rec; };
     h.sensor = [this] { return m_iSensor; };
-    h.viewScreen = [this]() -> const TScreenBytes& { return zelk72dataView; };
-    h.displayed = [this] { return std::array<bool, 2>{dispstatus.CH1, dispstatus.CH2}; };
+    h.viewScreen = [this]() -> const TScreenBytes& { return m_graph->viewScreen(); };
+    h.displayed = [this] { return std::array<bool, 2>{m_graph->shown().CH1, m_graph->shown().CH2}; };
     h.analysisOn = [this] { return m_pointAnalysis && m_pointAnalysis->analysisOn(); };
     h.drawnInRun = [this] { return screenDrawnInRun(); };
     h.sliderStep = [this] { return m_bSliderStep; };
-    h.redraw = [this](bool copyScreen) { Draw(copyScreen); };
-    h.redrawView = [this] {
-        m_bDrawStop = true;
-        Draw(true);
-        m_bDrawStop = false;
-    };
+    h.redraw = [this](bool copyScreen) { m_graph->draw(copyScreen); };
+    h.redrawView = [this] { m_graph->redrawView(); };
     h.spectrumClosed = [this] { m_measure->clearSpectrumTexts(); };
     h.updateControls = [this] { UpDateCtrls(); };
     m_calc = std::make_unique<TCalcWindowsBinder>(CalcWindowsControls::of(m_c), std::move(h));
@@ -168,8 +180,8 @@ void TForm1::bindFiles()
     s.cursors = [this]() -> TAnalyzerCurPos& { return curPos(); };
     s.cursorChannel = [this] { return cursorChannel(); };
     s.selectCursorChannel = [this](int ch) { cmbCursorSelect(ch); };
-    s.displayed = [this] { return std::array<bool, 2>{dispstatus.CH1, dispstatus.CH2}; };
-    s.setDisplayed = [this](std::array<bool, 2> shown) { dispstatus = {shown[0], shown[1]}; };
+    s.displayed = [this] { return std::array<bool, 2>{m_graph->shown().CH1, m_graph->shown().CH2}; };
+    s.setDisplayed = [this](std::array<bool, 2> shown) { m_graph->setShown({shown[0], shown[1]}); };
     s.setSensor = [this](int sensor) { m_iSensor = sensor; };
     s.sensor = [this] { return m_iSensor; };
     s.updateControls = [this] { UpDateCtrls(); };
@@ -181,7 +193,7 @@ void TForm1::bindFiles()
     c.stopPlayback = [this] { abortRun(); };
     c.recording = [this]() -> const TAnalyzerRecording& { return m_rec; };
     c.sensor = [this] { return m_iSensor; };
-    c.viewScreen = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    c.viewScreen = [this]() -> const TScreenBytes& { return m_graph->viewScreen(); };
     c.spectra = [this] { return currentSpectra(); };
     m_csv = std::make_unique<TCsvOutputBinder>(CsvOutputControls::of(m_c), m_uiSvc, *m_msg,
                                                [this](const QString& id) { return LookupMsg(id); }, std::move(c));
@@ -193,15 +205,15 @@ void TForm1::bindPointAnalysis()
     v.recording = [this]() -> const TAnalyzerRecording* { return m_rec.isOpen() ? &m_rec : nullptr; };
     v.fileLoaded = [this] { return m_bFileLoaded; };
     v.screenShown = [this] { return hasScreen(); };
-    v.screenRead = [this]() -> const TScreenBytes& { return zelk72data; };
-    v.screenView = [this]() -> const TScreenBytes& { return zelk72dataView; };
+    v.screenRead = [this]() -> const TScreenBytes& { return m_graph->readScreen(); };
+    v.screenView = [this]() -> const TScreenBytes& { return m_graph->viewScreen(); };
     v.cursors = [this]() -> const TAnalyzerCurPos& { return curPos(); };
     v.cursorChannel = [this] { return cursorChannel(); };
-    v.channelShown = [this](int ch) { return ch == 0 ? dispstatus.CH1 : dispstatus.CH2; };
+    v.channelShown = [this](int ch) { return ch == 0 ? m_graph->shown().CH1 : m_graph->shown().CH2; };
     v.sensor = [this] { return m_iSensor; };
     v.fftOn = [this] { return m_calc->fftOn(); };
     v.spectra = [this]() -> const TFFTArrays& { return m_calc->arrays(); };
-    v.redraw = [this] { Draw(true); };
+    v.redraw = [this] { m_graph->draw(true); };
     v.keepPlaybackOff = [this] { keepPlaybackOffForPointDetector(m_c); };
     m_pointAnalysis = std::make_unique<TPointAnalysisBinder>(std::move(v), menuBar(), m_c.mnuLang->menuAction(),
                                                              *m_c.ImageGraph, *m_calc->fftViewer());
@@ -261,14 +273,14 @@ void TForm1::bindExportCommands()
     v.window = this;
     v.stopPlayback = [this] { abortRun(); };
     v.recording = [this]() -> const TAnalyzerRecording* { return m_bFileLoaded && m_rec.isOpen() ? &m_rec : nullptr; };
-    v.screenOffset = [this] { return m_iViewOffset; };
+    v.screenOffset = [this] { return m_graph->viewOffset(); };
     v.cursorColumns = [this] {
         const auto& c = curPos()[size_t(std::clamp(cursorChannel(), 0, 1))];
         return std::pair<int, int>{c[kCurX1], c[kCurX2]};
     };
     v.channels = [this] {
-        if (dispstatus.CH1 && !dispstatus.CH2) return ExportChannels::Ch1;
-        if (dispstatus.CH2 && !dispstatus.CH1) return ExportChannels::Ch2;
+        if (m_graph->shown().CH1 && !m_graph->shown().CH2) return ExportChannels::Ch1;
+        if (m_graph->shown().CH2 && !m_graph->shown().CH1) return ExportChannels::Ch2;
         return ExportChannels::Both;
     };
     v.sensor = [this] { return m_iSensor; };
@@ -479,7 +491,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     }
     if (m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
     m_trigger->setCheckEnabled(!m_bDataShort);
-    m_c.cmbCursor->setEnabled(dispstatus.CH1 && dispstatus.CH2);
+    m_c.cmbCursor->setEnabled(m_graph->shown().CH1 && m_graph->shown().CH2);
     enableOutputMenus();
     m_c.menuAutoMeasure->menuAction()->setEnabled(true);
     m_c.menuWavCalc->menuAction()->setEnabled(true);
@@ -492,7 +504,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
 {
     m_bFileLoaded = true;
     m_bDataShort = false;
-    dispstatus = {true, true};
+    m_graph->setShown({true, true});
     m_c.mnuDispBoth->setChecked(true);
     m_c.mnuDispCh1->setChecked(false);
     m_c.mnuDispCh2->setChecked(false);
@@ -534,18 +546,13 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
 
     m_c.chkTrigSerch->setChecked(false);
     m_bOpening = false;
-    showFirstScreen([this] {
-        const TPlaybackFrame& f = m_session.frame();
-        zelk72data = f.screen;
-        m_iReadOffset = f.screenOffset;
-        Draw(true);
-    });
+    showFirstScreen([this] { drawFrameScreen(m_session.frame()); });
     m_trigger->showCount();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
     UpDateCtrls();
 
-    zelk72data.fill(0);
+    m_graph->clearRead();
     m_measure->placeCursorKnobs();
     m_measure->refreshCursorReadouts(m_iSensor);
     showFirstScreen([this] { m_session.returnToStart(); });
@@ -569,7 +576,7 @@ void TForm1::cmbAttachedSensorSelect(int index)
     // The same screen in other units, not a new screen: the running average does not advance.
     m_measure->markSameScreen();
     if (m_calc->fftOn() && hasScreen())
-        Draw(false);  // the spectrum in the sensor's units, then the measurements
+        m_graph->draw(false);  // the spectrum in the sensor's units, then the measurements
     else
         m_measure->refreshMeasurements(m_iSensor);
 }
@@ -602,13 +609,11 @@ void TForm1::ClearFileState()
     for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
     mnuWCNoneClick();
     m_info->showNoFile();
-    dispstatus = {false, false};
-    zelk72data.fill(0);
-    zelk72dataView.fill(0);
-    m_c.ImageGraph->clearAllLayers();
+    m_graph->setShown({false, false});
+    m_graph->clear();
     cmbCursorSelect(cursorChannel());
     UpDateCtrls();
-    composeGraph();
+    m_graph->compose();
     if (m_pointAnalysis) m_pointAnalysis->showFileState();
     m_bResetting = false;
 }
@@ -616,16 +621,17 @@ void TForm1::ClearFileState()
 void TForm1::ShowHeaderInfo(int sensor)
 {
     if (!m_rec.isOpen()) return;
-    m_info->show(m_rec.headerInfo(sensor, m_locale), {m_rec.offset(0), m_rec.offset(1)}, {dispstatus.CH1, dispstatus.CH2});
+    m_info->show(m_rec.headerInfo(sensor, m_locale), {m_rec.offset(0), m_rec.offset(1)}, {m_graph->shown().CH1, m_graph->shown().CH2});
 }
 
 // ---- playback and drawing: the panel's timer ticks the session one step per tick (the steps a loop
 // inside the click handler would run), the window's events handled between two ticks ------------
 
-void TForm1::readScreenAt(int64_t offset)
+
+void TForm1::drawFrameScreen(const TPlaybackFrame& f)
 {
-    if (m_rec.readScreen(offset, zelk72data) < 0) zelk72data.fill(0);
-    m_iReadOffset = offset & ~int64_t{1};
+    m_graph->takeFrame(f);
+    m_graph->draw(true);
 }
 
 void TForm1::pushTriggerLevels()
@@ -633,12 +639,6 @@ void TForm1::pushTriggerLevels()
     for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, curPos()[size_t(ch)][kCurTrigLevel]);
 }
 
-void TForm1::drawFrameScreen(const TPlaybackFrame& f)
-{
-    zelk72data = f.screen;
-    m_iReadOffset = f.screenOffset;
-    Draw(true);
-}
 
 void TForm1::showNotice(const QString& id)
 {
@@ -699,7 +699,7 @@ void TForm1::finishRun()
 {
     if (m_session.position().fileEof()) enableOutputMenus();
     // The screen where the run stopped is read; the next redraw shows it.
-    readScreenAt(m_session.position().offsetByte());
+    m_graph->readAt(m_rec, m_session.position().offsetByte());
     UpDateCtrlsT();
     m_c.menuDataFile->menuAction()->setEnabled(true);
     m_c.menuFileOpen->setEnabled(true);
@@ -717,8 +717,8 @@ void TForm1::abortRun()
 
 void TForm1::showFirstScreen(const std::function<void()>& load)
 {
-    m_c.ImageGraph->clearAllLayers();
-    composeGraph();
+    m_graph->clearLayers();
+    m_graph->compose();
     m_panel->moveSliderByProgram(0);
     load();
     m_calc->firstScreen();
@@ -760,49 +760,13 @@ void TForm1::TrackBar1Change(int position)
 }
 
 
-void TForm1::Draw(bool update)
-{
-    if (update && !m_bDrawStop) {
-        zelk72dataView = zelk72data;
-        m_iViewOffset = m_iReadOffset;
-    }
-    // The FFT step: spectra, series, strips and the filtered screen (m_calc->screenIfft()).
-    if (m_calc->fftOn()) m_calc->spectrumStep(update && !m_bDrawStop);
-    // Both raw layers are drawn, displayed or not, so that a channel change only recomposes.
-    m_c.ImageGraph->drawWave(kLayerCH1, zelk72dataView.data(), 0);
-    m_c.ImageGraph->drawWave(kLayerCH2, zelk72dataView.data(), 1);
-    if (m_calc->waveView() != kViewRaw) {
-        m_c.ImageGraph->drawWave(kLayerIFFT1, m_calc->screenIfft().data(), 0);
-        m_c.ImageGraph->drawWave(kLayerIFFT2, m_calc->screenIfft().data(), 1);
-    }
-    if (m_calc->xyOn()) m_calc->drawXY();
-    if (m_pointAnalysis) m_pointAnalysis->drawAnalysisLayers();  // analysis range, outline, buffer, long spectrum
-    m_measure->refreshMeasurements(m_iSensor);
-    composeGraph();
-    ++m_iDraws;
-    emit screenDrawn();
-}
 
-void TForm1::composeGraph()
-{
-    const int endMarker = hasScreen() ? m_session.frame().endMarkerColumn.value_or(-1) : -1;
-    m_c.ImageGraph->compose(dispstatus.CH1, dispstatus.CH2, m_calc->waveView(), endMarker);
-    m_repaint->request();
-}
 
-void TForm1::applyDispChannels(int item)
-{
-    QAction* items[3] = {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth};
-    for (int i = 0; i < 3; ++i) items[i]->setChecked(i == item);
-    dispstatus = {item != 1, item != 0};
-    m_c.imgCh1->setVisible(dispstatus.CH1);
-    m_c.imgCh2->setVisible(dispstatus.CH2);
-}
 
 void TForm1::mnuDispxxClick(int item)
 {
     if (!m_bFileLoaded) return;
-    applyDispChannels(item);
+    m_graph->showChannels(item);
     if (item == 0 || item == 1) {
         m_c.cmbCursor->setCurrentIndex(item);
         m_c.cmbCursor->setEnabled(false);
@@ -819,7 +783,7 @@ void TForm1::mnuDispxxClick(int item)
     if (!isPointDetector()) m_calc->refreshChart();  // the Point Detector redraws below
     m_measure->markSameScreen();
     m_measure->refreshMeasurements(m_iSensor);
-    composeGraph();
+    m_graph->compose();
     UpDateCtrls();
     if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
 }
@@ -887,7 +851,7 @@ void TForm1::chkTrigSerchClick()
     UpDateCtrls();
     m_measure->refreshCursorReadouts(m_iSensor);
     if (!on) {
-        readScreenAt(m_session.position().offsetByte());
+        m_graph->readAt(m_rec, m_session.position().offsetByte());
         m_c.menuWavDisp->menuAction()->setEnabled(true);
     }
 }

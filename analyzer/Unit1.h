@@ -20,6 +20,7 @@
 #include "AnalyzerPrintBinder.h"
 #include "AnalyzerProgram.h"
 #include "CalcWindowsBinder.h"
+#include "GraphBinder.h"
 #include "MeasureBinder.h"
 #include "PlaybackPanelBinder.h"
 #include "PlaybackSession.h"
@@ -32,7 +33,6 @@ class QTimer;
 
 namespace varnelta {
 class TMessageBoxes;
-class TRepaintThrottle;
 class TUiServices;
 }  // namespace varnelta
 
@@ -44,12 +44,6 @@ class TCsvOutputBinder;
 class TExportBinder;
 class TRecordingInfoBinder;
 class TStatusHint;
-
-// Which channels are displayed (dispstatus).
-struct TDispStatus {
-    bool CH1 = false;
-    bool CH2 = false;
-};
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -105,18 +99,18 @@ public:
     const TPlaybackPosition& position() const { return m_session.position(); }
     // The playback session: recording, position, trigger search and run state.
     const TPlaybackSession& session() const { return m_session; }
-    const TScreenBytes& screenData() const { return zelk72data; }
-    const TScreenBytes& screenView() const { return zelk72dataView; }
+    const TScreenBytes& screenData() const { return m_graph->readScreen(); }
+    const TScreenBytes& screenView() const { return m_graph->viewScreen(); }
     // Data offset of the screen on display (the view buffer).
-    int64_t viewOffset() const { return m_iViewOffset; }
+    int64_t viewOffset() const { return m_graph->viewOffset(); }
     TAnalyzerCurPos& curPos() { return m_measure->curPos(); }
     const TTriggerSearch& triggerSearch() const { return m_session.search(); }
     bool trigSearchOn() const { return m_session.searchOn(); }
     int cursorChannel() const { return m_measure->cursorChannel(); }
-    const TDispStatus& dispStatus() const { return dispstatus; }
+    const TDispStatus& dispStatus() const { return m_graph->shown(); }
     bool fileLoaded() const { return m_bFileLoaded; }
     int status() const { return hasScreen() ? 1 : 0; }
-    int drawCount() const { return m_iDraws; }
+    int drawCount() const { return m_graph->drawCount(); }
     int stepCount() const { return m_panel->stepCount(); }
     QTimer& playTimer() { return m_panel->timer(); }
     int sensor() const { return m_iSensor; }
@@ -147,7 +141,7 @@ public:
 signals:
     // A run ended (end of data, stop, trigger search).
     void playbackStopped();
-    // A screen was drawn onto the graph (Draw).
+    // A screen was drawn onto the graph.
     void screenDrawn();
 
 protected:
@@ -156,6 +150,7 @@ protected:
 private:
     // The binders, each given the few functions of the window it needs.
     void bindPanels();
+    void bindGraph();
     void bindMeasurements();
     void bindCalcWindows();
     void bindFiles();
@@ -185,9 +180,7 @@ private:
     void abortRun();
     void ReturnToStart();
     void TrackBar1Change(int position);
-    void readScreenAt(int64_t offset);
     void searchStepShown(const TPlaybackFrame& frame);
-    void applyDispChannels(int item);
     // A recording is open and its first screen has been shown.
     bool hasScreen() const { return m_session.isOpen() && !m_bOpening; }
     // Whether the screen being drawn was read while a run was going (a strip row of the FFT
@@ -197,8 +190,6 @@ private:
     void drawFrameScreen(const TPlaybackFrame& frame);
     void showNotice(const QString& msgId);
     void pushTriggerLevels();
-    void Draw(bool update);
-    void composeGraph();
     void UpDateCtrls();
     void UpDateCtrlsT();
 
@@ -212,10 +203,6 @@ private:
     // The recording, playback position, trigger search and run state; the window shows its frames.
     TPlaybackSession m_session{&m_locale};
     const TAnalyzerRecording& m_rec = m_session.recording();  // read-only: the session opens and closes it
-    TScreenBytes zelk72data{};      // the screen read last
-    TScreenBytes zelk72dataView{};  // the screen on display
-    int64_t m_iReadOffset = 0;      // data offset of the screen in zelk72data
-    int64_t m_iViewOffset = 0;      // data offset of the screen in zelk72dataView
 
     // Reader and display state
     bool m_bOpening = false;      // the open sequence has not shown the first screen yet
@@ -224,13 +211,10 @@ private:
     bool m_bResetting = false;    // the window is being returned to the no-file state
     int m_iSensor = 0;
     QString m_strVerInfo;
-    TDispStatus dispstatus;
-    bool m_bDrawStop = false;     // Draw does not copy the read buffer
     bool m_bSliderStep = false;   // a slider move loads a screen while stopped
-    int m_iDraws = 0;
-    std::unique_ptr<TRepaintThrottle> m_repaint;
 
     // The window's parts
+    std::unique_ptr<TGraphBinder> m_graph;            // the screens read and on display, their drawing
     std::unique_ptr<TPlaybackPanelBinder> m_panel;    // run/stop, return to start, slider, speed, timer
     std::unique_ptr<TTriggerSearchBinder> m_trigger;  // the trigger search panel
     std::unique_ptr<TMeasureBinder> m_measure;        // Measurement menu, cursors, running average
