@@ -73,6 +73,13 @@ TCalcWindowsBinder::TCalcWindowsBinder(const CalcWindowsControls& controls, TCal
         m_c.mnuXY1->setChecked(false);
         if (!m_fftOn) m_c.mnuWCNone->setChecked(true);
     });
+
+    // The window is the connections' context: it disconnects them before its parts go.
+    QObject::connect(m_c.mnuWCNone, &QAction::triggered, window, [this] { noneClicked(); });
+    QObject::connect(m_c.mnuFFT1, &QAction::triggered, window, [this] { fftClicked(); });
+    QObject::connect(m_c.mnuXY1, &QAction::triggered, window, [this] { xyClicked(); });
+    for (int view : {kViewRaw, kViewIFFT, kViewBoth})
+        QObject::connect(m_c.rdbView[size_t(view)], &QRadioButton::clicked, window, [this, view] { waveViewClicked(view); });
 }
 
 TCalcWindowsBinder::~TCalcWindowsBinder() = default;

@@ -134,6 +134,29 @@ void TPlaybackPanelBinder::speedSelected(int index)
     m_session.setSpeedIndex(index);
 }
 
+void TPlaybackPanelBinder::refreshEnabled(bool playable, bool search)
+{
+    m_c.btnRunStop->setEnabled(playable);
+    m_c.btnPlayFin->setEnabled(playable);
+    m_c.TrackBar1->setEnabled(playable && !search);
+    m_c.TrackBar1->setCursor(search ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    m_c.cmbSpeed->setEnabled(playable && !search);
+}
+
+void TPlaybackPanelBinder::showNoFile()
+{
+    m_c.btnRunStop->setEnabled(false);
+    m_c.btnPlayFin->setEnabled(false);
+    m_c.cmbSpeed->setEnabled(false);
+    {
+        const QSignalBlocker block(m_c.TrackBar1);
+        m_c.TrackBar1->setRange(0, kTrackBarWidth);
+        m_c.TrackBar1->setValue(0);
+    }
+    setSelectionEnd(0);
+    m_c.TrackBar1->setEnabled(false);
+}
+
 void TPlaybackPanelBinder::frameReady(const TPlaybackFrame& published)
 {
     if (!published.open || !m_host.showFrames()) return;

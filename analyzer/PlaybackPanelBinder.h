@@ -91,6 +91,11 @@ public:
     // screen there and the selection bar follows.
     void sliderMoved(int position);
     void speedSelected(int index);
+    // The buttons, the slider (its pointer forbidden during a search) and the speed selector for
+    // a recording that plays or not.
+    void refreshEnabled(bool playable, bool search);
+    // No recording: those controls disabled, the slider at its start without a selection.
+    void showNoFile();
 
     void frameReady(const TPlaybackFrame& frame) override;
     void notice(const char* msgId) override;

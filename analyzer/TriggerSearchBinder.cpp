@@ -90,6 +90,14 @@ void TTriggerSearchBinder::setCheckEnabled(bool on)
     m_c.lblTrigSearch->setStyleSheet(colourSheet(on ? kCaptionOn : kCaptionOff));
 }
 
+void TTriggerSearchBinder::showNoFile()
+{
+    m_c.lblTrigSerched->setText(QStringLiteral("0"));
+    showFixed();
+    m_c.chkTrigSerch->setChecked(false);
+    setCheckEnabled(false);
+}
+
 void TTriggerSearchBinder::refresh()
 {
     const TTriggerSearch& s = m_session.search();

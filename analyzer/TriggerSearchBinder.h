@@ -60,6 +60,8 @@ public:
 
     // The check box and its caption (grey when disabled).
     void setCheckEnabled(bool on);
+    // No recording: the count "0", "Fixed" as the session has it, the check box cleared and disabled.
+    void showNoFile();
     // The panel from the session's search and the run state (the selectors, the counter box,
     // the count, the knob); outside a SINGLE search that is on, the count starts again.
     void refresh();

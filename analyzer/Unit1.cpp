@@ -303,12 +303,6 @@ void TForm1::bindSignals()
     connect(m_c.mnuAMCh1, &QAction::triggered, this, [this] { mnuAMxxClick(1); });
     connect(m_c.mnuAMCh2, &QAction::triggered, this, [this] { mnuAMxxClick(2); });
     connect(m_c.mnuAMBoth, &QAction::triggered, this, [this] { mnuAMxxClick(3); });
-    connect(m_c.mnuWCNone, &QAction::triggered, this, [this] { mnuWCNoneClick(); });
-    connect(m_c.mnuFFT1, &QAction::triggered, this, [this] { mnuFFT1Click(); });
-    connect(m_c.mnuXY1, &QAction::triggered, this, [this] { mnuXY1Click(); });
-    connect(m_c.rdbRawW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewRaw); });
-    connect(m_c.rdbIFFTW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewIFFT); });
-    connect(m_c.rdbBothW, &QRadioButton::clicked, this, [this] { rdbWaveViewClick(kViewBoth); });
     connect(m_c.chkTrigSerch, &QCheckBox::clicked, this, [this] { chkTrigSerchClick(); });
     connect(m_c.cmbTrig, &QComboBox::activated, this, [this](int i) { cmbTrigSelect(i); });
     connect(m_c.cmbTrigEdge, &QComboBox::activated, this, [this](int i) { cmbTrigEdgeSelect(i); });
@@ -590,21 +584,9 @@ void TForm1::ClearFileState()
     m_bFileLoaded = false;
     m_bDataShort = false;
     setCaptionNoFile();
-    m_c.lblTrigSerched->setText(QStringLiteral("0"));
-    m_trigger->showFixed();
-    m_c.chkTrigSerch->setChecked(false);
-    m_trigger->setCheckEnabled(false);
-    m_c.btnRunStop->setEnabled(false);
-    m_c.btnPlayFin->setEnabled(false);
-    m_c.cmbSpeed->setEnabled(false);
+    m_trigger->showNoFile();
+    m_panel->showNoFile();
     m_c.cmbCursor->setEnabled(false);
-    {
-        const QSignalBlocker block(m_c.TrackBar1);
-        m_c.TrackBar1->setRange(0, kTrackBarWidth);
-        m_c.TrackBar1->setValue(0);
-    }
-    m_panel->setSelectionEnd(0);
-    m_c.TrackBar1->setEnabled(false);
     setMenusEnabled(true, false, false, false, false, false);
     for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
     mnuWCNoneClick();
@@ -797,12 +779,7 @@ void TForm1::UpDateCtrls()
         SendMsgBox(QStringLiteral("MSGE0733"), 0);
     }
     const bool playable = file && !m_rec.shortData();
-    m_c.btnRunStop->setEnabled(playable);
-    m_c.btnPlayFin->setEnabled(playable);
-    const bool search = m_session.searchOn();
-    m_c.TrackBar1->setEnabled(playable && !search);
-    m_c.TrackBar1->setCursor(search ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
-    m_c.cmbSpeed->setEnabled(playable && !search);
+    m_panel->refreshEnabled(playable, m_session.searchOn());
     m_trigger->refresh();
     m_measure->layoutLabels();
 }
@@ -837,11 +814,6 @@ void TForm1::searchStepShown(const TPlaybackFrame& f)
         break;
     }
 }
-
-
-
-
-
 
 void TForm1::chkTrigSerchClick()
 {
