@@ -237,7 +237,7 @@ void TForm1::bindTexts()
         else
             setCaptionNoFile();
     };
-    v.messageBox = [this](const QString& id, int kind) { SendMsgBox(id, kind); };
+    v.messageBox = [this](const QString& id, int kind) { m_msg->SendMsgBox(id, kind); };
     m_lang = std::make_unique<TAnalyzerLanguageBinder>(std::move(v), m_c.mnuLang, m_prog.kind, m_locale);
 }
 
@@ -315,20 +315,10 @@ void TForm1::bindSignals()
 
 // ---- start-up and shutdown ----------------------------------------------------------------------
 
-void TForm1::SendMsgBox(const QString& id, int kind)
-{
-    m_msg->SendMsgBox(id, kind);
-}
-
 void TForm1::setVersionText(const QString& suffix)
 {
     m_strVerInfo = suffix;
     if (!m_bFileLoaded) setCaptionNoFile();
-}
-
-const QString& TForm1::localeKind() const
-{
-    return m_lang->localeKind();
 }
 
 void TForm1::FormCreate()
@@ -349,7 +339,7 @@ void TForm1::FormCreate()
     if (files) m_settings->loadExParam();
     m_locale.SetLangTable();
     if (files && !m_lang->loadLanguageFile(m_programFolder)) {
-        SendMsgBox(TMessageBoxes::errId(6), 1);
+        m_msg->SendMsgBox(TMessageBoxes::errId(6), 1);
         m_bStartOk = false;
         return;
     }
@@ -442,18 +432,6 @@ void TForm1::enableOutputMenus()
     m_c.menuWavDisp->menuAction()->setEnabled(true);
 }
 
-void TForm1::setMenusEnabled(bool file, bool print, bool csv, bool wave, bool meas, bool calc)
-{
-    m_c.menuDataFile->setEnabled(file);
-    m_c.menuDataFile->menuAction()->setEnabled(file);
-    m_c.menuFileOpen->setEnabled(file);
-    m_c.mnuPrint->menuAction()->setEnabled(print);
-    m_c.mnuCSV->setEnabled(csv);
-    m_c.menuWavDisp->menuAction()->setEnabled(wave);
-    m_c.menuAutoMeasure->menuAction()->setEnabled(meas);
-    m_c.menuWavCalc->menuAction()->setEnabled(calc);
-}
-
 void TForm1::menuFileOpenClick()
 {
     // A run in progress ends before another file is chosen: no step may read the stream that the
@@ -468,17 +446,8 @@ void TForm1::menuFileOpenClick()
 void TForm1::openChosenFile(const QString& chosen, NameSource source)
 {
     abortRun();
-    QString path = chosen;
-    // A logger file left by a run that did not end: recovered (or opened as it is) on request.
-    const TRecoveryOffer offer = isPointDetector() ? TRecoveryOffer() : offerRecovery(path, *m_msg, m_programFolder);
-    if (offer.outcome == RecoveryOutcome::Failed) return;
-    if (offer.outcome != RecoveryOutcome::NotNeeded) path = offer.path;
-    else if (QFileInfo(path).suffix().isEmpty() && !(source == NameSource::CommandLine && QFileInfo(path).isFile()))
-        path += QLatin1Char('.') + m_prog.defaultExt;
-    if (!QFileInfo::exists(path)) {
-        SendMsgBox(QStringLiteral("MSGE0734"), 1);
-        return;
-    }
+    const QString path = fileToOpen(chosen, source == NameSource::CommandLine, m_prog, *m_msg, m_programFolder);
+    if (path.isEmpty()) return;
     if (!OpenRecordedFile(path, m_iSensor)) {
         ClearFileState();
         return;
@@ -510,7 +479,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
         m_session.open(path, isPointDetector() ? RecordingSource::PointData : RecordingSource::Recorded);
     if (r.msgId != kAnaMsgNone) {
         m_bOpening = false;
-        SendMsgBox(TMessageBoxes::errId(r.msgId), 1);
+        m_msg->SendMsgBox(TMessageBoxes::errId(r.msgId), 1);
         return false;
     }
     if (m_rec.isPointData()) m_bDataShort = true;  // one screen by design: no notice
@@ -587,7 +556,12 @@ void TForm1::ClearFileState()
     m_trigger->showNoFile();
     m_panel->showNoFile();
     m_c.cmbCursor->setEnabled(false);
-    setMenusEnabled(true, false, false, false, false, false);
+    // Only File > Open: no Print, CSV Output, Waveform, Measurement or Calculation.
+    m_c.menuDataFile->setEnabled(true);
+    m_c.menuDataFile->menuAction()->setEnabled(true);
+    m_c.menuFileOpen->setEnabled(true);
+    for (QMenu* m : {m_c.mnuPrint, m_c.menuWavDisp, m_c.menuAutoMeasure, m_c.menuWavCalc}) m->menuAction()->setEnabled(false);
+    m_c.mnuCSV->setEnabled(false);
     for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
     mnuWCNoneClick();
     m_info->showNoFile();
@@ -628,7 +602,7 @@ void TForm1::showNotice(const QString& id)
         const QString caption = LookupMsg(m_rec.kind() == RecordingKind::PreTrigger ? m_prog.captionPreTId : m_prog.captionId);
         m_uiSvc.message(MsgIcon::Information, caption, LookupMsg(id));
     } else {
-        SendMsgBox(id, 1);
+        m_msg->SendMsgBox(id, 1);
     }
 }
 
@@ -776,7 +750,7 @@ void TForm1::UpDateCtrls()
     if (file && m_rec.shortData() && !m_bDataShort) {
         // Shown once per open: the file stays on display, nothing plays.
         m_bDataShort = true;
-        SendMsgBox(QStringLiteral("MSGE0733"), 0);
+        m_msg->SendMsgBox(QStringLiteral("MSGE0733"), 0);
     }
     const bool playable = file && !m_rec.shortData();
     m_panel->refreshEnabled(playable, m_session.searchOn());

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "AnalyzerGraph.h"
+#include "AnalyzerLanguageBinder.h"
 #include "AnalyzerPrintBinder.h"
 #include "AnalyzerProgram.h"
 #include "CalcWindowsBinder.h"
@@ -38,7 +39,6 @@ class TUiServices;
 
 namespace varnelta::analyzer {
 
-class TAnalyzerLanguageBinder;
 class TAnalyzerSettingsBinder;
 class TCsvOutputBinder;
 class TExportBinder;
@@ -71,7 +71,7 @@ public:
     void openChosenFile(const QString& chosen, NameSource source = NameSource::Dialog);
     QString LookupMsg(const QString& id) const { return m_locale.LookupMsg(id); }
     void setVersionText(const QString& suffix);  // " - Version x.y.z"
-    const QString& localeKind() const;
+    const QString& localeKind() const { return m_lang->localeKind(); }
 
     // --- playback, Waveform and Calculation menus
     void btnRunStopClick();
@@ -167,9 +167,7 @@ private:
     // The attached-sensor selector: header read-out, dB ranges, the channels a microphone or an
     // accelerometer shows, cursor read-outs and measurements (without a new running-average entry).
     void cmbAttachedSensorSelect(int index);
-    void SendMsgBox(const QString& id, int kind);
     void setCaptionNoFile();
-    void setMenusEnabled(bool file, bool print, bool csv, bool wave, bool meas, bool calc);
     // File > Print, CSV Output and the Waveform menu enabled (a run stopped or paused on a screen).
     void enableOutputMenus();
 
