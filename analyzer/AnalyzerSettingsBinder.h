@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "AnalyzerSettings.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 class QComboBox;
 class QLabel;

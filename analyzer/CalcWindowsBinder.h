@@ -13,7 +13,7 @@
 
 #include "AnalyzerRecording.h"
 #include "AnalyzerProgram.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 class QAction;
 class QGroupBox;

@@ -8,7 +8,7 @@
 
 #include "AnalyzerRecording.h"
 #include "UiServices.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 class QAction;
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "AnalyzerRecording.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 class QAction;
 class QLabel;

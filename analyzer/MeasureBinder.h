@@ -13,7 +13,7 @@
 
 #include "AnalyzerSettings.h"
 #include "ScreenMeasure.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 class QAction;
 class QComboBox;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 namespace varnelta::analyzer {
 

@@ -8,7 +8,7 @@
 #include "AnalyzerGraph.h"
 #include "KnobImage.h"
 #include "PlaybackSession.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 namespace varnelta::analyzer {
 

@@ -27,7 +27,7 @@
 #include "PlaybackSession.h"
 #include "PointAnalysisBinder.h"
 #include "TriggerSearchBinder.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 #include "locale/TLocale.h"
 
 class QTimer;

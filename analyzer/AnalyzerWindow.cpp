@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 #include <QAction>
 #include <QApplication>
