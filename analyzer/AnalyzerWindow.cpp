@@ -19,6 +19,7 @@
 #include <QTabWidget>
 
 #include "AnalyzerLanguageBinder.h"
+#include "AnalyzerMenus.h"
 #include "AnalyzerSettingsBinder.h"
 #include "CsvOutputBinder.h"
 #include "ExportBinder.h"
@@ -48,6 +49,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString program
     setCentralWidget(client);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_menus = std::make_unique<TAnalyzerMenus>(AnalyzerMenuControls::of(m_c));
     bindPanels();
 
     bindGraph();
@@ -92,7 +94,7 @@ void TForm1::bindPanels()
     panelHost.beforeStep = [this] { pushTriggerLevels(); };
     panelHost.drawScreen = [this](const TPlaybackFrame& f) { drawFrameScreen(f); };
     panelHost.searchStepShown = [this](const TPlaybackFrame& f) { searchStepShown(f); };
-    panelHost.fileEndReached = [this] { m_c.menuDataFile->menuAction()->setEnabled(true); };
+    panelHost.fileEndReached = [this] { m_menus->setFileMenu(true); };
     panelHost.notice = [this](const QString& id) { showNotice(id); };
     panelHost.runFinished = [this] { finishRun(); };
     panelHost.recordingGone = [this] { abortRun(); };
@@ -425,13 +427,6 @@ void TForm1::setCaptionNoFile()
     setWindowTitle(LookupMsg(m_prog.captionId) + m_strVerInfo);
 }
 
-void TForm1::enableOutputMenus()
-{
-    m_c.mnuPrint->menuAction()->setEnabled(true);
-    m_c.mnuCSV->setEnabled(true);
-    m_c.menuWavDisp->menuAction()->setEnabled(true);
-}
-
 void TForm1::menuFileOpenClick()
 {
     // A run in progress ends before another file is chosen: no step may read the stream that the
@@ -455,9 +450,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     if (m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
     m_trigger->setCheckEnabled(!m_bDataShort);
     m_c.cmbCursor->setEnabled(m_graph->shown().CH1 && m_graph->shown().CH2);
-    enableOutputMenus();
-    m_c.menuAutoMeasure->menuAction()->setEnabled(true);
-    m_c.menuWavCalc->menuAction()->setEnabled(true);
+    m_menus->showFileOpened();
     TrackBar1Change(m_c.TrackBar1->value());
     m_panel->setSelectionEnd(0);
     if (m_pointAnalysis) m_pointAnalysis->showFileState();
@@ -511,8 +504,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     m_bOpening = false;
     showFirstScreen([this] { drawFrameScreen(m_session.frame()); });
     m_trigger->showCount();
-    m_c.menuDataFile->menuAction()->setEnabled(true);
-    m_c.menuFileOpen->setEnabled(true);
+    m_menus->setFile(true);
     UpDateCtrls();
 
     m_graph->clearRead();
@@ -556,12 +548,7 @@ void TForm1::ClearFileState()
     m_trigger->showNoFile();
     m_panel->showNoFile();
     m_c.cmbCursor->setEnabled(false);
-    // Only File > Open: no Print, CSV Output, Waveform, Measurement or Calculation.
-    m_c.menuDataFile->setEnabled(true);
-    m_c.menuDataFile->menuAction()->setEnabled(true);
-    m_c.menuFileOpen->setEnabled(true);
-    for (QMenu* m : {m_c.mnuPrint, m_c.menuWavDisp, m_c.menuAutoMeasure, m_c.menuWavCalc}) m->menuAction()->setEnabled(false);
-    m_c.mnuCSV->setEnabled(false);
+    m_menus->showNoFile();
     for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
     mnuWCNoneClick();
     m_info->showNoFile();
@@ -616,7 +603,7 @@ void TForm1::btnRunStopClick()
         const bool search = m_c.chkTrigSerch->isChecked();
         if (search != m_session.searchOn()) m_session.setSearchOn(search);
     }
-    if (m_session.searchOn()) m_c.menuWavDisp->menuAction()->setEnabled(false);
+    if (m_session.searchOn()) m_menus->setWave(false);
     UpDateCtrls();
     if (!running())
         startRun();
@@ -634,10 +621,8 @@ void TForm1::startRun()
     if (restartAverages) m_measure->clearAverages();
     m_trigger->showFixed();
     UpDateCtrlsT();
-    m_c.menuDataFile->menuAction()->setEnabled(false);
-    m_c.menuFileOpen->setEnabled(false);
-    m_c.mnuPrint->menuAction()->setEnabled(false);
-    m_c.mnuCSV->setEnabled(false);
+    m_menus->setFile(false);
+    m_menus->setPrintCsv(false);
 }
 
 void TForm1::requestStop()
@@ -647,18 +632,17 @@ void TForm1::requestStop()
     m_panel->requestStop();
     m_hint->setText(LookupMsg(QStringLiteral("MSGI0750")));
     m_trigger->setCheckEnabled(!m_rec.shortData());
-    m_c.menuDataFile->menuAction()->setEnabled(false);
-    enableOutputMenus();
+    m_menus->setFileMenu(false);
+    m_menus->setOutput(true);
 }
 
 void TForm1::finishRun()
 {
-    if (m_session.position().fileEof()) enableOutputMenus();
+    if (m_session.position().fileEof()) m_menus->setOutput(true);
     // The screen where the run stopped is read; the next redraw shows it.
     m_graph->readAt(m_rec, m_session.position().offsetByte());
     UpDateCtrlsT();
-    m_c.menuDataFile->menuAction()->setEnabled(true);
-    m_c.menuFileOpen->setEnabled(true);
+    m_menus->setFile(true);
     UpDateCtrls();
     emit playbackStopped();
 }
@@ -666,8 +650,7 @@ void TForm1::finishRun()
 void TForm1::abortRun()
 {
     if (!m_panel->abort()) return;
-    m_c.menuDataFile->menuAction()->setEnabled(true);
-    m_c.menuFileOpen->setEnabled(true);
+    m_menus->setFile(true);
     emit playbackStopped();
 }
 
@@ -691,17 +674,15 @@ void TForm1::btnPlayFinClick()
 void TForm1::ReturnToStart()
 {
     m_c.chkTrigSerch->setChecked(false);
-    m_c.menuWavDisp->menuAction()->setEnabled(true);
-    m_c.menuWavCalc->menuAction()->setEnabled(true);
+    m_menus->setWave(true);
+    m_menus->setCalc(true);
     // The search off, the first screen, the counts and the session's averages afresh.
     showFirstScreen([this] { m_session.returnToStart(); });
     m_trigger->setCheckEnabled(m_rec.isOpen() && !m_rec.shortData());
     UpDateCtrls();
     m_trigger->showCount();
-    m_c.menuDataFile->menuAction()->setEnabled(true);
-    m_c.menuFileOpen->setEnabled(true);
-    m_c.mnuPrint->menuAction()->setEnabled(true);
-    m_c.mnuCSV->setEnabled(true);
+    m_menus->setFile(true);
+    m_menus->setPrintCsv(true);
     m_measure->clearAverages();
     m_panel->setSelectionEnd(m_session.position().sliderForOffset(m_session.position().offsetByte()));
 }
@@ -762,7 +743,7 @@ void TForm1::UpDateCtrlsT()
 {
     const bool stopped = !running();
     m_trigger->runStateChanged(stopped);
-    if (stopped) m_c.menuWavCalc->menuAction()->setEnabled(m_bFileLoaded);
+    if (stopped) m_menus->setCalc(m_bFileLoaded);
 }
 
 // ---- trigger search ----------------------------------------------------------------------------
@@ -775,7 +756,7 @@ void TForm1::searchStepShown(const TPlaybackFrame& f)
         m_panel->setSelectionEnd(f.sliderSelectionEnd);
         if (m_trigger->searchStepShown(f)) {
             UpDateCtrlsT();
-            enableOutputMenus();
+            m_menus->setOutput(true);
         }
         break;
     case TSearchStepResult::Pending:
@@ -784,7 +765,7 @@ void TForm1::searchStepShown(const TPlaybackFrame& f)
     case TSearchStepResult::EndOfData:
     case TSearchStepResult::Cancelled:
     case TSearchStepResult::ReadError:
-        m_c.menuDataFile->menuAction()->setEnabled(true);
+        m_menus->setFileMenu(true);
         break;
     }
 }
@@ -798,7 +779,7 @@ void TForm1::chkTrigSerchClick()
     m_measure->refreshCursorReadouts(m_iSensor);
     if (!on) {
         m_graph->readAt(m_rec, m_session.position().offsetByte());
-        m_c.menuWavDisp->menuAction()->setEnabled(true);
+        m_menus->setWave(true);
     }
 }
 

@@ -3,8 +3,9 @@
 // position, the trigger search and the measurement texts are the GUI-free engines of
 // core/playback; the window's parts are binders that own their controls (playback panel, trigger
 // search, measurements, recording read-out, Calculation viewers, settings files, CSV output,
-// export, print, texts, the Point Detector's analysis). The window itself keeps the open sequence,
-// the screens read and on display, their drawing onto the graph and the menus' enabled states.
+// export, print, texts, the Point Detector's analysis, the graph with the screens it shows, the
+// menus' enabled states). The window itself keeps the open sequence, the no-file state, the run
+// control and the Waveform menu, the parts' order of work.
 // Everything program-specific (caption, file kinds of the open dialog, message table) comes from a
 // TAnalyzerProgram, so the Point Detector builds the same window with its own record.
 #pragma once
@@ -39,6 +40,7 @@ class TUiServices;
 
 namespace varnelta::analyzer {
 
+class TAnalyzerMenus;
 class TAnalyzerSettingsBinder;
 class TCsvOutputBinder;
 class TExportBinder;
@@ -168,8 +170,6 @@ private:
     // accelerometer shows, cursor read-outs and measurements (without a new running-average entry).
     void cmbAttachedSensorSelect(int index);
     void setCaptionNoFile();
-    // File > Print, CSV Output and the Waveform menu enabled (a run stopped or paused on a screen).
-    void enableOutputMenus();
 
     // Playback and drawing
     void startRun();
@@ -212,6 +212,7 @@ private:
     bool m_bSliderStep = false;   // a slider move loads a screen while stopped
 
     // The window's parts
+    std::unique_ptr<TAnalyzerMenus> m_menus;          // the menus' enabled states
     std::unique_ptr<TGraphBinder> m_graph;            // the screens read and on display, their drawing
     std::unique_ptr<TPlaybackPanelBinder> m_panel;    // run/stop, return to start, slider, speed, timer
     std::unique_ptr<TTriggerSearchBinder> m_trigger;  // the trigger search panel
