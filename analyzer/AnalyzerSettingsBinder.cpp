@@ -2,14 +2,10 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-
-#include "AnalyzerRecording.h"
 #include "FFTViewer.h"
 #include "PlaybackSession.h"
 #include "UiServices.h"
@@ -18,7 +14,7 @@ namespace varnelta::analyzer {
 
 AnalyzerSettingsControls AnalyzerSettingsControls::of(const Form1Controls& c)
 {
-    return {c.cmbSpeed, c.Edit2, c.cmbAttachedSensor, c.lblAttachedSensor};
+    return {c.cmbSpeed, c.Edit2};
 }
 
 TAnalyzerSettingsBinder::TAnalyzerSettingsBinder(const AnalyzerSettingsControls& controls, TPlaybackSession& session,
@@ -107,13 +103,7 @@ bool TAnalyzerSettingsBinder::loadExParam()
         const QSize size = w->frameGeometry().size();
         w->move(avail.x() + (avail.width() - size.width()) / 2, avail.y() + (avail.height() - size.height()) / 2);
     }
-    const int sensor = std::clamp(int(m_ex.deviceIndex), 0, kAnalyzerSensorCount - 1);
-    m_host.setSensor(sensor);
-    {
-        const QSignalBlocker block(m_c.cmbAttachedSensor);
-        m_c.cmbAttachedSensor->setCurrentIndex(sensor);
-    }
-    m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
+    m_host.restoreSensor(int(m_ex.deviceIndex));
     m_host.fftViewer->applyExParam(m_ex, found);
     if (found) m_host.xyViewer->move(m_ex.XYLeft, m_ex.XYTop);
     return found;

@@ -3,8 +3,7 @@
 // playback session, written at close from them. The files' rules (lines, clamps, held and damaged
 // files, position checks) are core/settings' AnalyzerSettings.h; this class moves values between
 // the controls and those records. It owns the speed selector's and the counter box's start-up
-// values and the attached-sensor selector's; the rest of the window comes through
-// TAnalyzerSettingsHost.
+// values; the rest of the window comes through TAnalyzerSettingsHost.
 #pragma once
 
 #include <QString>
@@ -16,7 +15,6 @@
 #include "AnalyzerWindowLayout.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -31,8 +29,6 @@ namespace varnelta::analyzer {
 struct AnalyzerSettingsControls {
     QComboBox* cmbSpeed = nullptr;
     QLineEdit* Edit2 = nullptr;               // the trigger search's counter box
-    QComboBox* cmbAttachedSensor = nullptr;
-    QLabel* lblAttachedSensor = nullptr;
 
     static AnalyzerSettingsControls of(const Form1Controls& c);
 };
@@ -50,7 +46,7 @@ struct TAnalyzerSettingsHost {
     std::function<void(int)> selectCursorChannel;
     std::function<std::array<bool, 2>()> displayed;        // the Waveform menu's channels
     std::function<void(std::array<bool, 2>)> setDisplayed;
-    std::function<void(int)> setSensor;        // the attached sensor read from "ex_param.vqz"
+    std::function<void(int)> restoreSensor;    // the attached sensor read from "ex_param.vqz"
     std::function<int()> sensor;
     std::function<void()> updateControls;
 };

@@ -28,6 +28,7 @@
 #include "PointDetectorLayout.h"
 #include "RecordingInfoBinder.h"
 #include "RecoveryOffer.h"
+#include "SensorSelectorBinder.h"
 #include "StatusHint.h"
 #include "UiServices.h"
 #include "locale/LangFile.h"
@@ -50,6 +51,7 @@ TForm1::TForm1(const TAnalyzerProgram& program, TUiServices& ui, QString program
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_menus = std::make_unique<TAnalyzerMenus>(AnalyzerMenuControls::of(m_c));
+    m_sensor = std::make_unique<TSensorSelectorBinder>(SensorSelectorControls::of(m_c));
     bindPanels();
 
     bindGraph();
@@ -118,7 +120,7 @@ void TForm1::bindGraph()
     h.overlays = [this] {
         if (m_calc->xyOn()) m_calc->drawXY();
         if (m_pointAnalysis) m_pointAnalysis->drawAnalysisLayers();  // analysis range, outline, buffer, long spectrum
-        m_measure->refreshMeasurements(m_iSensor);
+        m_measure->refreshMeasurements(sensor());
     };
     h.endMarkerColumn = [this] { return hasScreen() ? m_session.frame().endMarkerColumn.value_or(-1) : -1; };
     h.drawn = [this] { emit screenDrawn(); };
@@ -130,7 +132,7 @@ void TForm1::bindMeasurements()
     TMeasureHost h;
     h.pointDetector = isPointDetector();
     h.hasScreen = [this] { return hasScreen(); };
-    h.sensor = [this] { return m_iSensor; };
+    h.sensor = [this] { return sensor(); };
     h.viewScreen = [this]() -> const TScreenBytes& { return m_graph->viewScreen(); };
     h.spectra = [this]() -> const TFFTArrays* { return &m_calc->arrays(); };
     h.displayed = [this] { return std::array<bool, 2>{m_graph->shown().CH1, m_graph->shown().CH2}; };
@@ -156,7 +158,7 @@ void TForm1::bindCalcWindows()
     h.kind = m_prog.kind;
     h.hasScreen = [this] { return hasScreen(); };
     h.recording = [this]() -> const TAnalyzerRecording& { return m_rec; };
-    h.sensor = [this] { return m_iSensor; };
+    h.sensor = [this] { return sensor(); };
     h.viewScreen = [this]() -> const TScreenBytes& { return m_graph->viewScreen(); };
     h.displayed = [this] { return std::array<bool, 2>{m_graph->shown().CH1, m_graph->shown().CH2}; };
     h.analysisOn = [this] { return m_pointAnalysis && m_pointAnalysis->analysisOn(); };
@@ -184,8 +186,8 @@ void TForm1::bindFiles()
     s.selectCursorChannel = [this](int ch) { cmbCursorSelect(ch); };
     s.displayed = [this] { return std::array<bool, 2>{m_graph->shown().CH1, m_graph->shown().CH2}; };
     s.setDisplayed = [this](std::array<bool, 2> shown) { m_graph->setShown({shown[0], shown[1]}); };
-    s.setSensor = [this](int sensor) { m_iSensor = sensor; };
-    s.sensor = [this] { return m_iSensor; };
+    s.restoreSensor = [this](int sensor) { m_sensor->restore(sensor); };
+    s.sensor = [this] { return sensor(); };
     s.updateControls = [this] { UpDateCtrls(); };
     m_settings = std::make_unique<TAnalyzerSettingsBinder>(AnalyzerSettingsControls::of(m_c), m_session, *m_msg,
                                                            std::move(s));
@@ -194,7 +196,7 @@ void TForm1::bindFiles()
     c.fileLoaded = [this] { return m_bFileLoaded; };
     c.stopPlayback = [this] { abortRun(); };
     c.recording = [this]() -> const TAnalyzerRecording& { return m_rec; };
-    c.sensor = [this] { return m_iSensor; };
+    c.sensor = [this] { return sensor(); };
     c.viewScreen = [this]() -> const TScreenBytes& { return m_graph->viewScreen(); };
     c.spectra = [this] { return currentSpectra(); };
     m_csv = std::make_unique<TCsvOutputBinder>(CsvOutputControls::of(m_c), m_uiSvc, *m_msg,
@@ -212,7 +214,7 @@ void TForm1::bindPointAnalysis()
     v.cursors = [this]() -> const TAnalyzerCurPos& { return curPos(); };
     v.cursorChannel = [this] { return cursorChannel(); };
     v.channelShown = [this](int ch) { return ch == 0 ? m_graph->shown().CH1 : m_graph->shown().CH2; };
-    v.sensor = [this] { return m_iSensor; };
+    v.sensor = [this] { return sensor(); };
     v.fftOn = [this] { return m_calc->fftOn(); };
     v.spectra = [this]() -> const TFFTArrays& { return m_calc->arrays(); };
     v.redraw = [this] { m_graph->draw(true); };
@@ -231,11 +233,11 @@ void TForm1::bindTexts()
 
     TAnalyzerLanguageView v;
     v.window = this;
-    v.sensor = [this] { return m_iSensor; };
+    v.sensor = [this] { return sensor(); };
     v.relabelViewers = [this](const TLangFile& file) { fftViewer()->SetLangFFT(file, QStringLiteral("FFT_FORM")); };
     v.textsChanged = [this] {
         if (m_bFileLoaded)
-            ShowHeaderInfo(m_iSensor);
+            ShowHeaderInfo(sensor());
         else
             setCaptionNoFile();
     };
@@ -285,7 +287,7 @@ void TForm1::bindExportCommands()
         if (m_graph->shown().CH2 && !m_graph->shown().CH1) return ExportChannels::Ch2;
         return ExportChannels::Both;
     };
-    v.sensor = [this] { return m_iSensor; };
+    v.sensor = [this] { return sensor(); };
     m_export = new TExportBinder(std::move(v), m_uiSvc, [this](const QString& id) { return LookupMsg(id); },
                                  m_prog.captionId, m_c.mnuCSV, this);
 }
@@ -443,11 +445,11 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     abortRun();
     const QString path = fileToOpen(chosen, source == NameSource::CommandLine, m_prog, *m_msg, m_programFolder);
     if (path.isEmpty()) return;
-    if (!OpenRecordedFile(path, m_iSensor)) {
+    if (!OpenRecordedFile(path, sensor())) {
         ClearFileState();
         return;
     }
-    if (m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
+    if (sensor() > 0) mnuDispxxClick(sensor() >= 5 ? 0 : 2);
     m_trigger->setCheckEnabled(!m_bDataShort);
     m_c.cmbCursor->setEnabled(m_graph->shown().CH1 && m_graph->shown().CH2);
     m_menus->showFileOpened();
@@ -456,7 +458,7 @@ void TForm1::openChosenFile(const QString& chosen, NameSource source)
     if (m_pointAnalysis) m_pointAnalysis->showFileState();
 }
 
-bool TForm1::OpenRecordedFile(const QString& path, int sensor)
+bool TForm1::OpenRecordedFile(const QString& path, int sensorChoice)
 {
     m_bFileLoaded = true;
     m_bDataShort = false;
@@ -477,17 +479,8 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
     }
     if (m_rec.isPointData()) m_bDataShort = true;  // one screen by design: no notice
 
-    // Probe lock: a 10:1 or 100:1 probe fixes the sensor at "probe".
-    if (m_rec.probeLocked()) {
-        m_iSensor = 0;
-        m_c.cmbAttachedSensor->setCurrentIndex(0);
-        m_c.cmbAttachedSensor->setEnabled(false);
-    } else {
-        m_c.cmbAttachedSensor->setEnabled(true);
-        m_iSensor = std::clamp(sensor, 0, kAnalyzerSensorCount - 1);
-    }
-    m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
-    ShowHeaderInfo(m_iSensor);
+    m_sensor->recordingOpened(m_rec.probeLocked(), sensorChoice);  // a 10:1 or 100:1 probe fixes "probe"
+    ShowHeaderInfo(sensor());
 
     m_info->showTimeAxis(true);
     m_c.btnRunStop->setEnabled(true);
@@ -509,7 +502,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
 
     m_graph->clearRead();
     m_measure->placeCursorKnobs();
-    m_measure->refreshCursorReadouts(m_iSensor);
+    m_measure->refreshCursorReadouts(sensor());
     showFirstScreen([this] { m_session.returnToStart(); });
     m_measure->clearAverages();
 
@@ -520,20 +513,19 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensor)
 
 void TForm1::cmbAttachedSensorSelect(int index)
 {
-    m_iSensor = std::clamp(index, 0, kAnalyzerSensorCount - 1);
-    m_c.lblAttachedSensor->setText(m_c.cmbAttachedSensor->currentText());
-    ShowHeaderInfo(m_iSensor);
+    m_sensor->selected(index);
+    ShowHeaderInfo(sensor());
     // The dB range lists follow the sensor kind.
     m_calc->sensorChanged();
     // A microphone shows CH1 alone, an accelerometer both channels, as when a file is opened.
-    if (m_bFileLoaded && m_rec.isOpen() && m_iSensor > 0) mnuDispxxClick(m_iSensor >= 5 ? 0 : 2);
-    m_measure->refreshCursorReadouts(m_iSensor);
+    if (m_bFileLoaded && m_rec.isOpen() && sensor() > 0) mnuDispxxClick(sensor() >= 5 ? 0 : 2);
+    m_measure->refreshCursorReadouts(sensor());
     // The same screen in other units, not a new screen: the running average does not advance.
     m_measure->markSameScreen();
     if (m_calc->fftOn() && hasScreen())
         m_graph->draw(false);  // the spectrum in the sensor's units, then the measurements
     else
-        m_measure->refreshMeasurements(m_iSensor);
+        m_measure->refreshMeasurements(sensor());
 }
 
 void TForm1::ClearFileState()
@@ -719,7 +711,7 @@ void TForm1::mnuDispxxClick(int item)
     m_measure->placeCursorKnobs();
     if (!isPointDetector()) m_calc->refreshChart();  // the Point Detector redraws below
     m_measure->markSameScreen();
-    m_measure->refreshMeasurements(m_iSensor);
+    m_measure->refreshMeasurements(sensor());
     m_graph->compose();
     UpDateCtrls();
     if (m_pointAnalysis) m_pointAnalysis->cursorChanged();
@@ -776,7 +768,7 @@ void TForm1::chkTrigSerchClick()
     m_panel->setSelectionEnd(m_c.TrackBar1->value());
     const bool on = m_trigger->checkClicked();
     UpDateCtrls();
-    m_measure->refreshCursorReadouts(m_iSensor);
+    m_measure->refreshCursorReadouts(sensor());
     if (!on) {
         m_graph->readAt(m_rec, m_session.position().offsetByte());
         m_menus->setWave(true);
@@ -789,7 +781,7 @@ void TForm1::cmbTrigSelect(int index)
     UpDateCtrls();
     m_trigger->placeKnob();
     m_trigger->colourChannel();
-    m_measure->refreshCursorReadouts(m_iSensor);
+    m_measure->refreshCursorReadouts(sensor());
 }
 
 

@@ -27,6 +27,7 @@
 #include "PlaybackPanelBinder.h"
 #include "PlaybackSession.h"
 #include "PointAnalysisBinder.h"
+#include "SensorSelectorBinder.h"
 #include "TriggerSearchBinder.h"
 #include "AnalyzerWindowLayout.h"
 #include "locale/TLocale.h"
@@ -115,7 +116,7 @@ public:
     int drawCount() const { return m_graph->drawCount(); }
     int stepCount() const { return m_panel->stepCount(); }
     QTimer& playTimer() { return m_panel->timer(); }
-    int sensor() const { return m_iSensor; }
+    int sensor() const { return m_sensor->sensor(); }
     int sliderSelectionEnd() const { return m_panel->selectionEnd(); }
 
     // The FFT viewer and the X-Y viewer (CalcWindowsBinder.h): never null, hidden until shown.
@@ -163,7 +164,7 @@ private:
     void bindSignals();
 
     // Open sequence and no-file state
-    bool OpenRecordedFile(const QString& path, int sensor);
+    bool OpenRecordedFile(const QString& path, int sensorChoice);
     void ClearFileState();
     void ShowHeaderInfo(int sensor);
     // The attached-sensor selector: header read-out, dB ranges, the channels a microphone or an
@@ -207,12 +208,12 @@ private:
     bool m_bFileLoaded = false;
     bool m_bDataShort = false;
     bool m_bResetting = false;    // the window is being returned to the no-file state
-    int m_iSensor = 0;
     QString m_strVerInfo;
     bool m_bSliderStep = false;   // a slider move loads a screen while stopped
 
     // The window's parts
     std::unique_ptr<TAnalyzerMenus> m_menus;          // the menus' enabled states
+    std::unique_ptr<TSensorSelectorBinder> m_sensor;  // the attached sensor
     std::unique_ptr<TGraphBinder> m_graph;            // the screens read and on display, their drawing
     std::unique_ptr<TPlaybackPanelBinder> m_panel;    // run/stop, return to start, slider, speed, timer
     std::unique_ptr<TTriggerSearchBinder> m_trigger;  // the trigger search panel
