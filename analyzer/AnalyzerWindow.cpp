@@ -352,11 +352,6 @@ void TForm1::FormCreate()
     m_lang->buildLanguageMenu(m_programFolder);
     bindExportCommands();
 
-    m_bFileLoaded = false;
-    m_bDataShort = false;
-    m_c.btnRunStop->setEnabled(false);
-    m_c.btnPlayFin->setEnabled(false);
-    m_c.cmbCursor->setEnabled(false);
     ClearFileState();
     if (files && !m_settings->loadParam()) {
         m_bStartOk = false;
@@ -462,10 +457,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensorChoice)
 {
     m_bFileLoaded = true;
     m_bDataShort = false;
-    m_graph->setShown({true, true});
-    m_c.mnuDispBoth->setChecked(true);
-    m_c.mnuDispCh1->setChecked(false);
-    m_c.mnuDispCh2->setChecked(false);
+    m_graph->resetChannels(true);
 
     // The session opens the file with the position, the search counts and the search off
     // afresh; this sequence then shows its first screen.
@@ -486,12 +478,7 @@ bool TForm1::OpenRecordedFile(const QString& path, int sensorChoice)
     m_c.btnRunStop->setEnabled(true);
     m_c.btnPlayFin->setEnabled(true);
 
-    // A measurement channel chosen before restarts its running average.
-    if (m_measure->menuItem() != 0) {
-        const int item = m_measure->menuItem();
-        mnuAMxxClick(0);
-        mnuAMxxClick(item);
-    }
+    m_measure->restartChoice(m_bFileLoaded);  // a measurement channel chosen before: a new running average
 
     m_c.chkTrigSerch->setChecked(false);
     m_bOpening = false;
@@ -541,10 +528,9 @@ void TForm1::ClearFileState()
     m_panel->showNoFile();
     m_c.cmbCursor->setEnabled(false);
     m_menus->showNoFile();
-    for (QAction* a : {m_c.mnuDispCh1, m_c.mnuDispCh2, m_c.mnuDispBoth}) a->setChecked(false);
     mnuWCNoneClick();
     m_info->showNoFile();
-    m_graph->setShown({false, false});
+    m_graph->resetChannels(false);
     m_graph->clear();
     cmbCursorSelect(cursorChannel());
     UpDateCtrls();
@@ -696,18 +682,8 @@ void TForm1::mnuDispxxClick(int item)
 {
     if (!m_bFileLoaded) return;
     m_graph->showChannels(item);
-    if (item == 0 || item == 1) {
-        m_c.cmbCursor->setCurrentIndex(item);
-        m_c.cmbCursor->setEnabled(false);
-        cmbCursorSelect(item);
-        m_session.setTriggerChannel(item);
-        m_c.cmbTrig->setCurrentIndex(item);
-        m_trigger->placeKnob();
-        m_trigger->colourChannel();
-    } else {
-        m_c.cmbCursor->setEnabled(true);
-        m_c.cmbTrig->setEnabled(m_c.chkTrigSerch->isChecked() && !running());
-    }
+    m_measure->followChannels(item);
+    m_trigger->followChannels(item);
     m_measure->placeCursorKnobs();
     if (!isPointDetector()) m_calc->refreshChart();  // the Point Detector redraws below
     m_measure->markSameScreen();

@@ -90,4 +90,12 @@ void TGraphBinder::showChannels(int item)
     m_c.imgCh2->setVisible(m_shown.CH2);
 }
 
+void TGraphBinder::resetChannels(bool both)
+{
+    m_shown = {both, both};
+    m_c.mnuDisp[2]->setChecked(both);
+    m_c.mnuDisp[0]->setChecked(false);
+    m_c.mnuDisp[1]->setChecked(false);
+}
+
 }  // namespace varnelta::analyzer

@@ -79,6 +79,9 @@ public:
     void compose();
     // Waveform menu item (0 CH1, 1 CH2, 2 BOTH): its check mark, the channels shown, the markers.
     void showChannels(int item);
+    // Both channels shown with BOTH checked (a file opened), or none and nothing checked (no file);
+    // the markers stay as they are.
+    void resetChannels(bool both);
 
 private:
     GraphControls m_c;

@@ -183,6 +183,25 @@ void TMeasureBinder::cursorSelected(int index)
     if (m_host.pointDetector) m_host.cursorChannelChanged();
 }
 
+void TMeasureBinder::followChannels(int item)
+{
+    if (item == 0 || item == 1) {
+        m_c.cmbCursor->setCurrentIndex(item);
+        m_c.cmbCursor->setEnabled(false);
+        cursorSelected(item);
+    } else {
+        m_c.cmbCursor->setEnabled(true);
+    }
+}
+
+void TMeasureBinder::restartChoice(bool fileShown)
+{
+    if (m_menuItem == 0) return;
+    const int item = m_menuItem;
+    menuClicked(0, fileShown);
+    menuClicked(item, fileShown);
+}
+
 void TMeasureBinder::knobDragged(int entry, int pos)
 {
     // The knob's centre follows the pointer, kept within columns 0..1023 or rows 0..256.

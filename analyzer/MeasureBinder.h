@@ -90,6 +90,11 @@ public:
     void refreshCursorReadouts(int sensor);
     void placeCursorKnobs();
     void cursorSelected(int index);
+    // The Waveform menu's item (0 CH1, 1 CH2, 2 BOTH): one channel shown locks the cursor
+    // selector on it, both free it.
+    void followChannels(int item);
+    // A file opened: a measurement channel chosen before restarts its running average.
+    void restartChoice(bool fileShown);
     // A knob dragged to pos (the pointer's coordinate in the window's client area).
     void knobDragged(int entry, int pos);
 

@@ -90,6 +90,18 @@ void TTriggerSearchBinder::setCheckEnabled(bool on)
     m_c.lblTrigSearch->setStyleSheet(colourSheet(on ? kCaptionOn : kCaptionOff));
 }
 
+void TTriggerSearchBinder::followChannels(int item)
+{
+    if (item == 0 || item == 1) {
+        m_session.setTriggerChannel(item);
+        m_c.cmbTrig->setCurrentIndex(item);
+        placeKnob();
+        colourChannel();
+    } else {
+        m_c.cmbTrig->setEnabled(m_c.chkTrigSerch->isChecked() && !m_host.running());
+    }
+}
+
 void TTriggerSearchBinder::showNoFile()
 {
     m_c.lblTrigSerched->setText(QStringLiteral("0"));

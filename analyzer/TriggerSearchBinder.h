@@ -74,6 +74,9 @@ public:
     void showFixed();
     void placeKnob();
     void colourChannel();
+    // The Waveform menu's item (0 CH1, 1 CH2, 2 BOTH): one channel shown is the trigger channel;
+    // with both the channel selector follows the check box and the run state.
+    void followChannels(int item);
 
 private:
     TriggerSearchControls m_c;
