@@ -85,6 +85,14 @@ void TForm1::bindPanels()
     trigHost.running = [this] { return running(); };
     trigHost.bothChannelsShown = [this] { return m_graph->shown().CH1 && m_graph->shown().CH2; };
     trigHost.triggerLevel = [this](int ch) { return curPos()[size_t(std::clamp(ch, 0, 1))][kCurTrigLevel]; };
+    trigHost.switchRefused = [this] { return m_bResetting; };
+    trigHost.beforeSwitch = [this] { m_panel->setSelectionEnd(m_c.TrackBar1->value()); };
+    trigHost.searchSwitchedOff = [this] {
+        m_graph->readAt(m_rec, m_session.position().offsetByte());
+        m_menus->setWave(true);
+    };
+    trigHost.controlsChanged = [this] { UpDateCtrls(); };
+    trigHost.levelShownChanged = [this] { m_measure->refreshCursorReadouts(sensor()); };
     m_trigger = std::make_unique<TTriggerSearchBinder>(TriggerSearchControls::of(m_c), m_session, std::move(trigHost));
 
     // Bytes of the data area one search step scans at most, so that a tick stays short and the
@@ -737,41 +745,5 @@ void TForm1::searchStepShown(const TPlaybackFrame& f)
         break;
     }
 }
-
-void TForm1::chkTrigSerchClick()
-{
-    if (m_bResetting) return;
-    m_panel->setSelectionEnd(m_c.TrackBar1->value());
-    const bool on = m_trigger->checkClicked();
-    UpDateCtrls();
-    m_measure->refreshCursorReadouts(sensor());
-    if (!on) {
-        m_graph->readAt(m_rec, m_session.position().offsetByte());
-        m_menus->setWave(true);
-    }
-}
-
-void TForm1::cmbTrigSelect(int index)
-{
-    m_trigger->channelSelected(index);
-    UpDateCtrls();
-    m_trigger->placeKnob();
-    m_trigger->colourChannel();
-    m_measure->refreshCursorReadouts(sensor());
-}
-
-
-void TForm1::cmbTrigModeSelect(int index)
-{
-    m_trigger->modeSelected(index);
-    UpDateCtrls();
-}
-
-void TForm1::Edit2Exit()
-{
-    m_trigger->counterEdited();
-    UpDateCtrls();
-}
-
 
 }  // namespace varnelta::analyzer

@@ -88,11 +88,11 @@ public:
     bool running() const { return m_session.position().running(); }
 
     // --- trigger search, measurements and cursors
-    void chkTrigSerchClick();
-    void cmbTrigSelect(int index);
+    void chkTrigSerchClick() { m_trigger->checkBoxClicked(); }
+    void cmbTrigSelect(int index) { m_trigger->channelChosen(index); }
     void cmbTrigEdgeSelect(int index) { m_trigger->edgeSelected(index); }
-    void cmbTrigModeSelect(int index);
-    void Edit2Exit();
+    void cmbTrigModeSelect(int index) { m_trigger->modeChosen(index); }
+    void Edit2Exit() { m_trigger->counterLeft(); }
     void mnuAMxxClick(int item) { m_measure->menuClicked(item, m_bFileLoaded); }  // 0 None, 1 CH1, 2 CH2, 3 BOTH
     void cmbCursorSelect(int index) { m_measure->cursorSelected(index); }
 

@@ -84,6 +84,37 @@ void TTriggerSearchBinder::counterEdited()
     if (m_c.Edit2->text() != text) m_c.Edit2->setText(text);
 }
 
+void TTriggerSearchBinder::checkBoxClicked()
+{
+    if (m_host.switchRefused()) return;
+    m_host.beforeSwitch();
+    const bool on = checkClicked();
+    m_host.controlsChanged();
+    m_host.levelShownChanged();
+    if (!on) m_host.searchSwitchedOff();
+}
+
+void TTriggerSearchBinder::channelChosen(int index)
+{
+    channelSelected(index);
+    m_host.controlsChanged();
+    placeKnob();
+    colourChannel();
+    m_host.levelShownChanged();
+}
+
+void TTriggerSearchBinder::modeChosen(int index)
+{
+    modeSelected(index);
+    m_host.controlsChanged();
+}
+
+void TTriggerSearchBinder::counterLeft()
+{
+    counterEdited();
+    m_host.controlsChanged();
+}
+
 void TTriggerSearchBinder::setCheckEnabled(bool on)
 {
     m_c.chkTrigSerch->setEnabled(on);
