@@ -101,13 +101,38 @@ void TForm1::bindPanels()
     constexpr int64_t kSearchBudgetBytes = 24 * kTriggerScanSliceBytes;
     TPlaybackPanelHost panelHost;
     panelHost.showFrames = [this] { return !m_bOpening; };
-    panelHost.beforeStep = [this] { pushTriggerLevels(); };
+    panelHost.beforeStep = [this] {  // the trigger levels of the knobs into the session
+        for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, curPos()[size_t(ch)][kCurTrigLevel]);
+    };
     panelHost.drawScreen = [this](const TPlaybackFrame& f) { drawFrameScreen(f); };
     panelHost.searchStepShown = [this](const TPlaybackFrame& f) { searchStepShown(f); };
     panelHost.fileEndReached = [this] { m_menus->setFileMenu(true); };
     panelHost.notice = [this](const QString& id) { showNotice(id); };
     panelHost.runFinished = [this] { finishRun(); };
     panelHost.recordingGone = [this] { abortRun(); };
+    panelHost.beforeRun = [this] {
+        Edit2Exit();  // the counter box's text is the limit of this run
+        const bool search = m_c.chkTrigSerch->isChecked();
+        if (search != m_session.searchOn()) m_session.setSearchOn(search);
+    };
+    panelHost.aboutToSwitch = [this] {
+        if (m_session.searchOn()) m_menus->setWave(false);
+        UpDateCtrls();
+    };
+    panelHost.runStarted = [this](bool restartAverages) {
+        m_hint->setText(LookupMsg(QStringLiteral("MSGI0751")));
+        if (restartAverages) m_measure->clearAverages();
+        m_trigger->showFixed();
+        UpDateCtrlsT();
+        m_menus->setFile(false);
+        m_menus->setPrintCsv(false);
+    };
+    panelHost.stopRequested = [this] {
+        m_hint->setText(LookupMsg(QStringLiteral("MSGI0750")));
+        m_trigger->setCheckEnabled(!m_rec.shortData());
+        m_menus->setFileMenu(false);
+        m_menus->setOutput(true);
+    };
     m_panel = std::make_unique<TPlaybackPanelBinder>(PlaybackPanelControls::of(m_c), m_session, std::move(panelHost),
                                                      playbackGlyph(PlaybackGlyph::Run),
                                                      playbackGlyph(PlaybackGlyph::Stop), kSearchBudgetBytes);
@@ -563,12 +588,6 @@ void TForm1::drawFrameScreen(const TPlaybackFrame& f)
     m_graph->draw(true);
 }
 
-void TForm1::pushTriggerLevels()
-{
-    for (int ch = 0; ch < 2; ++ch) m_session.setTriggerLevel(ch, curPos()[size_t(ch)][kCurTrigLevel]);
-}
-
-
 void TForm1::showNotice(const QString& id)
 {
     if (id == QLatin1String("MSGI0705")) {
@@ -577,49 +596,6 @@ void TForm1::showNotice(const QString& id)
     } else {
         m_msg->SendMsgBox(id, 1);
     }
-}
-
-void TForm1::btnRunStopClick()
-{
-    // A stop click is being served: the run ends with the next tick.
-    if (m_session.state() == PlaybackRunState::Stopping) return;
-    if (!m_session.playable()) return;
-    if (!running()) {
-        Edit2Exit();  // the counter box's text is the limit of this run
-        const bool search = m_c.chkTrigSerch->isChecked();
-        if (search != m_session.searchOn()) m_session.setSearchOn(search);
-    }
-    if (m_session.searchOn()) m_menus->setWave(false);
-    UpDateCtrls();
-    if (!running())
-        startRun();
-    else
-        requestStop();
-}
-
-void TForm1::startRun()
-{
-    m_hint->setText(LookupMsg(QStringLiteral("MSGI0751")));
-    pushTriggerLevels();
-    // The first start after a run that reached the end of the file restarts the running averages.
-    const bool restartAverages = m_session.position().filePlayEnd();
-    m_panel->start();
-    if (restartAverages) m_measure->clearAverages();
-    m_trigger->showFixed();
-    UpDateCtrlsT();
-    m_menus->setFile(false);
-    m_menus->setPrintCsv(false);
-}
-
-void TForm1::requestStop()
-{
-    // The run ends after the step of the next tick (the step a loop would still run after this
-    // click); the session then returns to the position after it.
-    m_panel->requestStop();
-    m_hint->setText(LookupMsg(QStringLiteral("MSGI0750")));
-    m_trigger->setCheckEnabled(!m_rec.shortData());
-    m_menus->setFileMenu(false);
-    m_menus->setOutput(true);
 }
 
 void TForm1::finishRun()

@@ -77,7 +77,7 @@ public:
     const QString& localeKind() const { return m_lang->localeKind(); }
 
     // --- playback, Waveform and Calculation menus
-    void btnRunStopClick();
+    void btnRunStopClick() { m_panel->runStopClicked(); }
     void btnPlayFinClick();
     void cmbSpeedSelect(int index) { m_panel->speedSelected(index); }
     void mnuDispxxClick(int item);  // 0 CH1, 1 CH2, 2 BOTH
@@ -173,8 +173,6 @@ private:
     void setCaptionNoFile();
 
     // Playback and drawing
-    void startRun();
-    void requestStop();
     void finishRun();
     void abortRun();
     void ReturnToStart();
@@ -188,7 +186,6 @@ private:
     void showFirstScreen(const std::function<void()>& load);
     void drawFrameScreen(const TPlaybackFrame& frame);
     void showNotice(const QString& msgId);
-    void pushTriggerLevels();
     void UpDateCtrls();
     void UpDateCtrlsT();
 

@@ -61,6 +61,26 @@ TPlaybackPanelBinder::~TPlaybackPanelBinder()
     m_session.removeView(this);
 }
 
+void TPlaybackPanelBinder::runStopClicked()
+{
+    // A stop click is being served: the run ends with the next tick.
+    if (m_session.state() == PlaybackRunState::Stopping) return;
+    if (!m_session.playable()) return;
+    if (!m_session.position().running()) m_host.beforeRun();
+    m_host.aboutToSwitch();
+    if (!m_session.position().running()) {
+        m_host.beforeStep();
+        const bool restartAverages = m_session.position().filePlayEnd();
+        start();
+        m_host.runStarted(restartAverages);
+    } else {
+        // The run ends after the step of the next tick (the step a loop would still run after
+        // this click); the session then returns to the position after it.
+        requestStop();
+        m_host.stopRequested();
+    }
+}
+
 void TPlaybackPanelBinder::start()
 {
     m_session.runStop();
