@@ -578,9 +578,8 @@ void TForm1::ShowHeaderInfo(int sensor)
     m_info->show(m_rec.headerInfo(sensor, m_locale), {m_rec.offset(0), m_rec.offset(1)}, {m_graph->shown().CH1, m_graph->shown().CH2});
 }
 
-// ---- playback and drawing: the panel's timer ticks the session one step per tick (the steps a loop
-// inside the click handler would run), the window's events handled between two ticks ------------
-
+// ---- playback: the panel's timer ticks the session one step per tick (the steps a loop inside the
+// click handler would run), the window's events handled between two ticks; the Waveform menu ----
 
 void TForm1::drawFrameScreen(const TPlaybackFrame& f)
 {
@@ -657,10 +656,6 @@ void TForm1::TrackBar1Change(int position)
     m_panel->sliderMoved(position);
     m_bSliderStep = false;
 }
-
-
-
-
 
 void TForm1::mnuDispxxClick(int item)
 {
