@@ -13,7 +13,7 @@
 #include "SingleInstance.h"
 #include "Splash.h"
 #include "SystemInfo.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 namespace varnelta::analyzer {
 

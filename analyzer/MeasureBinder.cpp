@@ -11,6 +11,7 @@
 #include "KnobImage.h"
 #include "PlaybackSession.h"
 #include "PointDetector.h"
+#include "ScreenGeometry.h"
 
 namespace varnelta::analyzer {
 
@@ -76,6 +77,14 @@ void TMeasureBinder::clearTexts()
 {
     for (auto& ch : m_c.lblMeas)
         for (QLabel* l : ch) l->clear();
+}
+
+void TMeasureBinder::clearSpectrumTexts()
+{
+    for (auto& ch : m_c.lblMeas) {
+        ch[kMeasFpeak]->clear();
+        ch[kMeasFMax]->clear();
+    }
 }
 
 void TMeasureBinder::refreshMeasurements(int sensor)
@@ -176,6 +185,25 @@ void TMeasureBinder::cursorSelected(int index)
     refreshCursorReadouts(m_host.sensor());
     m_host.updateControls();
     if (m_host.pointDetector) m_host.cursorChannelChanged();
+}
+
+void TMeasureBinder::followChannels(int item)
+{
+    if (item == kDispCH1 || item == kDispCH2) {
+        m_c.cmbCursor->setCurrentIndex(item);
+        m_c.cmbCursor->setEnabled(false);
+        cursorSelected(item);
+    } else {
+        m_c.cmbCursor->setEnabled(true);
+    }
+}
+
+void TMeasureBinder::restartChoice(bool fileShown)
+{
+    if (m_menuItem == 0) return;
+    const int item = m_menuItem;
+    menuClicked(0, fileShown);
+    menuClicked(item, fileShown);
 }
 
 void TMeasureBinder::knobDragged(int entry, int pos)

@@ -13,7 +13,7 @@
 
 #include "AnalyzerSettings.h"
 #include "ScreenMeasure.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 class QAction;
 class QComboBox;
@@ -82,12 +82,19 @@ public:
     void markSameScreen() { m_meas.markFromMenu(); }
     void clearAverages() { m_meas.clearAverages(); }
     void clearTexts();
+    // The spectrum values (FPEAK, FFTMAX) cleared: the FFT viewer closed.
+    void clearSpectrumTexts();
     void layoutLabels();
 
     // The cursor lines on the graph and their read-outs in the units of sensor.
     void refreshCursorReadouts(int sensor);
     void placeCursorKnobs();
     void cursorSelected(int index);
+    // The Waveform menu's item (0 CH1, 1 CH2, 2 BOTH): one channel shown locks the cursor
+    // selector on it, both free it.
+    void followChannels(int item);
+    // A file opened: a measurement channel chosen before restarts its running average.
+    void restartChoice(bool fileShown);
     // A knob dragged to pos (the pointer's coordinate in the window's client area).
     void knobDragged(int entry, int pos);
 

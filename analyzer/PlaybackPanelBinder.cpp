@@ -1,12 +1,36 @@
 #include "PlaybackPanelBinder.h"
 
 #include <QComboBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 namespace varnelta::analyzer {
+
+QIcon playbackGlyph(PlaybackGlyph kind)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 160, 0));
+    if (kind == PlaybackGlyph::Run) {  // a triangle
+        p.drawPolygon(QPolygon({QPoint(6, 3), QPoint(20, 12), QPoint(6, 21)}));
+    } else if (kind == PlaybackGlyph::Stop) {  // pause: two bars
+        p.setBrush(QColor(200, 120, 0));
+        p.drawRect(5, 4, 5, 16);
+        p.drawRect(14, 4, 5, 16);
+    } else {  // a bar and a triangle pointing left
+        p.setBrush(QColor(40, 80, 200));
+        p.drawRect(4, 4, 4, 16);
+        p.drawPolygon(QPolygon({QPoint(20, 4), QPoint(9, 12), QPoint(20, 20)}));
+    }
+    return QIcon(pm);
+}
 
 PlaybackPanelControls PlaybackPanelControls::of(const Form1Controls& c)
 {
@@ -35,6 +59,26 @@ TPlaybackPanelBinder::~TPlaybackPanelBinder()
 {
     m_timer.stop();
     m_session.removeView(this);
+}
+
+void TPlaybackPanelBinder::runStopClicked()
+{
+    // A stop click is being served: the run ends with the next tick.
+    if (m_session.state() == PlaybackRunState::Stopping) return;
+    if (!m_session.playable()) return;
+    if (!m_session.position().running()) m_host.beforeRun();
+    m_host.aboutToSwitch();
+    if (!m_session.position().running()) {
+        m_host.beforeStep();
+        const bool restartAverages = m_session.position().filePlayEnd();
+        start();
+        m_host.runStarted(restartAverages);
+    } else {
+        // The run ends after the step of the next tick (the step a loop would still run after
+        // this click); the session then returns to the position after it.
+        requestStop();
+        m_host.stopRequested();
+    }
 }
 
 void TPlaybackPanelBinder::start()
@@ -108,6 +152,29 @@ void TPlaybackPanelBinder::sliderMoved(int position)
 void TPlaybackPanelBinder::speedSelected(int index)
 {
     m_session.setSpeedIndex(index);
+}
+
+void TPlaybackPanelBinder::refreshEnabled(bool playable, bool search)
+{
+    m_c.btnRunStop->setEnabled(playable);
+    m_c.btnPlayFin->setEnabled(playable);
+    m_c.TrackBar1->setEnabled(playable && !search);
+    m_c.TrackBar1->setCursor(search ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    m_c.cmbSpeed->setEnabled(playable && !search);
+}
+
+void TPlaybackPanelBinder::showNoFile()
+{
+    m_c.btnRunStop->setEnabled(false);
+    m_c.btnPlayFin->setEnabled(false);
+    m_c.cmbSpeed->setEnabled(false);
+    {
+        const QSignalBlocker block(m_c.TrackBar1);
+        m_c.TrackBar1->setRange(0, kTrackBarWidth);
+        m_c.TrackBar1->setValue(0);
+    }
+    setSelectionEnd(0);
+    m_c.TrackBar1->setEnabled(false);
 }
 
 void TPlaybackPanelBinder::frameReady(const TPlaybackFrame& published)

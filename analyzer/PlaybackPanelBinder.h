@@ -22,6 +22,11 @@ namespace varnelta::analyzer {
 
 struct Form1Controls;
 
+// The playback buttons' glyphs (24 x 24): run (a green triangle), stop (two bars), return to
+// start (a bar and a triangle pointing left).
+enum class PlaybackGlyph { Run, Stop, ReturnToStart };
+QIcon playbackGlyph(PlaybackGlyph kind);
+
 struct PlaybackPanelControls {
     QPushButton* btnRunStop = nullptr;
     QPushButton* btnPlayFin = nullptr;
@@ -49,6 +54,14 @@ struct TPlaybackPanelHost {
     std::function<void()> runFinished;
     // The timer found the recording closed under a run.
     std::function<void()> recordingGone;
+    // Around a click of the run/stop button (runStopClicked): before a run starts (the counter
+    // box and the search check box into the session), the window's controls before the switch,
+    // then the run started (restartAverages: it starts again after a run reached the end of the
+    // file) or the stop asked.
+    std::function<void()> beforeRun;
+    std::function<void()> aboutToSwitch;
+    std::function<void(bool restartAverages)> runStarted;
+    std::function<void()> stopRequested;
 };
 
 class TPlaybackPanelBinder final : public IPlaybackView {
@@ -68,6 +81,9 @@ public:
     // While a frame's screen is drawn: whether it was read during the run; else nullopt.
     std::optional<bool> frameDrawnInRun() const { return m_frameInRun; }
 
+    // The run/stop button clicked: a run starts, or a stop is asked (nothing while a stop is
+    // being served or the recording does not play); the host's steps around it.
+    void runStopClicked();
     // The session starts a run and the timer ticks it; the button shows the stop glyph.
     void start();
     // A stop asked: the run ends after the step of the next tick; the button shows the run glyph.
@@ -86,6 +102,11 @@ public:
     // screen there and the selection bar follows.
     void sliderMoved(int position);
     void speedSelected(int index);
+    // The buttons, the slider (its pointer forbidden during a search) and the speed selector for
+    // a recording that plays or not.
+    void refreshEnabled(bool playable, bool search);
+    // No recording: those controls disabled, the slider at its start without a selection.
+    void showNoFile();
 
     void frameReady(const TPlaybackFrame& frame) override;
     void notice(const char* msgId) override;

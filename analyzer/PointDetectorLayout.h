@@ -3,7 +3,7 @@
 // (one screen, nothing to play or search).
 #pragma once
 
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 namespace varnelta::analyzer {
 

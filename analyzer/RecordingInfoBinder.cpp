@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "AnalyzerRecording.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 namespace varnelta::analyzer {
 

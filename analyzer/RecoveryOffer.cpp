@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "LoggerRecover.h"
+#include "locale/MsgIds.h"
 
 namespace varnelta::analyzer {
 
@@ -29,6 +30,24 @@ TRecoveryOffer offerRecovery(const QString& chosen, TMessageBoxes& msg, const QS
     o.outcome = RecoveryOutcome::Recovered;
     o.path = r.path;
     return o;
+}
+
+QString fileToOpen(const QString& chosen, bool fromCommandLine, const TAnalyzerProgram& program, TMessageBoxes& msg,
+                   const QString& appPath)
+{
+    QString path = chosen;
+    // A logger file left by a run that did not end: recovered (or opened as it is) on request.
+    const TRecoveryOffer offer =
+        program.kind == TProgramKind::PointDetector ? TRecoveryOffer() : offerRecovery(path, msg, appPath);
+    if (offer.outcome == RecoveryOutcome::Failed) return {};
+    if (offer.outcome != RecoveryOutcome::NotNeeded) path = offer.path;
+    else if (QFileInfo(path).suffix().isEmpty() && !(fromCommandLine && QFileInfo(path).isFile()))
+        path += QLatin1Char('.') + program.defaultExt;
+    if (!QFileInfo::exists(path)) {
+        msg.SendMsg(MsgIcon::Error, MsgIds::RecordingNotFound);
+        return {};
+    }
+    return path;
 }
 
 }  // namespace varnelta::analyzer

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "AnalyzerProgram.h"
 #include "UiServices.h"
 
 namespace varnelta::analyzer {
@@ -24,5 +25,13 @@ struct TRecoveryOffer {
 
 // chosen: the name from the open dialog, as given; appPath: the program folder (history file).
 TRecoveryOffer offerRecovery(const QString& chosen, TMessageBoxes& msg, const QString& appPath);
+
+// The file File > Open opens for the name chosen (in the dialog, or on the command line when
+// fromCommandLine): in the Data Analyzer a logger file left by a run that did not end is offered
+// for recovery; the default extension is added to a name without one, except to an existing file
+// named on the command line. Empty when nothing is to be opened: the recovery failed (its error
+// shown) or the file does not exist (MSGE0734 shown).
+QString fileToOpen(const QString& chosen, bool fromCommandLine, const TAnalyzerProgram& program, TMessageBoxes& msg,
+                   const QString& appPath);
 
 }  // namespace varnelta::analyzer

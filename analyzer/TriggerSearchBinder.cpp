@@ -8,7 +8,8 @@
 #include "AnalyzerGraph.h"
 #include "KnobImage.h"
 #include "PlaybackSession.h"
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
+#include "ScreenGeometry.h"
 
 namespace varnelta::analyzer {
 
@@ -84,10 +85,61 @@ void TTriggerSearchBinder::counterEdited()
     if (m_c.Edit2->text() != text) m_c.Edit2->setText(text);
 }
 
+void TTriggerSearchBinder::checkBoxClicked()
+{
+    if (m_host.switchRefused()) return;
+    m_host.beforeSwitch();
+    const bool on = checkClicked();
+    m_host.controlsChanged();
+    m_host.levelShownChanged();
+    if (!on) m_host.searchSwitchedOff();
+}
+
+void TTriggerSearchBinder::channelChosen(int index)
+{
+    channelSelected(index);
+    m_host.controlsChanged();
+    placeKnob();
+    colourChannel();
+    m_host.levelShownChanged();
+}
+
+void TTriggerSearchBinder::modeChosen(int index)
+{
+    modeSelected(index);
+    m_host.controlsChanged();
+}
+
+void TTriggerSearchBinder::counterLeft()
+{
+    counterEdited();
+    m_host.controlsChanged();
+}
+
 void TTriggerSearchBinder::setCheckEnabled(bool on)
 {
     m_c.chkTrigSerch->setEnabled(on);
     m_c.lblTrigSearch->setStyleSheet(colourSheet(on ? kCaptionOn : kCaptionOff));
+}
+
+void TTriggerSearchBinder::followChannels(int item)
+{
+    if (item == kDispCH1 || item == kDispCH2) {
+        m_session.setTriggerChannel(item);
+        m_c.cmbTrig->setCurrentIndex(item);
+        placeKnob();
+        colourChannel();
+    } else {
+        m_c.cmbTrig->setEnabled(m_c.chkTrigSerch->isChecked() && !m_host.running());
+    }
+}
+
+void TTriggerSearchBinder::showNoFile()
+{
+    m_c.lblTrigSerched->setText(QStringLiteral("0"));
+    showFixed();
+    m_c.chkTrigSerch->setChecked(false);
+    setCheckEnabled(false);
 }
 
 void TTriggerSearchBinder::refresh()

@@ -40,6 +40,13 @@ struct TTriggerSearchHost {
     std::function<bool()> running;            // a run is going
     std::function<bool()> bothChannelsShown;  // the Waveform menu shows CH1 and CH2
     std::function<int(int channel)> triggerLevel;  // the trigger knob's row of a channel (0..256)
+    // What the rest of the window does around the panel's handlers (checkBoxClicked, channelChosen,
+    // modeChosen, counterLeft):
+    std::function<bool()> switchRefused;        // the check box's clicks are ignored (the window resets)
+    std::function<void()> beforeSwitch;         // the check box is about to switch the search
+    std::function<void()> searchSwitchedOff;    // the search was switched off
+    std::function<void()> controlsChanged;      // the window's controls after a change of the panel
+    std::function<void()> levelShownChanged;    // the cursor read-outs (the trigger-level line and value)
 };
 
 class TTriggerSearchBinder {
@@ -58,8 +65,16 @@ public:
     // The counter box left: the session's limit, the box showing the text it keeps.
     void counterEdited();
 
+    // The panel's handlers: the step above and what the window does around it (the host).
+    void checkBoxClicked();
+    void channelChosen(int index);
+    void modeChosen(int index);
+    void counterLeft();
+
     // The check box and its caption (grey when disabled).
     void setCheckEnabled(bool on);
+    // No recording: the count "0", "Fixed" as the session has it, the check box cleared and disabled.
+    void showNoFile();
     // The panel from the session's search and the run state (the selectors, the counter box,
     // the count, the knob); outside a SINGLE search that is on, the count starts again.
     void refresh();
@@ -72,6 +87,9 @@ public:
     void showFixed();
     void placeKnob();
     void colourChannel();
+    // The Waveform menu's item (0 CH1, 1 CH2, 2 BOTH): one channel shown is the trigger channel;
+    // with both the channel selector follows the check box and the run state.
+    void followChannels(int item);
 
 private:
     TriggerSearchControls m_c;

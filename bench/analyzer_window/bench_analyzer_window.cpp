@@ -14,7 +14,7 @@
 #include "AnalyzerProgram.h"
 #include "DlFile.h"
 #include "UiServices.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 using namespace varnelta;
 using namespace varnelta::analyzer;

@@ -12,7 +12,7 @@
 #include "DlFile.h"
 #include "PtFile.h"
 #include "UiServices.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 namespace varnelta::analyzer::testing {
 

@@ -16,7 +16,7 @@
 
 #include "AnalyzerFixture.h"
 #include "ExportBinder.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 using namespace varnelta;
 using namespace varnelta::analyzer;

@@ -9,7 +9,7 @@
 
 #include "AnalyzerFixture.h"
 #include "StatusHint.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 using namespace varnelta;
 using namespace varnelta::analyzer;

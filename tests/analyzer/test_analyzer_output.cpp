@@ -23,7 +23,7 @@
 #include "AppPath.h"
 #include "PdfPages.h"
 #include "PrtPreview.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 using namespace varnelta;
 using namespace varnelta::analyzer;

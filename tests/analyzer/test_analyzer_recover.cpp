@@ -13,7 +13,7 @@
 #include "AnalyzerFixture.h"
 #include "AppPath.h"
 #include "LoggerHistory.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 using namespace varnelta;
 using namespace varnelta::analyzer;

@@ -26,7 +26,7 @@
 #include "SingleInstance.h"
 #include "SystemInfo.h"
 #include "Splash.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 
 using namespace varnelta;
 using namespace varnelta::analyzer;

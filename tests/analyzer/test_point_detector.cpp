@@ -35,7 +35,7 @@
 #include "PtFile.h"
 #include "ScopeSettings.h"
 #include "UiServices.h"
-#include "Unit1.h"
+#include "AnalyzerWindow.h"
 #include "sim_api.h"
 
 using namespace varnelta;

@@ -1,4 +1,4 @@
-#include "Unit1Layout.h"
+#include "AnalyzerWindowLayout.h"
 
 #include <QAction>
 #include <QActionGroup>
