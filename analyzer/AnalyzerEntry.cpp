@@ -10,6 +10,7 @@
 #include "AppPath.h"
 #include "DialogLANG.h"
 #include "QtUiServices.h"
+#include "SignalCloser.h"
 #include "SingleInstance.h"
 #include "Splash.h"
 #include "SystemInfo.h"
@@ -82,6 +83,8 @@ int runAnalyzerProgram(const TAnalyzerProgram& program, const QStringList& args,
             } else {
                 form.setVersionText(QStringLiteral(" - ") + version);
             }
+            // SIGTERM / SIGINT close the window like its close button (the settings are written).
+            SignalCloser closer(&form);
             if (hooks.onWindow) hooks.onWindow(form);
             form.show();
             // The splash stays in front of the main window until its timer closes it.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -159,6 +160,7 @@ private slots:
     void secondInstanceShowsTheBoxAndEnds();
     void firstStartAsksForTheLanguageBeforeTheSplash();
     void failedStartEndsTheEntry();
+    void terminateSignalClosesTheWindowLikeItsCloseButton();
     void languageFileRelabelsTheWindow();
     void menuSectionWithoutPrintShiftsCaptions();
     void languageMenuStoresTheChoiceForTheNextStart();
@@ -473,6 +475,26 @@ void TestAnalyzerStartup::failedStartEndsTheEntry()
     hooks.exec = [] { return 0; };
     runAnalyzerProgram(dataAnalyzerProgram(), {QStringLiteral("analyzer"), QStringLiteral("--home"), home.path()}, ui, hooks);
     QVERIFY(languageAsked);
+}
+
+// SIGTERM (a session's logout, `kill`) closes the window like its close button: the event loop
+// ends normally and the close writes the window settings "ex_param.vqz".
+void TestAnalyzerStartup::terminateSignalClosesTheWindowLikeItsCloseButton()
+{
+    QTemporaryDir home;
+    TScriptedUiServices ui;
+    AnalyzerHooks hooks;
+    bool shown = false;
+    hooks.onWindow = [&](TForm1&) { shown = true; };
+    hooks.exec = [] {
+        ::raise(SIGTERM);
+        return QApplication::exec();
+    };
+    const int rc = runAnalyzerProgram(dataAnalyzerProgram(), {QStringLiteral("analyzer"), QStringLiteral("--home"), home.path()},
+                                      ui, hooks);
+    QCOMPARE(rc, 0);
+    QVERIFY(shown);
+    QVERIFY(QFile::exists(home.filePath(QStringLiteral("ex_param.vqz"))));
 }
 
 namespace {
