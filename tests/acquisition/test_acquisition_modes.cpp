@@ -239,8 +239,9 @@ TEST_F(ModeSwitch, IntoPreTriggerFitsTheRateAndSendsTheCaptureSettings)
         fresh();
         connect(c.timeBase);
         cycle->setAutoMeasure(kBothMeasured);
-        if (c.fromLogger)
+        if (c.fromLogger) {
             ASSERT_TRUE(menu(kLogger).accepted);
+        }
         takeLog();
         view.alerts.clear();
         const TModeView v = menu(kPreT, c.logIdx);

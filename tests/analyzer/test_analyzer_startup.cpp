@@ -428,7 +428,7 @@ void TestAnalyzerStartup::firstStartAsksForTheLanguageBeforeTheSplash()
             if (auto* f = qobject_cast<TForm1*>(t)) w = f;
         if (!w) return 2;
         // The splash's timer hands the version text to the caption and closes the splash.
-        QTest::qWaitFor([w] { return w->windowTitle().contains(QStringLiteral(" - Version ")); }, 5000);
+        if (!QTest::qWaitFor([w] { return w->windowTitle().contains(QStringLiteral(" - Version ")); }, 5000)) return 3;
         caption = w->windowTitle();
         splashLeft = !splashShowing();
         return 0;

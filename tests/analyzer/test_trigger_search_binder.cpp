@@ -66,7 +66,11 @@ void TestTriggerSearchBinder::singleSearchCountsToTheLimitAndLightsFixed()
     TPlaybackSession session;
     QCOMPARE(session.open(file).msgId, kAnaMsgNone);
     Panel p;
-    TTriggerSearchBinder b(p.c, session, {[] { return false; }, [] { return true; }, [](int) { return 128; }});
+    TTriggerSearchHost host;
+    host.running = [] { return false; };
+    host.bothChannelsShown = [] { return true; };
+    host.triggerLevel = [](int) { return 128; };
+    TTriggerSearchBinder b(p.c, session, std::move(host));
     StepView view;
     view.binder = &b;
     session.addView(&view);
@@ -105,7 +109,11 @@ void TestTriggerSearchBinder::panelFollowsTheModeAndTheChannelsShown()
     QCOMPARE(session.open(file).msgId, kAnaMsgNone);
     Panel p;
     bool both = true, running = false;
-    TTriggerSearchBinder b(p.c, session, {[&] { return running; }, [&] { return both; }, [](int ch) { return ch == 0 ? 10 : 200; }});
+    TTriggerSearchHost host;
+    host.running = [&] { return running; };
+    host.bothChannelsShown = [&] { return both; };
+    host.triggerLevel = [](int ch) { return ch == 0 ? 10 : 200; };
+    TTriggerSearchBinder b(p.c, session, std::move(host));
     struct Case { bool searchOn; int mode; bool both; bool running; bool trigEnabled; bool counterEnabled; };
     const Case cases[] = {
         {false, 0, true, false, false, false},   // search off: the selectors wait

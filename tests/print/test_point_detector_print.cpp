@@ -61,7 +61,9 @@ TEST(PointDetectorPrint, PartsAndPageSizeByTheWindowsShowing)
             EXPECT_EQ(p.parts[i].target.height, c.targets[i].height);
         }
         EXPECT_EQ(p.parts[0].source, TPrtSource::Main);
-        if (c.xy) EXPECT_EQ(p.parts.back().source, TPrtSource::XY);
+        if (c.xy) {
+            EXPECT_EQ(p.parts.back().source, TPrtSource::XY);
+        }
     }
 }
 
