@@ -1,5 +1,7 @@
 #include "AnalyzerSettingsBinder.h"
 
+#include "locale/MsgIds.h"
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -116,8 +118,9 @@ void TAnalyzerSettingsBinder::saveExParam()
     m_ex.XYLeft = m_host.xyViewer->x();
     m_ex.XYTop = m_host.xyViewer->y();
     QString error;
+    // A failed write is said like the settings file's own (the previous file stays whole).
     if (!::varnelta::SaveExParamFile(m_host.exParamPath, m_ex, &error))
-        qWarning("%s not written: %s", qPrintable(m_host.exParamPath), qPrintable(error));
+        m_msg.SendAlertMsg(MsgIds::SettingsHeldAtExit, error);
 }
 
 void TAnalyzerSettingsBinder::keepWindowPosition()

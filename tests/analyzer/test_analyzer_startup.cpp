@@ -4,7 +4,9 @@
 // before the splash, and a language file relabels the window.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,6 +163,7 @@ private slots:
     void firstStartAsksForTheLanguageBeforeTheSplash();
     void failedStartEndsTheEntry();
     void terminateSignalClosesTheWindowLikeItsCloseButton();
+    void windowSettingsNotWrittenAtCloseAreSaid();
     void languageFileRelabelsTheWindow();
     void menuSectionWithoutPrintShiftsCaptions();
     void languageMenuStoresTheChoiceForTheNextStart();
@@ -285,6 +288,23 @@ void TestAnalyzerStartup::firstStartWithoutFilesUsesDefaultsAndCentres()
     // Both files exist after the first run.
     QVERIFY(QFile::exists(f.path(QStringLiteral("param.vqz"))));
     QVERIFY(QFile::exists(f.path(QStringLiteral("ex_param.vqz"))));
+}
+
+// The window settings "ex_param.vqz" cannot be written at close (a folder stands at its name): the
+// close says so, as it does for the settings file, and leaves what stands there.
+void TestAnalyzerStartup::windowSettingsNotWrittenAtCloseAreSaid()
+{
+    ProgramFolder f;
+    QVERIFY(f.start());
+    QVERIFY(QDir(f.path(QString())).mkdir(QStringLiteral("ex_param.vqz")));
+    f.close();
+    QCOMPARE(f.ui().messages.size(), 1);
+    QCOMPARE(f.ui().messages[0].icon, MsgIcon::Warning);
+    QVERIFY2(f.ui().messages[0].text.startsWith(QStringLiteral(
+                 "The last status was not able to write the parameter file")),
+             qPrintable(f.ui().messages[0].text));
+    QVERIFY(QFileInfo(f.path(QStringLiteral("ex_param.vqz"))).isDir());
+    QVERIFY(QFile::exists(f.path(QStringLiteral("param.vqz"))));
 }
 
 void TestAnalyzerStartup::windowPositionOutsideTheScreenStartsAtZero()
