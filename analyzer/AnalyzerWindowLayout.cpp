@@ -350,13 +350,7 @@ void placeTimeLabel(QLabel* l, int i)
 void buildForm1Controls(QWidget* client, QMenuBar* menuBar, Form1Controls& c)
 {
     c.client = client;
-    client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
-    client->setAutoFillBackground(true);
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    client->setPalette(pal);
+    controls::blackClientArea(client, kClientWidth, kClientHeight);
 
     buildSettingBar(client, c);
     buildGraphArea(client, c);

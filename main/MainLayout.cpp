@@ -117,13 +117,7 @@ void buildPreTrigTab(QWidget* tab, MainControls& c)
 void buildMainControls(QWidget* client, QMenuBar* menuBar, MainControls& c)
 {
     c.client = client;
-    client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
-    client->setAutoFillBackground(true);
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    client->setPalette(pal);
+    controls::blackClientArea(client, kClientWidth, kClientHeight);
 
     // Right-hand control panel, beside the screen and its knobs.
     constexpr int px = 652, pw = 95, pw2 = 197;

@@ -12,8 +12,21 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 namespace varnelta::controls {
+
+// The client area of a fixed-size window: named "ClientArea", black with white texts.
+inline void blackClientArea(QWidget* client, int width, int height)
+{
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(width, height);
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    client->setPalette(pal);
+}
 
 // A label in `colour` with the given alignment.
 inline QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, const QColor& colour = Qt::white,
