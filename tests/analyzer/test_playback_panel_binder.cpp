@@ -73,6 +73,19 @@ QString writeRamp(AnalyzerFixture& f)
                                      [](int64_t) { return uint8_t(0); }));
 }
 
+// A ramp recording open in a session, and the panel bound to it with its host's log.
+struct Rig {
+    AnalyzerFixture f;
+    const QString file = writeRamp(f);
+    TPlaybackSession session;
+    const bool opened = session.open(file).msgId == kAnaMsgNone;
+    Panel p;
+    HostLog log;
+    TPlaybackPanelBinder* self = nullptr;
+    TPlaybackPanelBinder b{p.c, session, hostFor(log, self), {}, {}, 0};
+    Rig() { self = &b; }
+};
+
 }  // namespace
 
 class TestPlaybackPanelBinder : public QObject {
@@ -86,14 +99,12 @@ private slots:
 
 void TestPlaybackPanelBinder::runPlaysToTheEndMovingTheSlider()
 {
-    AnalyzerFixture f;
-    TPlaybackSession session;
-    QCOMPARE(session.open(writeRamp(f)).msgId, kAnaMsgNone);
-    Panel p;
-    HostLog log;
-    TPlaybackPanelBinder* self = nullptr;
-    TPlaybackPanelBinder b(p.c, session, hostFor(log, self), {}, {}, 0);
-    self = &b;
+    Rig r;
+    QVERIFY(r.opened);
+    TPlaybackSession& session = r.session;
+    Panel& p = r.p;
+    HostLog& log = r.log;
+    TPlaybackPanelBinder& b = r.b;
     b.speedSelected(5);  // 2,000 bytes a step
     b.start();
     QVERIFY(b.timer().isActive());
@@ -117,14 +128,11 @@ void TestPlaybackPanelBinder::runPlaysToTheEndMovingTheSlider()
 
 void TestPlaybackPanelBinder::stopEndsAfterOneMoreStep()
 {
-    AnalyzerFixture f;
-    TPlaybackSession session;
-    QCOMPARE(session.open(writeRamp(f)).msgId, kAnaMsgNone);
-    Panel p;
-    HostLog log;
-    TPlaybackPanelBinder* self = nullptr;
-    TPlaybackPanelBinder b(p.c, session, hostFor(log, self), {}, {}, 0);
-    self = &b;
+    Rig r;
+    QVERIFY(r.opened);
+    TPlaybackSession& session = r.session;
+    HostLog& log = r.log;
+    TPlaybackPanelBinder& b = r.b;
     b.start();
     QTRY_VERIFY(b.stepCount() >= 3);
     const int steps = b.stepCount();
@@ -145,14 +153,12 @@ void TestPlaybackPanelBinder::stopEndsAfterOneMoreStep()
 
 void TestPlaybackPanelBinder::sliderMoveWhileStoppedShowsThatScreen()
 {
-    AnalyzerFixture f;
-    TPlaybackSession session;
-    QCOMPARE(session.open(writeRamp(f)).msgId, kAnaMsgNone);
-    Panel p;
-    HostLog log;
-    TPlaybackPanelBinder* self = nullptr;
-    TPlaybackPanelBinder b(p.c, session, hostFor(log, self), {}, {}, 0);
-    self = &b;
+    Rig r;
+    QVERIFY(r.opened);
+    TPlaybackSession& session = r.session;
+    Panel& p = r.p;
+    HostLog& log = r.log;
+    TPlaybackPanelBinder& b = r.b;
     b.sliderMoved(100);
     QCOMPARE(log.drawn, QList<int64_t>{100 * 2048});
     QCOMPARE(session.frame().screen[0], uint8_t(100));
@@ -178,15 +184,11 @@ void TestPlaybackPanelBinder::sliderMoveWhileStoppedShowsThatScreen()
 
 void TestPlaybackPanelBinder::fileCutShortStopsTheTimerBeforeItsNotice()
 {
-    AnalyzerFixture f;
-    const QString file = writeRamp(f);
-    TPlaybackSession session;
-    QCOMPARE(session.open(file).msgId, kAnaMsgNone);
-    Panel p;
-    HostLog log;
-    TPlaybackPanelBinder* self = nullptr;
-    TPlaybackPanelBinder b(p.c, session, hostFor(log, self), {}, {}, 0);
-    self = &b;
+    Rig r;
+    QVERIFY(r.opened);
+    HostLog& log = r.log;
+    TPlaybackPanelBinder& b = r.b;
+    const QString& file = r.file;
     b.start();
     QTRY_VERIFY(b.stepCount() >= 2);
     QVERIFY(QFile::resize(file, 72 + 5 * 2048));
