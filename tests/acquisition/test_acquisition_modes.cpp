@@ -3,6 +3,7 @@
 // to show, the sensor and automatic measurement it leaves, the rate rules and their messages, and
 // the menu commands it ignores.
 #include "AcquisitionCycle.h"
+#include "QtTestBasics.h"
 #include "sim_api.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@
 using namespace varnelta;
 
 namespace {
-
-int gArgc = 1;
-char gArg0[] = "test_acquisition_modes";
-char* gArgv[] = {gArg0, nullptr};
 
 // Mode values, intervals and display values as the unit's program defines them.
 constexpr int kScope = 2, kLogger = 3, kPreT = 6;
@@ -42,8 +39,7 @@ class ModeSwitch : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
+        test_basics::ensureCoreApplication();
     }
     void SetUp() override
     {

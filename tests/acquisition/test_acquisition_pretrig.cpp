@@ -3,6 +3,7 @@
 // closes, and the next session resumes pre-trigger mode with the record's settings read back, the
 // unit's state from PL, and nothing sent that would idle the unit.
 #include "AcquisitionCycle.h"
+#include "QtTestBasics.h"
 #include "sim_api.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@
 using namespace varnelta;
 
 namespace {
-
-int gArgc = 1;
-char gArg0[] = "test_acquisition_pretrig";
-char* gArgv[] = {gArg0, nullptr};
 
 class RecordingView : public ICycleView {
 public:
@@ -36,8 +33,7 @@ class ResumePreTrigger : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QCoreApplication::instance())
-            new QCoreApplication(gArgc, gArgv);
+        test_basics::ensureCoreApplication();
     }
     void SetUp() override
     {
